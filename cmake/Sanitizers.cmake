@@ -1,0 +1,12 @@
+# Sanitizer builds apply to every target, JUCE included, so reports cover the whole process.
+if(CABVAULT_ASAN AND CABVAULT_TSAN)
+  message(FATAL_ERROR "CABVAULT_ASAN and CABVAULT_TSAN cannot be combined")
+endif()
+if(CABVAULT_ASAN)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+if(CABVAULT_TSAN)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+endif()

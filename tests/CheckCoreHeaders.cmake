@@ -1,0 +1,11 @@
+# Fails when a source of the headless core includes a JUCE GUI module.
+file(GLOB_RECURSE files
+  ${ROOT}/device/* ${ROOT}/simulator/* ${ROOT}/ir/storage/* ${ROOT}/app/settings/*)
+file(GLOB online ${ROOT}/online/*.h ${ROOT}/online/*.cpp)
+list(APPEND files ${online})
+foreach(f IN LISTS files)
+  file(STRINGS "${f}" hits REGEX "#include[ \t]*[<\"](juce_gui_basics|juce_gui_extra|juce_graphics|JuceHeader)")
+  if(hits)
+    message(SEND_ERROR "${f} includes a GUI header: ${hits}")
+  endif()
+endforeach()
