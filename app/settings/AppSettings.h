@@ -1,0 +1,39 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <string>
+
+// Process-wide settings and installation helpers, shared by every part of the program.
+
+namespace SettingKeys
+{
+inline constexpr const char* settingLanguage = "settingLanguage"; // the user's choice, used at the next start
+inline constexpr const char* language = "language";               // the language of this run
+inline constexpr const char* notifyNewApp = "notifyNewApp";       // show the new-version notice
+} // namespace SettingKeys
+
+inline constexpr const char* applicationName = "Cabvault for VT-60CX+";
+
+// The one settings store of the process; created on first use.
+juce::ApplicationProperties& getAppProperties();
+
+// The settings file options of this program (3000 ms delayed write, XML, per user).
+juce::PropertiesFile::Options makeSettingsOptions();
+
+// The folder holding the installed resources: the executable's folder (the bundle's Resources
+// folder on macOS), or the working directory when that cannot be found.
+std::string getInstallFolder();
+
+// "ja" when the installation folder holds "licence_jp.rtf", else "en".
+std::string getDefaultLanguage();
+
+// `base` with `part` appended, a separator before it unless the text so far is non-empty and
+// already ends in one (an empty base therefore gives a leading separator).
+std::string joinPath(std::string base, const std::string& part);
+
+template <typename... Parts>
+std::string joinPath(std::string base, const std::string& part, const Parts&... rest)
+{
+    return joinPath(joinPath(std::move(base), part), rest...);
+}

@@ -1,0 +1,3 @@
+#include "device/transport/DiagnosticLog.h"
+
+void diagnosticLog(const char*, ...) {}
