@@ -20,9 +20,10 @@ juce::MidiMessage SysExMessage::toMidiMessage() const
 
     switch (fixedLength)
     {
+        case 0: jassertfalse; return {};
         case 1: return juce::MidiMessage(bytes[0]);
         case 2: return juce::MidiMessage(bytes[0], bytes[1]);
-        default: jassert(fixedLength >= 3); return juce::MidiMessage(bytes[0], bytes[1], bytes[2]);
+        default: return juce::MidiMessage(bytes[0], bytes[1], bytes[2]);
     }
 }
 
@@ -123,7 +124,8 @@ bool SysExMessage::sameShape(const SysExMessage& other) const
 
 void SysExMessage::requireBytes(const char* prefix, std::size_t pos, std::size_t size) const
 {
-    if (pos + size > bytes.size())
+    // Written so that a cursor far beyond the end cannot wrap the sum around.
+    if (pos > bytes.size() || size > bytes.size() - pos)
         throw std::runtime_error(prefix + std::to_string(pos + size) + ", data size: " + std::to_string(bytes.size()));
 }
 

@@ -59,8 +59,9 @@ public:
         const std::lock_guard lock(mutex);
         for (auto listener : listeners)
         {
-            running.push_back({ listener, std::thread::id() });
-            std::thread([this, fn, listener]
+            // The thread cannot look at `running` before this lock is released, so it is recorded
+            // only once it exists: a thread that failed to start never leaves removeListener waiting.
+            std::thread worker([this, fn, listener]
                         {
                             {
                                 std::unique_lock runLock(mutex);
@@ -75,8 +76,9 @@ public:
                             fn(listener);
                             const std::lock_guard endLock(mutex);
                             finish(listener);
-                        })
-                .detach();
+                        });
+            running.push_back({ listener, std::thread::id() });
+            worker.detach();
         }
     }
 
