@@ -126,7 +126,7 @@ void SysExMessage::requireBytes(const char* prefix, std::size_t pos, std::size_t
 {
     // Written so that a cursor far beyond the end cannot wrap the sum around.
     if (pos > bytes.size() || size > bytes.size() - pos)
-        throw std::runtime_error(prefix + std::to_string(pos + size) + ", data size: " + std::to_string(bytes.size()));
+        throw SysExFieldError(prefix + std::to_string(pos + size) + ", data size: " + std::to_string(bytes.size()));
 }
 
 uint32_t SysExMessage::getUINT16_L7(std::size_t& pos) const

@@ -4,13 +4,21 @@
 
 #include <array>
 #include <cstdint>
+#include <stdexcept>
 #include <string>
 #include <vector>
+
+// A reader ran past the end of the captured bytes: the message is too short for its fields.
+class SysExFieldError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
 
 // A message template of the pedal's protocol: the bytes between 0xF0 and 0xF7 (or the raw
 // bytes of a short channel message), where 0xFF marks a placeholder. Requests are built by
 // filling the placeholders; replies are recognised by matching and their fields read from
-// the captured bytes. Readers are bounds-checked and throw std::runtime_error.
+// the captured bytes. Readers are bounds-checked and throw SysExFieldError.
 class SysExMessage
 {
 public:
