@@ -1,0 +1,41 @@
+#include "ir/storage/DummyFileCreateUndoAction.h"
+
+#include "ir/storage/FileTransfer.h"
+#include "ir/storage/IRPoolUndoManager.h"
+
+DummyFileCreateUndoAction::DummyFileCreateUndoAction(juce::File file, juce::File folder, juce::StringArray& problemList)
+    : createdFile(std::move(file)), deletionFolder(std::move(folder)), problems(problemList)
+{
+}
+
+bool DummyFileCreateUndoAction::perform()
+{
+    if (!parked)
+        return true;
+    // A redo: the entry may only come back together with its file.
+    if (const auto moved = moveReplacing(deletionFolder.getChildFile(createdFile.getFileName()), createdFile);
+        moved.failed())
+    {
+        problems.add("The import of \"" + createdFile.getFileName() + "\" could not be redone: " + moved.getErrorMessage());
+        return false;
+    }
+    parked = false;
+    return true;
+}
+
+bool DummyFileCreateUndoAction::undo()
+{
+    if (!createdFile.existsAsFile())
+        return true;
+    juce::Result moved = deletionFolder.createDirectory();
+    if (moved.wasOk())
+        moved = moveReplacing(createdFile, deletionFolder.getChildFile(createdFile.getFileName()));
+    if (moved.failed())
+        problems.add("The copy \"" + createdFile.getFullPathName() + "\" of an undone import stays in the pool folder: "
+                     + moved.getErrorMessage());
+    else
+        parked = true;
+    return true;
+}
+
+int DummyFileCreateUndoAction::getSizeInUnits() { return poolActionSizeInUnits; }

@@ -1,0 +1,37 @@
+#include "ir/storage/FileTransfer.h"
+
+#include <filesystem>
+
+namespace
+{
+std::filesystem::path toPath(const juce::File& file)
+{
+    const auto utf8 = file.getFullPathName().toStdString();
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+juce::Result failure(const char* verb, const juce::File& source, const juce::File& target,
+                     const std::error_code& error)
+{
+    return juce::Result::fail(juce::String(verb) + " \"" + source.getFullPathName() + "\" to \""
+                              + target.getFullPathName() + "\" failed: " + error.message());
+}
+} // namespace
+
+juce::Result moveReplacing(const juce::File& source, const juce::File& target)
+{
+    std::error_code error;
+    std::filesystem::rename(toPath(source), toPath(target), error);
+    return error ? failure("Moving", source, target, error) : juce::Result::ok();
+}
+
+juce::Result copyToNewFile(const juce::File& source, const juce::File& target)
+{
+    std::error_code error;
+    std::filesystem::copy_file(toPath(source), toPath(target), std::filesystem::copy_options::none, error);
+    if (!error)
+        return juce::Result::ok();
+    if (error != std::errc::file_exists)
+        target.deleteFile();
+    return failure("Copying", source, target, error);
+}

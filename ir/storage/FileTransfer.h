@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// File moves and copies that say why they failed.
+
+// Moves `source` to `target`, replacing a file of that name; a failure names both and the reason.
+juce::Result moveReplacing(const juce::File& source, const juce::File& target);
+
+// Copies `source` to `target`, which must not exist; a partial copy is removed on failure.
+juce::Result copyToNewFile(const juce::File& source, const juce::File& target);

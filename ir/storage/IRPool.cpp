@@ -1,0 +1,229 @@
+#include "ir/storage/IRPool.h"
+
+#include "ir/storage/DeletePoolItemUndoAction.h"
+#include "ir/storage/DummyFileCreateUndoAction.h"
+#include "ir/storage/FileTransfer.h"
+#include "ir/storage/IRPoolDatabase.h"
+#include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/PoolFileNames.h"
+#include "ir/storage/SerializeAction.h"
+
+IRPool::IRPool(IRPoolFolders poolFolders, juce::UndoManager& manager)
+    : folders(std::move(poolFolders)), undoManager(manager), root(makePoolRoot())
+{
+}
+
+IRPool::~IRPool()
+{
+    undoManager.clearUndoHistory();
+    folders.getDeletionFolder().deleteRecursively();
+}
+
+juce::Result IRPool::serialize()
+{
+    if (saveBlockedReason.isNotEmpty())
+        return juce::Result::fail(saveBlockedReason);
+    return writePoolDatabase(root, folders.getDatabaseFile());
+}
+
+juce::Result IRPool::deserialize()
+{
+    undoManager.clearUndoHistory();
+    damagedCopy = juce::File();
+    saveBlockedReason = {};
+    if (const auto created = folders.getPoolFolder().createDirectory(); created.failed())
+    {
+        root = makePoolRoot();
+        return juce::Result::fail("The IR library folder \"" + folders.getPoolFolder().getFullPathName()
+                                  + "\" could not be created: " + created.getErrorMessage());
+    }
+    auto read = readPoolDatabase(folders.getDatabaseFile());
+    root = read.root;
+    damagedCopy = read.damagedCopy;
+    if (!read.mayOverwrite)
+        saveBlockedReason = read.problem;
+    return read.problem.isEmpty() ? juce::Result::ok() : juce::Result::fail(read.problem);
+}
+
+juce::Result IRPool::copyIntoPool(const juce::File& source, juce::File& copy) const
+{
+    copy = juce::File();
+    if (!source.hasFileExtension("wav"))
+        return juce::Result::fail("\"" + source.getFullPathName() + "\" was not imported: it is not a WAV file");
+    const auto stamp = juce::String(juce::Time::currentTimeMillis());
+    const auto target = folders.getPoolFolder().getNonexistentChildFile(
+        source.getFileNameWithoutExtension() + "-" + stamp, ".wav", false);
+    if (const auto copied = copyToNewFile(source, target); copied.failed())
+        return juce::Result::fail("\"" + source.getFullPathName() + "\" was not imported: " + copied.getErrorMessage());
+    copy = target;
+    return juce::Result::ok();
+}
+
+juce::Result IRPool::addPoolItem(const juce::File& source, juce::ValueTree parent, int index)
+{
+    juce::File copy;
+    if (auto copied = copyIntoPool(source, copy); copied.failed())
+        return copied;
+    undoManager.perform(new DummyFileCreateUndoAction(copy, folders.getDeletionFolder(), problems));
+    parent.addChild(makeIRNode(source.getFileNameWithoutExtension(), copy.getFileName()), index, &undoManager);
+    return juce::Result::ok();
+}
+
+juce::Result IRPool::importFiles(const juce::Array<juce::File>& files, int insertIndex, const juce::String& groupName,
+                                 const juce::Array<juce::ValueTree>& selectedNodes)
+{
+    problems.clear();
+    undoManager.beginNewTransaction();
+    const auto first = selectedNodes.isEmpty() ? juce::ValueTree() : selectedNodes.getFirst();
+    const auto add = [this](const juce::File& file, const juce::ValueTree& parent, int index) {
+        if (const auto added = addPoolItem(file, parent, index); added.failed())
+            problems.add(added.getErrorMessage());
+    };
+
+    if (files.size() == 1)
+    {
+        auto parent = first.getParent().isValid() ? first.getParent() : root;
+        const auto index = (insertIndex == -1 && first.getParent().isValid()) ? parent.indexOf(first) : insertIndex;
+        add(files.getFirst(), parent, index);
+    }
+    else
+    {
+        auto name = groupName;
+        if (name.isEmpty())
+        {
+            const int number = root[IRPoolIds::groupCount];
+            root.setProperty(IRPoolIds::groupCount, number + 1, nullptr); // outside the history on purpose
+            name = "New IR Group " + juce::String(number);
+        }
+        auto group = makeGroupNode(name);
+        for (const auto& file : files)
+            add(file, group, -1);
+
+        auto index = insertIndex;
+        if (first.isValid() && index == -1)
+            index = first.getParent() == root ? root.indexOf(first) : root.indexOf(first.getParent());
+        root.addChild(group, index, &undoManager);
+    }
+    return finish();
+}
+
+juce::Result IRPool::deleteItems(const juce::Array<juce::ValueTree>& selectedNodes)
+{
+    problems.clear();
+    undoManager.beginNewTransaction();
+    const auto irs = collectSelectedIRs(selectedNodes);
+    undoManager.perform(new SerializeAction(*this, problems));
+    for (int i = irs.size(); --i >= 0;)
+        if (irs.getReference(i).getParent().isValid())
+            undoManager.perform(new DeletePoolItemUndoAction(irs.getReference(i), folders, problems));
+    removeEmptyGroups();
+    return finish();
+}
+
+juce::Result IRPool::moveItems(const juce::Array<juce::ValueTree>& nodes, juce::ValueTree target, int insertIndex)
+{
+    problems.clear();
+    if (!target.isValid() || isIRNode(target) || !(target == root || target.isAChildOf(root)))
+        return juce::Result::fail("Items can only be moved into the library or one of its groups");
+    undoManager.beginNewTransaction();
+    for (int i = nodes.size(); --i >= 0;)
+    {
+        auto node = nodes.getReference(i);
+        auto parent = node.getParent();
+        if (!parent.isValid() || node == target || target.isAChildOf(node))
+            continue;
+        if (parent == target && parent.indexOf(node) < insertIndex)
+            --insertIndex;
+        parent.removeChild(node, &undoManager);
+        target.addChild(node, insertIndex, &undoManager);
+    }
+    removeEmptyGroups();
+    return finish();
+}
+
+juce::Result IRPool::rename(juce::ValueTree node, const juce::String& newName)
+{
+    problems.clear();
+    if (!node.isAChildOf(root))
+        return juce::Result::fail("Only entries and groups of the library can be renamed");
+    if (node[IRPoolIds::name].toString() == newName)
+        return juce::Result::ok();
+    undoManager.beginNewTransaction();
+    node.setProperty(IRPoolIds::name, newName, &undoManager);
+    return finish();
+}
+
+juce::Result IRPool::undo()
+{
+    problems.clear();
+    if (!undoManager.undo())
+        return juce::Result::ok();
+    return finish();
+}
+
+juce::Result IRPool::redo()
+{
+    problems.clear();
+    if (!undoManager.redo())
+        return juce::Result::ok();
+    return finish();
+}
+
+void IRPool::removeEmptyGroups()
+{
+    for (int i = 0; i < root.getNumChildren();)
+    {
+        const auto child = root.getChild(i);
+        if (child.getNumChildren() == 0 && isGroupNode(child))
+            root.removeChild(i, &undoManager);
+        else
+            ++i;
+    }
+}
+
+juce::Array<juce::ValueTree> IRPool::collectSelectedIRs(const juce::Array<juce::ValueTree>& selectedNodes)
+{
+    juce::Array<juce::ValueTree> irs;
+    for (const auto& node : selectedNodes)
+    {
+        if (isGroupNode(node))
+        {
+            for (const auto& child : node)
+                irs.addIfNotAlreadyThere(child);
+        }
+        else if (!selectedNodes.contains(node.getParent()))
+        {
+            irs.addIfNotAlreadyThere(node);
+        }
+    }
+    return irs;
+}
+
+void IRPool::getSelectedIRFiles(const juce::Array<juce::ValueTree>& selectedNodes, juce::Array<juce::File>& files,
+                                juce::StringArray& names, int maxCount) const
+{
+    const auto irs = collectSelectedIRs(selectedNodes);
+    for (int i = 0; i < juce::jmin(maxCount, irs.size()); ++i)
+    {
+        const auto& ir = irs.getReference(i);
+        const auto file = getFileOf(ir);
+        if (ir.getNumChildren() > 0 || file == juce::File())
+            continue;
+        files.add(file);
+        names.add(ir[IRPoolIds::name]);
+    }
+}
+
+juce::File IRPool::getFileOf(const juce::ValueTree& irNode) const
+{
+    return resolvePlainChild(folders.getPoolFolder(), irNode[IRPoolIds::filename]);
+}
+
+juce::Result IRPool::finish()
+{
+    if (const auto saved = serialize(); saved.failed())
+        problems.addIfNotAlreadyThere(saved.getErrorMessage());
+    const auto result = problems.isEmpty() ? juce::Result::ok() : juce::Result::fail(problems.joinIntoString("\n"));
+    problems.clear();
+    return result;
+}

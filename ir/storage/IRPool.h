@@ -1,0 +1,87 @@
+#pragma once
+
+#include "ir/storage/IRPoolFolders.h"
+#include "ir/storage/IRPoolUndoManager.h"
+#include "ir/storage/Serializable.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// The IR library: a tree of "IR" entries and "IRGroup" groups under a "PoolRoot", the WAV files
+// it refers to in the pool folder, and the file "IRPool.db" that keeps it. Every operation that
+// changes the library is one undo transaction and ends by saving the library; the returned
+// result lists what went wrong (files that could not be copied or moved, a failed save), for
+// the user to be told. Views observe getRoot() as a juce::ValueTree and call these operations;
+// they do not save on their own. Message thread only.
+class IRPool : public Serializable
+{
+public:
+    explicit IRPool(IRPoolFolders folders, juce::UndoManager& undoManager = ::getUndoManager());
+
+    // Forgets the undo history (its actions refer to this library) and deletes the deletion
+    // folder, which makes deletions final.
+    ~IRPool() override;
+
+    juce::Result serialize() override;
+
+    // Creates the pool folder if needed and reads "IRPool.db", or starts a new library. An
+    // unreadable file is moved aside; the failure message says where, for the user to be told once.
+    juce::Result deserialize() override;
+
+    // Where an unreadable "IRPool.db" was moved by deserialize, or an invalid file.
+    juce::File getDamagedLibraryCopy() const { return damagedCopy; }
+
+    juce::ValueTree getRoot() const { return root; }
+    juce::UndoManager& getUndoManager() { return undoManager; }
+    const IRPoolFolders& getFolders() const { return folders; }
+
+    // Copies a ".wav" file (any case) into the pool folder as "<name>-<milliseconds since 1970>.wav"
+    // or a free variant of it, and sets `copy` to the new file.
+    juce::Result copyIntoPool(const juce::File& source, juce::File& copy) const;
+
+    // Copies `source` into the pool and adds an entry for it to `parent` at `index` (-1 appends),
+    // as part of the current transaction. Nothing is added when the copy fails.
+    juce::Result addPoolItem(const juce::File& source, juce::ValueTree parent, int index);
+
+    // Imports WAV files: one file becomes one entry beside the first selected node (or in the root
+    // at `insertIndex`), several become a new group named `groupName`, or "New IR Group <n>" when
+    // it is empty. Files that cannot be copied are left out and named in the result.
+    juce::Result importFiles(const juce::Array<juce::File>& files, int insertIndex, const juce::String& groupName,
+                             const juce::Array<juce::ValueTree>& selectedNodes);
+
+    // Deletes the entries of the selection (a group with all its entries), moving their files
+    // into the deletion folder, then removes empty groups.
+    juce::Result deleteItems(const juce::Array<juce::ValueTree>& selectedNodes);
+
+    // Moves nodes into `target` (the root or a group) at `insertIndex`, then removes empty groups.
+    juce::Result moveItems(const juce::Array<juce::ValueTree>& nodes, juce::ValueTree target, int insertIndex);
+
+    // Sets the display name of an entry or group; an unchanged name adds nothing to the history.
+    juce::Result rename(juce::ValueTree node, const juce::String& newName);
+
+    juce::Result undo();
+    juce::Result redo();
+
+    // Removes the root's groups that have no children, as part of the current transaction.
+    void removeEmptyGroups();
+
+    // The entries of a selection: a selected group gives all its children, and an entry whose
+    // group is selected too is listed once. A nested group is one element.
+    static juce::Array<juce::ValueTree> collectSelectedIRs(const juce::Array<juce::ValueTree>& selectedNodes);
+
+    // For the first `maxCount` selected entries (nested groups skipped): the file and the name.
+    void getSelectedIRFiles(const juce::Array<juce::ValueTree>& selectedNodes, juce::Array<juce::File>& files,
+                            juce::StringArray& names, int maxCount) const;
+
+    // The pool file of an entry, or an invalid file when its "filename" is not a plain file name.
+    juce::File getFileOf(const juce::ValueTree& irNode) const;
+
+private:
+    juce::Result finish();
+
+    IRPoolFolders folders;
+    juce::UndoManager& undoManager;
+    juce::ValueTree root;
+    juce::File damagedCopy;
+    juce::String saveBlockedReason;
+    juce::StringArray problems;
+};

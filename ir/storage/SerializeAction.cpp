@@ -1,0 +1,19 @@
+#include "ir/storage/SerializeAction.h"
+
+#include "ir/storage/IRPoolUndoManager.h"
+
+SerializeAction::SerializeAction(Serializable& serializable, juce::StringArray& problemList)
+    : target(serializable), problems(problemList)
+{
+}
+
+bool SerializeAction::perform() { return true; }
+
+bool SerializeAction::undo()
+{
+    if (const auto saved = target.serialize(); saved.failed())
+        problems.addIfNotAlreadyThere(saved.getErrorMessage());
+    return true;
+}
+
+int SerializeAction::getSizeInUnits() { return poolActionSizeInUnits; }
