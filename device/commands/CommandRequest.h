@@ -28,6 +28,8 @@ public:
     std::optional<CommandState> waitFor(uint32_t timeoutMs);
 
     std::shared_future<CommandState> getFuture() const { return future; }
+    // A caller will wait on the outcome: such a request is never merged with another.
+    void markAwaited() { awaited = true; }
     bool isAwaited() const { return awaited.load(); }
 
     // The worker claims a request before running it; a caller that gave up abandons it. Only
