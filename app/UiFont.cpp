@@ -1,0 +1,40 @@
+#include "app/UiFont.h"
+
+#include "app/settings/AppSettings.h"
+
+namespace
+{
+// Windows faces; elsewhere faces that the platform's usual font packages provide.
+#if JUCE_WINDOWS
+constexpr const char* japaneseFace = "MS Gothic";
+constexpr const char* uiFace = "Arial";
+const DefaultTypefaceNames latinDefaults{"Verdana", "Times New Roman", "Lucida Console", "Tahoma"};
+#else
+constexpr const char* japaneseFace = "Noto Sans CJK JP";
+constexpr const char* uiFace = "DejaVu Sans";
+const DefaultTypefaceNames latinDefaults{"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans"};
+#endif
+} // namespace
+
+bool isJapaneseInterface()
+{
+    const auto* settings = getAppProperties().getUserSettings();
+    return settings != nullptr && settings->getValue(SettingKeys::language) == "ja";
+}
+
+DefaultTypefaceNames getDefaultTypefaceNames()
+{
+    if (isJapaneseInterface())
+        return {japaneseFace, japaneseFace, japaneseFace, japaneseFace};
+    return latinDefaults;
+}
+
+juce::String getUiTypefaceName()
+{
+    return isJapaneseInterface() ? japaneseFace : uiFace;
+}
+
+juce::Font makeUiFont(float height, int styleFlags)
+{
+    return juce::Font(getUiTypefaceName(), juce::jlimit(0.1f, 10000.0f, height), styleFlags);
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Removes the characters that a file name may not hold: \ / : * ? " < > |
+class BlockCharsEditorFilter : public juce::TextEditor::InputFilter
+{
+public:
+    static constexpr const char* blockedCharacters = "\\/:*?\"<>|";
+
+    juce::String filterNewText(juce::TextEditor& editor, const juce::String& newInput) override;
+};

@@ -1,0 +1,33 @@
+#include "ui/FLImageComponent.h"
+
+void FLImageComponent::setImage(const juce::Image& newImage)
+{
+    if (image != newImage)
+    {
+        image = newImage;
+        repaint();
+    }
+}
+
+void FLImageComponent::setImagePlacement(juce::RectanglePlacement newPlacement)
+{
+    if (placement.getFlags() != newPlacement.getFlags())
+    {
+        placement = newPlacement;
+        repaint();
+    }
+}
+
+void FLImageComponent::paint(juce::Graphics& g)
+{
+    const bool tinted = isColourSpecified(tintColourId) || getLookAndFeel().isColourSpecified(tintColourId);
+    if (tinted)
+        g.setColour(findColour(tintColourId));
+    g.setOpacity(1.0f);
+    g.drawImage(image, getLocalBounds().toFloat(), placement, tinted);
+}
+
+void FLImageComponent::colourChanged()
+{
+    repaint();
+}

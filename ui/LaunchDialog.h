@@ -1,0 +1,11 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// Opens a modal dialog window 352 px wide that owns `content`, and returns at once. The window
+// has no close button; it ends through its content's buttons, Escape, or when all modal
+// components are dismissed, and deletes itself then: hold the result only as the safe pointer.
+juce::Component::SafePointer<juce::DialogWindow> launchDialog(std::unique_ptr<juce::Component> content,
+                                                              const juce::String& title, int height);
