@@ -11,6 +11,8 @@ namespace SettingKeys
 inline constexpr const char* settingLanguage = "settingLanguage"; // the user's choice, used at the next start
 inline constexpr const char* language = "language";               // the language of this run
 inline constexpr const char* notifyNewApp = "notifyNewApp";       // show the new-version notice
+inline constexpr const char* webSiteUrl = "webSiteUrl";           // root probed for reachability; empty: offline
+inline constexpr const char* updateServerUrl = "updateServerUrl"; // root of the update server; empty: offline
 } // namespace SettingKeys
 
 inline constexpr const char* applicationName = "Cabvault for VT-60CX+";

@@ -1,0 +1,70 @@
+#include "online/AppVersionList.h"
+
+namespace
+{
+// JUCE's JSON parser recurses once per nesting level; a list needs three levels, so a deeper
+// text is refused before parsing instead of risking the worker thread's stack.
+constexpr int maxJsonNesting = 32;
+
+bool isNestedTooDeeply(const juce::String& text)
+{
+    int depth = 0;
+    bool inString = false;
+    bool escaped = false;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    {
+        const auto c = *p;
+        if (inString)
+        {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+        }
+        else if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{')
+        {
+            if (++depth > maxJsonNesting)
+                return true;
+        }
+        else if (c == ']' || c == '}')
+            --depth;
+    }
+    return false;
+}
+
+std::string textOf(const juce::var& element, const char* property)
+{
+    return element.getProperty(property, {}).toString().toStdString();
+}
+} // namespace
+
+std::vector<AppInfo> parseAppVersionRecords(const juce::String& text)
+{
+    std::vector<AppInfo> apps;
+    if (isNestedTooDeeply(text))
+        return apps;
+
+    const auto json = juce::JSON::parse(text);
+    if (!json.isObject())
+        return apps;
+    const auto* list = json.getProperty("apps", {}).getArray();
+    if (list == nullptr)
+        return apps;
+
+    apps.reserve(static_cast<size_t>(list->size()));
+    for (const auto& element : *list)
+        apps.push_back({ textOf(element, "appName"), textOf(element, "appVersionWin"), textOf(element, "appVersionMac") });
+    return apps;
+}
+
+AppInfo selectAppRecord(const std::vector<AppInfo>& apps)
+{
+    const auto named = std::find_if(apps.begin(), apps.end(), [](const AppInfo& app) { return app.appName == "Pedalforge"; });
+    if (named != apps.end())
+        return *named;
+    return apps.empty() ? AppInfo {} : apps.front();
+}
