@@ -1,0 +1,10 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstdint>
+#include <vector>
+
+// A WAV file made in memory with JUCE's WAV writer: an impulse followed by a decaying tone, so
+// the samples are not all zero. `bitsPerSample` 32 gives float samples (JUCE's choice).
+std::vector<uint8_t> makeTestWav(double sampleRate, int channels, int bitsPerSample, int frames);
