@@ -1,0 +1,79 @@
+#include "app/FretlumeApplication.h"
+
+#include "app/MainWindow.h"
+#include "app/TerminationSignals.h"
+#include "app/settings/AppSettings.h"
+#include "app/settings/Language.h"
+
+FretlumeApplication::FretlumeApplication() = default;
+
+FretlumeApplication::~FretlumeApplication()
+{
+    getAppProperties().closeFiles();
+    mainWindow = nullptr;
+}
+
+const juce::String FretlumeApplication::getApplicationName()
+{
+    return applicationName;
+}
+
+const juce::String FretlumeApplication::getApplicationVersion()
+{
+    return "1.0.0.16";
+}
+
+bool FretlumeApplication::moreThanOneInstanceAllowed()
+{
+    return false;
+}
+
+void FretlumeApplication::initialise(const juce::String&)
+{
+    auto& properties = getAppProperties();
+    properties.setStorageParameters(makeSettingsOptions());
+
+    const auto installFolder = getInstallFolder();
+    const auto language = settleLanguage(*properties.getUserSettings(), installFolder);
+    applyTranslation(language, installFolder);
+
+    terminationSignals = std::make_unique<TerminationSignals>();
+    mainWindow = std::make_unique<MainWindow>(applicationName);
+}
+
+void FretlumeApplication::shutdown()
+{
+    terminationSignals = nullptr;
+    mainWindow = nullptr;
+    // Writes a change still waiting for its delayed save.
+    getAppProperties().closeFiles();
+}
+
+void FretlumeApplication::anotherInstanceStarted(const juce::String&)
+{
+    // The running window stays as it is.
+}
+
+void FretlumeApplication::systemRequestedQuit()
+{
+    // Dialogs and menus are cancelled first; they close asynchronously, so try again shortly.
+    if (juce::ModalComponentManager::getInstance()->cancelAllModalComponents())
+    {
+        new AsyncQuitRetrier();
+        return;
+    }
+    quit();
+}
+
+FretlumeApplication::AsyncQuitRetrier::AsyncQuitRetrier()
+{
+    startTimer(200);
+}
+
+void FretlumeApplication::AsyncQuitRetrier::timerCallback()
+{
+    stopTimer();
+    delete this;
+    if (auto* app = juce::JUCEApplicationBase::getInstance())
+        app->systemRequestedQuit();
+}

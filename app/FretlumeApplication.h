@@ -1,0 +1,40 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+class MainWindow;
+class TerminationSignals;
+
+// The application object: opens the settings, settles the language of this run, shows the main
+// window and runs the quit sequence.
+class FretlumeApplication : public juce::JUCEApplication
+{
+public:
+    FretlumeApplication();
+    ~FretlumeApplication() override;
+
+    const juce::String getApplicationName() override;
+    const juce::String getApplicationVersion() override;
+    bool moreThanOneInstanceAllowed() override;
+
+    void initialise(const juce::String& commandLine) override;
+    void shutdown() override;
+    void anotherInstanceStarted(const juce::String& commandLine) override;
+    void systemRequestedQuit() override;
+
+    // Asks the running application to quit again after 200 ms; deletes itself when it fires.
+    class AsyncQuitRetrier : private juce::Timer
+    {
+    public:
+        AsyncQuitRetrier();
+
+    private:
+        void timerCallback() override;
+    };
+
+private:
+    std::unique_ptr<TerminationSignals> terminationSignals;
+    std::unique_ptr<MainWindow> mainWindow;
+};

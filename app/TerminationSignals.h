@@ -1,0 +1,19 @@
+#pragma once
+
+#include <juce_events/juce_events.h>
+
+// Turns SIGTERM and SIGINT into a quit request on the message thread, so a desktop session
+// ending or a Ctrl-C shuts the program down cleanly (settings written) instead of killing it.
+// The handlers only set a flag; a timer on the message thread picks it up.
+class TerminationSignals : private juce::Timer
+{
+public:
+    TerminationSignals();
+    ~TerminationSignals() override;
+
+    TerminationSignals(const TerminationSignals&) = delete;
+    TerminationSignals& operator=(const TerminationSignals&) = delete;
+
+private:
+    void timerCallback() override;
+};
