@@ -25,4 +25,10 @@ target_link_libraries(juce_all
           juce::juce_dsp juce::juce_data_structures
   PUBLIC  cabvault_settings juce::juce_recommended_config_flags
           CURL::libcurl ZLIB::ZLIB juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+# Debian's JUCE builds its FLAC and Ogg Vorbis codecs against the system libraries (its
+# juce-modules-source package depends on libflac-dev and libvorbis-dev), so any use of the
+# audio format classes needs them at link time.
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(JUCE_CODEC_LIBS REQUIRED IMPORTED_TARGET flac vorbisfile vorbisenc vorbis ogg)
+target_link_libraries(juce_all PUBLIC PkgConfig::JUCE_CODEC_LIBS)
 target_include_directories(juce_all INTERFACE $<TARGET_PROPERTY:juce_all,INCLUDE_DIRECTORIES>)

@@ -144,12 +144,16 @@ TEST(SimulatedPedalPorts, FaultsHitTheKthMessage)
         ASSERT_EQ(connection.collector.waitFor(1).size(), 1u);
         c.fault(ports);
 
-        connection.send(enterAsync);
-        connection.send({ 0x52, 0x00, 0x6E, 0x50 }); // Enter Sync mode
-        connection.send(deleteProtectedSlot);
+        // Like the program, wait for each answer before the next request; a missing one is
+        // given 250 ms.
+        std::size_t answered = 1;
+        for (const auto& request : { enterAsync, Bytes { 0x52, 0x00, 0x6E, 0x50 }, deleteProtectedSlot }) // Enter Sync mode
+        {
+            connection.send(request);
+            answered = std::max(answered, connection.collector.waitFor(answered + 1, 250ms).size());
+        }
 
-        auto received = connection.collector.waitFor(1 + c.expected.size());
-        EXPECT_EQ(connection.collector.waitFor(2 + c.expected.size(), 150ms).size(), 1 + c.expected.size()) << c.what;
+        auto received = connection.collector.waitFor(answered);
         received.erase(received.begin());
         EXPECT_EQ(received, c.expected) << c.what;
         EXPECT_EQ(ports.isPluggedIn(), c.pluggedAfter) << c.what;

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "device/transport/MidiPorts.h"
+#include "simulator/SimulatedPedal.h"
+
+// The process-wide port provider. With the environment variable CABVAULT_SIMULATED_PEDAL set
+// to "1" it is a simulated pedal, plugged in from the start with the demo slot table below;
+// otherwise the system's MIDI ports. Decided once, at the first call.
+MidiPortProvider& getMidiPortProvider();
+
+bool isSimulatedPedalSelected();
+
+// 100 slots, the first user slot 50: named factory IRs in slots 0 to 49 and a few user IRs.
+SimulatedPedal makeDemoPedal();
