@@ -1,0 +1,283 @@
+#include "device/model/KoroDevice.h"
+
+#include "device/commands/Respondence.h"
+
+#include <stdexcept>
+
+KoroDevice::KoroDevice(MidiPortProvider& ports, DeviceTimings deviceTimings)
+    : timings(deviceTimings), midiManager(ports, { "KORO VT-60CX+" })
+{
+    commandManager.addListener(this);
+}
+
+KoroDevice::~KoroDevice()
+{
+    stop();
+    stopWorkers();
+}
+
+bool KoroDevice::start()
+{
+    midiManager.addListener(&commandManager);
+    // The first poll runs right away, on the message thread like every later one.
+    if (!stopping)
+        startTimer(1);
+    return isConnected();
+}
+
+void KoroDevice::stop()
+{
+    {
+        const std::lock_guard guard(stopLock);
+        stopping = true;
+    }
+    stopSignal.notify_all();
+    stopTimer();
+    disconnect();
+    midiManager.removeListener(&commandManager);
+    commandManager.removeListener(this);
+}
+
+void KoroDevice::stopWorkers()
+{
+    {
+        const std::lock_guard guard(stopLock);
+        stopping = true;
+    }
+    stopSignal.notify_all();
+    stopTimer();
+    workers.refuseAndWait();
+}
+
+void KoroDevice::rearm()
+{
+    clearErrors();
+    hold = false;
+}
+
+void KoroDevice::connect(std::function<void(bool)>)
+{
+    hold = false;
+    if (isConnected())
+        return;
+    clearErrors();
+    midiManager.clearErrors();
+    openPortsOnMessageThread();
+}
+
+void KoroDevice::disconnect()
+{
+    releasePorts();
+}
+
+int KoroDevice::getState() const
+{
+    return state.load();
+}
+
+bool KoroDevice::isConnected() const
+{
+    return state.load() == DeviceState::Connected;
+}
+
+void KoroDevice::printErrors()
+{
+    ErrorReporter::printErrors("Koro Device");
+    midiManager.printErrors("Midi Manager");
+    commandManager.printErrors("Command Manager");
+}
+
+void KoroDevice::setState(int newState)
+{
+    state.exchange(newState);
+}
+
+Command& KoroDevice::sendCommand(const CommandRequest& request)
+{
+    try
+    {
+        return commandManager.execute(request);
+    }
+    catch (const std::exception& e)
+    {
+        addError(e.what());
+        throw;
+    }
+}
+
+Command& KoroDevice::sendCommandStrict(const CommandRequest& request)
+{
+    Command& command = sendCommand(request);
+    std::string failure;
+    {
+        const auto runLock = command.lockRun();
+        const SysExMessage* reply = lastReply(command);
+        if (reply == nullptr)
+        {
+            failure = "ERROR executing command, no reply received : " + command.name + " - " + command.stateName();
+        }
+        else if (reply->sameShape(basicStatusTemplate())) // a data reply's first byte is no status
+        {
+            const BasicRespondence status(*reply);
+            if (!status.isSuccess())
+                failure = "ERROR in command response : " + command.name + " - " + status.text();
+        }
+    }
+    if (!failure.empty())
+    {
+        addError(failure);
+        throw std::runtime_error(failure);
+    }
+    return command;
+}
+
+const SysExMessage* KoroDevice::lastReply(const Command& command)
+{
+    if (command.nextReplyIndex == 0 || command.replies.empty())
+        return nullptr;
+    return &command.replies[std::min<std::size_t>(command.nextReplyIndex, command.replies.size()) - 1];
+}
+
+void KoroDevice::postCommand(const CommandRequest& request)
+{
+    if (getState() == DeviceState::Idle)
+        return;
+    try
+    {
+        commandManager.enqueue(request);
+    }
+    catch (const std::exception& e)
+    {
+        addError(e.what());
+    }
+}
+
+void KoroDevice::sendMidiMessage(const juce::MidiMessage& message)
+{
+    const std::lock_guard guard(sendLock);
+    midiManager.send(message);
+}
+
+void KoroDevice::releasePorts()
+{
+    hold = true;
+    // Nothing may still be sending when the ports close: stop the running command first.
+    commandManager.cancelCurrent();
+    {
+        const std::lock_guard guard(sendLock);
+        midiManager.close();
+    }
+    setState(DeviceState::Closed);
+    commandManager.cancelCurrent();
+}
+
+void KoroDevice::restartPolling()
+{
+    if (!stopping)
+        startTimer(timings.pollIntervalMs);
+}
+
+bool KoroDevice::sleepUnlessStopping(int milliseconds)
+{
+    std::unique_lock guard(stopLock);
+    return !stopSignal.wait_for(guard, std::chrono::milliseconds(milliseconds), [this] { return stopping.load(); });
+}
+
+void KoroDevice::timerCallback()
+{
+    stopTimer();
+    const bool present = midiManager.isDevicePresent();
+    const bool wasPresent = portsPresent;
+    portsPresent = present;
+
+    if (hold)
+    {
+        if (wasPresent && !present)
+        {
+            setState(DeviceState::Idle);
+            hold = false;
+        }
+        restartPolling();
+        return;
+    }
+    const int current = getState();
+    if (present == isConnected() || current == DeviceState::Connecting || current == DeviceState::Initializing
+        || current == DeviceState::Closing || current == DeviceState::UpdatingEffects)
+    {
+        restartPolling();
+        return;
+    }
+    // The worker restarts the poll once it is done, so connection workers never overlap.
+    workers.start([this, present] { runConnectionWorker(present); });
+}
+
+void KoroDevice::runConnectionWorker(bool present)
+{
+    if (present)
+    {
+        connect([this](bool success)
+                {
+                    if (stopping)
+                        return;
+                    setState(success ? DeviceState::Connected : DeviceState::Failed);
+                    restartPolling();
+                });
+        return;
+    }
+    KoroDevice::setState(DeviceState::Closing);
+    disconnect();
+    hold = false;
+    restartPolling();
+}
+
+void KoroDevice::openPortsOnMessageThread()
+{
+    auto* messageManager = juce::MessageManager::getInstanceWithoutCreating();
+    if (messageManager != nullptr && messageManager->isThisTheMessageThread())
+    {
+        midiManager.open();
+        return;
+    }
+
+    // The message thread may never get to the call (the program is quitting); then the call is
+    // abandoned under the lock, so it can no longer touch this object when it runs late.
+    struct Attempt
+    {
+        std::mutex lock;
+        bool abandoned = false;
+        bool finished = false;
+        std::exception_ptr error;
+        juce::WaitableEvent done;
+    };
+    auto attempt = std::make_shared<Attempt>();
+    const bool posted = juce::MessageManager::callAsync([this, attempt]
+                                                        {
+                                                            const std::lock_guard guard(attempt->lock);
+                                                            if (attempt->abandoned)
+                                                                return;
+                                                            try
+                                                            {
+                                                                midiManager.open();
+                                                            }
+                                                            catch (...)
+                                                            {
+                                                                attempt->error = std::current_exception();
+                                                            }
+                                                            attempt->finished = true;
+                                                            attempt->done.signal();
+                                                        });
+    constexpr int waitStepMs = 10;
+    for (int waited = 0; posted && waited < timings.portOpenWaitMs && !stopping; waited += waitStepMs)
+        if (attempt->done.wait(waitStepMs))
+            break;
+
+    const std::lock_guard guard(attempt->lock);
+    if (!attempt->finished)
+    {
+        attempt->abandoned = true;
+        throw std::runtime_error("ERROR opening the MIDI ports: the message thread did not run the open within "
+                                 + std::to_string(timings.portOpenWaitMs) + " ms");
+    }
+    if (attempt->error)
+        std::rethrow_exception(attempt->error);
+}

@@ -1,0 +1,187 @@
+#include "device/model/FL.h"
+#include "device/model/IRName.h"
+#include "support/SimulatedDevice.h"
+#include "support/Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
+
+// The device model's connection lifecycle against the simulated pedal, with a 20 ms poll and no
+// start-up pause. Each test names the fault it injects.
+
+namespace
+{
+using namespace std::chrono_literals;
+
+// Records every state that a notification saw, and the other notifications.
+class Recorder : public FretlumeDeviceDelegate
+{
+public:
+    explicit Recorder(FL& flToWatch) : fl(flToWatch) { fl.addListener(this); }
+    ~Recorder() override { fl.removeListener(this); }
+
+    void deviceStateChanged() override
+    {
+        const std::lock_guard guard(lock);
+        states.insert(fl.getState());
+    }
+    void irInfoReceived() override { ++slotTables; }
+    void deviceInfoReceived() override { ++identities; }
+
+    bool saw(int state)
+    {
+        const std::lock_guard guard(lock);
+        return states.count(state) > 0;
+    }
+    void forget()
+    {
+        const std::lock_guard guard(lock);
+        states.clear();
+    }
+
+    std::atomic<int> slotTables { 0 };
+    std::atomic<int> identities { 0 };
+
+private:
+    FL& fl;
+    std::mutex lock;
+    std::set<int> states;
+};
+} // namespace
+
+TEST(DeviceConnection, ConnectsAndReadsIdentityAndSlotTable)
+{
+    // Fault: none. A plugged-in VT-60CX+ with 100 slots, first user slot 50.
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    Recorder recorder(sim.device);
+
+    ASSERT_TRUE(sim.connect());
+
+    const auto& data = sim.device.getDeviceData();
+    EXPECT_EQ(data.getDeviceId(), FL::vt60cxPlusId);
+    EXPECT_EQ(data.getFirmwareVersion(), "1.10");
+    EXPECT_EQ(data.getFirstUserSlot(), 50);
+    const auto slots = data.getIRSlots();
+    ASSERT_EQ(slots.size(), 100u);
+    EXPECT_EQ(slots[0], fitName("Factory Green"));
+    EXPECT_EQ(slots[50], fitName("My First Cab"));
+    EXPECT_EQ(slots[2], ""); // 20 zero bytes: an empty slot
+    EXPECT_EQ(data.getSongList().size(), 101u);
+
+    for (const auto* name : { "Identity", "Enter Async mode", "Enter Sync mode", "Songlist Name Request",
+                              "AdvancedIR Info Request" })
+        EXPECT_EQ(sim.pedalReceived(name), 1) << name;
+    EXPECT_TRUE(pumpMessagesUntil([&] { return recorder.slotTables > 0 && recorder.identities > 0; }, 2s));
+    EXPECT_TRUE(sim.device.start()) << "a second start only reports the connection";
+}
+
+TEST(DeviceConnection, RefusesAnotherModelAndRetries)
+{
+    // Fault: the pedal identifies itself as another model of the series (6E 00 10 00).
+    Watchdog watchdog(30s);
+    auto pedal = SimulatedDevice::makePedal();
+    pedal.setIdentity({ 0x6E, 0x00, 0x10, 0x00 }, "1.00");
+    SimulatedDevice sim(std::move(pedal));
+    Recorder recorder(sim.device);
+
+    sim.device.start();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return sim.pedalReceived("Identity") >= 3; }, 10s)) << "retried on later polls";
+    EXPECT_FALSE(recorder.saw(DeviceState::Connecting));
+    EXPECT_FALSE(recorder.saw(DeviceState::Connected));
+    EXPECT_EQ(sim.pedalReceived("Enter Async mode"), 0);
+    EXPECT_EQ(sim.pedalReceived("Exit Async mode"), 0) << "another model is closed without exit commands";
+    EXPECT_NE(sim.device.getState(), DeviceState::Connected);
+}
+
+TEST(DeviceConnection, UnplugClosesWithoutExitCommands)
+{
+    // Fault: the pedal is unplugged while connected.
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    Recorder recorder(sim.device);
+    ASSERT_TRUE(sim.connect());
+
+    sim.ports.unplug();
+    ASSERT_TRUE(sim.waitForState(DeviceState::Closed));
+    EXPECT_EQ(sim.pedalReceived("Exit Async mode"), 0);
+
+    // Plugged in again: the next polls connect anew.
+    sim.ports.plug();
+    ASSERT_TRUE(sim.waitForState(DeviceState::Connected));
+    EXPECT_EQ(sim.pedalReceived("Identity"), 2);
+}
+
+TEST(DeviceConnection, EjectHoldsUntilReloadOrUnplug)
+{
+    // Fault: none; the user ejects the pedal, then reloads.
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+
+    runWhilePumping([&] { sim.device.disconnect(); });
+    EXPECT_EQ(sim.device.getState(), DeviceState::Closed);
+    EXPECT_EQ(sim.pedalReceived("Exit Async mode"), 1);
+    EXPECT_EQ(sim.pedalReceived("Exit Sync mode"), 1);
+
+    pumpMessagesUntil([] { return false; }, 200ms);
+    EXPECT_EQ(sim.device.getState(), DeviceState::Closed) << "stays closed while the pedal stays plugged in";
+    EXPECT_EQ(sim.pedalReceived("Identity"), 1);
+
+    sim.device.rearm();
+    ASSERT_TRUE(sim.waitForState(DeviceState::Connected));
+
+    // Ejected, then unplugged: the hold ends and the state returns to Idle.
+    runWhilePumping([&] { sim.device.disconnect(); });
+    sim.ports.unplug();
+    EXPECT_TRUE(sim.waitForState(DeviceState::Idle));
+}
+
+TEST(DeviceConnection, ReconnectHwClosesAndConnectsAgain)
+{
+    // Fault: the pedal sends "Reconnect Hw" while connected.
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    Recorder recorder(sim.device);
+    ASSERT_TRUE(sim.connect());
+    recorder.forget();
+
+    sim.ports.triggerReconnectHw();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return sim.pedalReceived("Identity") == 2 && sim.device.isConnected(); }, 10s));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return recorder.saw(DeviceState::Closed); }, 2s));
+    EXPECT_EQ(sim.pedalReceived("Exit Async mode"), 1) << "the connection was closed with exit commands";
+}
+
+TEST(DeviceConnection, PowerdownAnswersAndEndsClosed)
+{
+    // Fault: the pedal announces that it powers down ("HW Powerdown Listener").
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+
+    sim.ports.triggerPowerdown();
+    ASSERT_TRUE(sim.waitForState(DeviceState::Closed));
+    EXPECT_EQ(sim.pedalReceived("HW Powerdown Done"), 1);
+    EXPECT_TRUE(sim.pedal<bool>([](SimulatedPedal& p) { return p.isPoweredDown(); }));
+}
+
+TEST(DeviceConnection, StopDuringConnectionSendsNoFurtherNotice)
+{
+    // Fault: none; the program stops while the pedal's start-up pause is still running.
+    Watchdog watchdog(30s);
+    auto timings = fastDeviceTimings();
+    timings.connectDelayMs = 5000;
+    SimulatedDevice sim(SimulatedDevice::makePedal(), timings);
+    Recorder recorder(sim.device);
+
+    sim.device.start();
+    pumpMessagesUntil([] { return false; }, 100ms);
+    const auto before = std::chrono::steady_clock::now();
+    sim.device.stop();
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2s);
+    pumpMessagesUntil([] { return false; }, 100ms);
+    EXPECT_FALSE(recorder.saw(DeviceState::Connecting));
+    EXPECT_EQ(sim.pedalReceived("Identity"), 0);
+}

@@ -1,0 +1,216 @@
+#include "device/model/FL.h"
+#include "device/model/IRName.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestWav.h"
+#include "support/Watchdog.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+// Loading, renaming and deleting IRs end to end against the simulated pedal. Each test names the
+// fault it injects.
+
+namespace
+{
+using namespace std::chrono_literals;
+
+juce::File writeFile(const juce::File& folder, const std::string& name, const std::vector<uint8_t>& bytes)
+{
+    const auto file = folder.getChildFile(name);
+    // replaceWithData deletes the file for an empty block.
+    if (bytes.empty())
+        file.create();
+    else
+        file.replaceWithData(bytes.data(), bytes.size());
+    return file;
+}
+
+// A mono 16-bit 48 kHz WAV of exactly `size` bytes (its header included).
+std::vector<uint8_t> wavOfSize(std::size_t size)
+{
+    const auto headerBytes = makeTestWav(48000, 1, 16, 0).size();
+    auto wav = makeTestWav(48000, 1, 16, static_cast<int>((size - headerBytes) / 2));
+    EXPECT_EQ(wav.size(), size);
+    return wav;
+}
+
+class StorageWatcher : public FretlumeDeviceDelegate
+{
+public:
+    explicit StorageWatcher(FL& flToWatch) : fl(flToWatch) { fl.addListener(this); }
+    ~StorageWatcher() override { fl.removeListener(this); }
+    void storageSpaceResult(bool enough) override
+    {
+        if (!enough)
+            ++fullReports;
+    }
+    std::atomic<int> fullReports { 0 };
+
+private:
+    FL& fl;
+};
+
+struct LoadOutcome
+{
+    bool loaded = false;
+    std::string failure;
+};
+
+LoadOutcome load(SimulatedDevice& sim, uint16_t slot, const juce::File& file, const std::string& name)
+{
+    return runWhilePumping([&]
+                           {
+                               LoadOutcome outcome;
+                               outcome.loaded = sim.device.loadIR(slot, file, name, outcome.failure);
+                               return outcome;
+                           });
+}
+} // namespace
+
+TEST(DeviceIR, LoadsTheFirst80KiBIn108Chunks)
+{
+    // Fault: none. A 100,000-byte WAV goes to slot 60.
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+    const auto file = writeFile(sim.pushedFiles.get(), "cab.wav", wavOfSize(100000));
+
+    const auto outcome = load(sim, 60, file, "Cab");
+    ASSERT_TRUE(outcome.loaded) << outcome.failure;
+
+    EXPECT_EQ(sim.pedalReceived("FFS write"), 108);
+    EXPECT_EQ(sim.pedalReceived("FFS open"), 1);
+    EXPECT_EQ(sim.pedalReceived("FFS close"), 1);
+    for (const auto* step : { "Start IR Load", "FFS Unlink", "Analyze IR", "FFS Flush" })
+        EXPECT_EQ(sim.pedalReceived(step), 1) << step;
+
+    const auto written = sim.pedal<std::vector<uint8_t>>([](SimulatedPedal& p) { return p.getFiles().at("SOURCE.WAV"); });
+    ASSERT_EQ(written.size(), 81920u);
+    const auto original = wavOfSize(100000);
+    EXPECT_TRUE(std::equal(written.begin(), written.end(), original.begin())) << "the file arrives byte for byte";
+
+    EXPECT_EQ(sim.pedalSlotName(60), fitName("Cab"));
+    EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(60), fitName("Cab"));
+}
+
+TEST(DeviceIR, FailedLoadsStopAndSayWhy)
+{
+    struct Case
+    {
+        const char* fault;
+        std::function<void(SimulatedDevice&)> inject;
+        std::vector<uint8_t> file;
+        const char* reason;
+        bool written; // the file transfer itself succeeded
+    };
+    // Messages of a load counted from its start: 1 "Start IR Load", 2 "FFS Unlink", 3 open,
+    // 4 continue, 5 first chunk, 6 continue, 7 second chunk, ...
+    const std::vector<Case> cases {
+        { "the second chunk arrives corrupted, its CRC fails", [](SimulatedDevice& s) { s.ports.corruptReceived(7); },
+          wavOfSize(20000), "Error: CRC", false },
+        { "the pedal's storage holds only 10,000 bytes",
+          [](SimulatedDevice& s) { s.ports.withPedal([](SimulatedPedal& p) { p.setStorageLimit(10000); }); },
+          wavOfSize(20000), "Error: Not enough disk space", false },
+        { "the file is not a WAV file", [](SimulatedDevice&) {}, std::vector<uint8_t>(5000, 0x5A),
+          "Error: Invalid IR data format", true },
+        { "the WAV declares more data than the pedal holds", [](SimulatedDevice&) {},
+          makeTestWav(48000, 2, 16, 300000), "Error: IR data size is too large", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        Watchdog watchdog(30s);
+        SimulatedDevice sim;
+        StorageWatcher watcher(sim.device);
+        ASSERT_TRUE(sim.connect());
+        const auto file = writeFile(sim.pushedFiles.get(), "ir.wav", c.file);
+        c.inject(sim);
+
+        const auto outcome = load(sim, 60, file, "Refused");
+        EXPECT_FALSE(outcome.loaded);
+        EXPECT_NE(outcome.failure.find(c.reason), std::string::npos) << outcome.failure;
+        EXPECT_EQ(sim.pedalReceived("FFS close"), 1) << "the pedal's file is always closed";
+        EXPECT_EQ(sim.pedalReceived("Analyze IR"), c.written ? 1 : 0);
+        EXPECT_EQ(sim.pedalSlotName(60), "");
+        EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(60), "");
+        EXPECT_TRUE(sim.device.isConnected());
+        const bool storageFull = std::string(c.reason) == "Error: Not enough disk space";
+        EXPECT_TRUE(pumpMessagesUntil([&] { return watcher.fullReports == (storageFull ? 1 : 0); }, 2s));
+    }
+}
+
+TEST(DeviceIR, MissingOrEmptyFileFailsBeforeWriting)
+{
+    // Fault: the WAV file does not exist, or is empty.
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+
+    const auto missing = load(sim, 60, sim.pushedFiles.get().getChildFile("gone.wav"), "Gone");
+    EXPECT_FALSE(missing.loaded);
+    EXPECT_NE(missing.failure.find("gone.wav"), std::string::npos) << missing.failure;
+
+    const auto empty = load(sim, 60, writeFile(sim.pushedFiles.get(), "empty.wav", {}), "Empty");
+    EXPECT_FALSE(empty.loaded);
+    EXPECT_NE(empty.failure.find("is empty"), std::string::npos) << empty.failure;
+    EXPECT_EQ(sim.pedalReceived("FFS open"), 0);
+}
+
+TEST(DeviceIR, RenameAndDeleteChangeThePedalAndTheModel)
+{
+    // Fault: none for the rename and the first delete; then a delete of a protected slot, which
+    // the pedal refuses.
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+
+    ASSERT_TRUE(runWhilePumping([&] { return sim.device.renameIR(55, "New Name"); }));
+    EXPECT_EQ(sim.pedalSlotName(55), fitName("New Name"));
+    EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(55), fitName("New Name"));
+
+    std::string failure;
+    ASSERT_TRUE(runWhilePumping([&] { return sim.device.deleteIR(55, failure); })) << failure;
+    EXPECT_EQ(sim.pedalSlotName(55), "");
+    EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(55), "");
+
+    EXPECT_FALSE(runWhilePumping([&] { return sim.device.deleteIR(1, failure); }));
+    EXPECT_NE(failure.find("IR Delete"), std::string::npos) << failure;
+    EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(1), fitName("Factory Blue")) << "a failed delete changes nothing";
+
+    EXPECT_FALSE(runWhilePumping([&] { return sim.device.renameIR(57, "Nothing Here", failure); }))
+        << "the pedal renames only occupied slots";
+    EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(57), "");
+}
+
+TEST(DeviceIR, PedalVanishingDuringALoadFailsCleanly)
+{
+    // Fault: the pedal vanishes as message k of the load arrives. A 2,000-byte file is sent as
+    // 1 "Start IR Load", 2 "FFS Unlink", 3 open, 4 continue, 5/6, 7/8, 9/10 three chunks with
+    // their continues, 11 close, 12 "Analyze IR".
+    const std::vector<std::pair<const char*, int>> phases { { "before the open", 3 },
+                                                            { "in the middle of the chunks", 7 },
+                                                            { "before \"Analyze IR\"", 12 } };
+    for (const auto& [phase, k] : phases)
+    {
+        SCOPED_TRACE(phase);
+        Watchdog watchdog(30s);
+        SimulatedDevice sim;
+        ASSERT_TRUE(sim.connect());
+        const auto file = writeFile(sim.pushedFiles.get(), "ir.wav", wavOfSize(2000));
+        sim.ports.disconnectAt(k);
+
+        const auto started = std::chrono::steady_clock::now();
+        const auto outcome = load(sim, 60, file, "Vanished");
+        EXPECT_FALSE(outcome.loaded);
+        EXPECT_FALSE(outcome.failure.empty());
+        EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the close cancels the waiting command";
+        EXPECT_TRUE(sim.waitForState(DeviceState::Closed));
+        EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(60), "");
+
+        // Back to polling: the pedal plugged in again is connected again.
+        sim.ports.plug();
+        EXPECT_TRUE(sim.waitForState(DeviceState::Connected));
+    }
+}
