@@ -40,7 +40,7 @@ void ServerConnection::stop()
     requests.cancelAll();
     if (monitor.joinable())
         monitor.join();
-    workers.joinAll();
+    workers.refuseAndWait();
 }
 
 bool ServerConnection::addListener(ConnectionListener* listener)
@@ -131,8 +131,7 @@ void ServerConnection::fetchAppVersionsOnline()
     {
         try
         {
-            if (!stopRequested)
-                workers.start([this] { loadAppVersionsFromCache(); });
+            workers.start([this] { loadAppVersionsFromCache(); });
             setState(ServerStatus::Failed);
         }
         catch (...)

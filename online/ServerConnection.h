@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/model/WorkerThreads.h"
 #include "device/transport/ErrorReporter.h"
 #include "device/transport/ThreadSafeBroadcaster.h"
 #include "online/AppInfo.h"
@@ -7,7 +8,6 @@
 #include "online/ServerOptions.h"
 #include "online/ServerStatus.h"
 #include "online/WebRequests.h"
-#include "online/WorkerThreads.h"
 
 #include <juce_core/juce_core.h>
 
