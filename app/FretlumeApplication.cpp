@@ -43,10 +43,11 @@ void FretlumeApplication::initialise(const juce::String&)
 
 void FretlumeApplication::shutdown()
 {
-    terminationSignals = nullptr;
     mainWindow = nullptr;
     // Writes a change still waiting for its delayed save.
     getAppProperties().closeFiles();
+    // Last, so a second signal during the shutdown cannot kill the process half-way.
+    terminationSignals = nullptr;
 }
 
 void FretlumeApplication::anotherInstanceStarted(const juce::String&)

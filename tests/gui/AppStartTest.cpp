@@ -2,7 +2,7 @@
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
-#include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <csignal>
 #include <map>
