@@ -47,18 +47,23 @@ void pack7(const uint8_t* data, std::size_t size, std::vector<uint8_t>& out)
     out.resize(start + packedSize(size));
     uint8_t* dst = out.data() + start;
 
-    for (std::size_t i = 0; i < size; i += 7)
+    // Full groups have a fixed length, which lets the compiler unroll them.
+    const auto packGroup = [&dst](const uint8_t* group, std::size_t n)
     {
-        const std::size_t n = size - i < 7 ? size - i : 7;
         uint8_t header = 0;
         for (std::size_t j = 0; j < n; ++j)
         {
-            header |= static_cast<uint8_t>((data[i + j] >> 7) << (6 - j));
-            dst[1 + j] = data[i + j] & 0x7F;
+            header |= static_cast<uint8_t>((group[j] >> 7) << (6 - j));
+            dst[1 + j] = group[j] & 0x7F;
         }
         dst[0] = header;
         dst += n + 1;
-    }
+    };
+    const std::size_t fullGroupsEnd = size - size % 7;
+    for (std::size_t i = 0; i < fullGroupsEnd; i += 7)
+        packGroup(data + i, 7);
+    if (fullGroupsEnd < size)
+        packGroup(data + fullGroupsEnd, size - fullGroupsEnd);
 }
 
 std::vector<uint8_t> pack7(const std::vector<uint8_t>& data)
