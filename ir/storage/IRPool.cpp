@@ -126,6 +126,10 @@ juce::Result IRPool::moveItems(const juce::Array<juce::ValueTree>& nodes, juce::
     if (!target.isValid() || isIRNode(target) || !(target == root || target.isAChildOf(root)))
         return juce::Result::fail("Items can only be moved into the library or one of its groups");
     undoManager.beginNewTransaction();
+    // Nodes go in from the last to the first at one index, which keeps their order; "at the
+    // end" is made an index for the same reason.
+    if (insertIndex < 0 || insertIndex > target.getNumChildren())
+        insertIndex = target.getNumChildren();
     for (int i = nodes.size(); --i >= 0;)
     {
         auto node = nodes.getReference(i);
@@ -212,6 +216,53 @@ void IRPool::getSelectedIRFiles(const juce::Array<juce::ValueTree>& selectedNode
         files.add(file);
         names.add(ir[IRPoolIds::name]);
     }
+}
+
+juce::File IRPool::exportForDrag(const juce::Array<juce::ValueTree>& selectedNodes, juce::Result& outcome) const
+{
+    juce::StringArray failures;
+    const auto copyOut = [&](const juce::ValueTree& ir, const juce::File& folder, const juce::String& prefix) {
+        const auto source = getFileOf(ir);
+        if (!source.existsAsFile())
+            return juce::File();
+        const auto target = folder.getNonexistentChildFile(prefix + cleanNameForPath(ir[IRPoolIds::name], "IR"), ".wav", false);
+        if (const auto copied = copyToNewFile(source, target); copied.failed())
+        {
+            failures.add(copied.getErrorMessage());
+            return juce::File();
+        }
+        return target;
+    };
+
+    const auto exportFolder = folders.getExportFolder();
+    exportFolder.deleteRecursively();
+    if (const auto created = exportFolder.createDirectory(); created.failed())
+    {
+        outcome = juce::Result::fail("The folder \"" + exportFolder.getFullPathName() + "\" could not be created: "
+                                     + created.getErrorMessage());
+        return {};
+    }
+
+    juce::File offered;
+    if (selectedNodes.size() == 1 && selectedNodes.getFirst().getNumChildren() == 0)
+    {
+        offered = copyOut(selectedNodes.getFirst(), exportFolder, {});
+    }
+    else
+    {
+        auto folderName = "New IR Group " + juce::Time::getCurrentTime().formatted("%Y%m%d %H-%M-%S");
+        if (selectedNodes.size() == 1 && isGroupNode(selectedNodes.getFirst()))
+            folderName = cleanNameForPath(selectedNodes.getFirst()[IRPoolIds::name], folderName);
+        offered = exportFolder.getChildFile(folderName);
+        if (const auto created = offered.createDirectory(); created.failed())
+            failures.add("The folder \"" + offered.getFullPathName() + "\" could not be created: " + created.getErrorMessage());
+        int number = 0;
+        for (const auto& element : collectSelectedIRs(selectedNodes))
+            for (const auto& ir : element.getNumChildren() > 0 ? collectIRNodes(element) : juce::Array<juce::ValueTree>{element})
+                copyOut(ir, offered, juce::String(++number) + " - ");
+    }
+    outcome = failures.isEmpty() ? juce::Result::ok() : juce::Result::fail(failures.joinIntoString("\n"));
+    return offered;
 }
 
 juce::File IRPool::getFileOf(const juce::ValueTree& irNode) const

@@ -72,6 +72,13 @@ public:
     void getSelectedIRFiles(const juce::Array<juce::ValueTree>& selectedNodes, juce::Array<juce::File>& files,
                             juce::StringArray& names, int maxCount) const;
 
+    // Fills a fresh export folder for a drag out of the application: one selected entry alone
+    // becomes "<name>.wav"; anything else a folder (the selected group's name, or "New IR Group"
+    // and the local time) of "<n> - <name>.wav" copies. Names are cleaned before they become file
+    // names. Returns the file or folder to offer; entries whose file is missing are left out,
+    // copies that fail are left out and named in `outcome`.
+    juce::File exportForDrag(const juce::Array<juce::ValueTree>& selectedNodes, juce::Result& outcome) const;
+
     // The pool file of an entry, or an invalid file when its "filename" is not a plain file name.
     juce::File getFileOf(const juce::ValueTree& irNode) const;
 

@@ -24,9 +24,11 @@ juce::String parse(const juce::File& databaseFile, juce::ValueTree& root)
 
 juce::File makeDamagedCopyName(const juce::File& databaseFile)
 {
-    const auto stamp = juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
-    const auto copy = databaseFile.getSiblingFile(databaseFile.getFileName() + ".corrupt-" + stamp);
-    return copy.exists() ? copy.getNonexistentSibling(false) : copy;
+    const auto base = databaseFile.getFileName() + ".corrupt-" + juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
+    auto copy = databaseFile.getSiblingFile(base);
+    for (int number = 2; copy.exists(); ++number)
+        copy = databaseFile.getSiblingFile(base + "-" + juce::String(number));
+    return copy;
 }
 } // namespace
 
