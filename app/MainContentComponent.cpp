@@ -1,0 +1,167 @@
+#include "app/MainContentComponent.h"
+
+#include "app/AboutComponent.h"
+#include "app/AppCommands.h"
+#include "app/SettingsComponent.h"
+#include "app/settings/AppSettings.h"
+#include "device/model/DeviceState.h"
+#include "device/model/FL.h"
+#include "online/ServerConnection.h"
+#include "ui/FLDialogComponent.h"
+#include "ui/LaunchDialog.h"
+
+namespace
+{
+constexpr int indicatorSize = 100;
+constexpr const char* commandCategory = "General";
+
+// Called by the server connection on its own thread; the device model polls on the message thread.
+void startDeviceModel(const juce::StringArray& portNames)
+{
+    juce::MessageManager::callAsync([portNames] {
+        auto& device = FL::getInstance();
+        device.getMidiManager().setPortNames(portNames);
+        device.start();
+    });
+}
+} // namespace
+
+MainContentComponent::MainContentComponent()
+    : page(std::make_unique<juce::Component>())
+{
+    addAndMakeVisible(navBar);
+    addAndMakeVisible(*page);
+    setSize(defaultWidth, defaultHeight);
+
+    getCommandManager().registerAllCommandsForTarget(this);
+
+    auto& server = getServerConnection();
+    server.addListener(this);
+    server.start(startDeviceModel);
+    FL::getInstance().addListener(this);
+}
+
+MainContentComponent::~MainContentComponent()
+{
+    FL::getInstance().removeListener(this);
+    auto& server = getServerConnection();
+    server.removeListener(this);
+    FL::getInstance().stop();
+    server.stop();
+}
+
+void MainContentComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId));
+    g.setColour(juce::Colours::white);
+    g.setFont(juce::Font(16.0f));
+    g.drawText("Fretlume 3", getLocalBounds(), juce::Justification::centred, true);
+}
+
+void MainContentComponent::resized()
+{
+    navBar.setBounds(0, 0, getWidth(), NavBarComponent::barHeight);
+    page->setBounds(0, NavBarComponent::barHeight, getWidth(), getHeight() - NavBarComponent::barHeight);
+}
+
+juce::ApplicationCommandTarget* MainContentComponent::getNextCommandTarget()
+{
+    return findFirstTargetParentComponent();
+}
+
+void MainContentComponent::getAllCommands(juce::Array<juce::CommandID>& commands)
+{
+    commands.addArray({ AppCommands::showVersion, AppCommands::showPreferences });
+}
+
+void MainContentComponent::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
+{
+    if (commandID == AppCommands::showVersion)
+    {
+        result.setInfo(TRANS("Version"), "Shows version box", commandCategory, 0);
+    }
+    else if (commandID == AppCommands::showPreferences)
+    {
+        result.setInfo(TRANS("Preferences "), "Shows the settings window", commandCategory, 0);
+        result.addDefaultKeypress(',', juce::ModifierKeys::commandModifier);
+    }
+}
+
+bool MainContentComponent::perform(const InvocationInfo& info)
+{
+    if (info.commandID == AppCommands::showVersion)
+        showVersionDialog();
+    else if (info.commandID == AppCommands::showPreferences)
+        showPreferencesDialog();
+    else
+        return false;
+    return true;
+}
+
+void MainContentComponent::applyDeviceState(int state)
+{
+    if (loadingIndicator.isVisible() && state != DeviceState::Connecting)
+    {
+        loadingIndicator.setVisible(false);
+        removeChildComponent(&loadingIndicator);
+    }
+
+    switch (state)
+    {
+    case DeviceState::Connecting:
+    {
+        const auto width = static_cast<float>(getWidth());
+        const auto x = static_cast<int>((width - juce::jmin(width, 720.0f)) * 0.25f);
+        const auto y = static_cast<int>(static_cast<float>(getHeight()) * 0.5f - 50.0f);
+        loadingIndicator.setBounds(x, y, indicatorSize, indicatorSize);
+        addAndMakeVisible(loadingIndicator);
+        loadingIndicator.toFront(false);
+        break;
+    }
+    case DeviceState::Connected:
+        getCommandManager().commandStatusChanged();
+        break;
+    case DeviceState::Closed:
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        getCommandManager().commandStatusChanged();
+        break;
+    default:
+        break;
+    }
+}
+
+void MainContentComponent::showMessageDialog(const juce::String& title, const juce::String& message, int height)
+{
+    auto show = [title, message, height] {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        launchDialog(std::make_unique<FLDialogComponent>(message, true), title, height);
+    };
+    if (juce::MessageManager::getInstance()->isThisTheMessageThread())
+        show();
+    else
+        juce::MessageManager::callAsync(show);
+}
+
+// Device notifications arrive on their own threads. They hand the work to the message thread
+// without waiting: unregistering waits for running notifications, and it runs there.
+void MainContentComponent::deviceStateChanged()
+{
+    juce::MessageManager::callAsync([content = juce::Component::SafePointer<MainContentComponent>(this)] {
+        if (content != nullptr)
+            content->applyDeviceState(FL::getInstance().getState());
+    });
+}
+
+void MainContentComponent::storageSpaceResult(bool enough)
+{
+    if (!enough)
+        showMessageDialog(TRANS("Error"),
+                          TRANS("The effect storage space on the device is full.Please delete effects from the "
+                                "device to make more space available."),
+                          124);
+}
+
+void MainContentComponent::queryLanguage(std::string& code)
+{
+    code = getAppProperties().getUserSettings()->getValue(SettingKeys::language, "<nonexist>").toStdString();
+}

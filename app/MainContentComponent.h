@@ -1,0 +1,55 @@
+#pragma once
+
+#include "app/LoadingIndicatorComponent.h"
+#include "app/NavBarComponent.h"
+#include "device/model/FretlumeDeviceDelegate.h"
+#include "online/ConnectionListener.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <memory>
+
+// The main window's content: the navigation bar over the IR page. It holds the application
+// commands, starts the server connection, shows the loading indicator while the pedal connects,
+// closes open dialogs when the pedal goes and reports a full pedal storage.
+class MainContentComponent : public juce::Component,
+                             public juce::ApplicationCommandTarget,
+                             public FretlumeDeviceDelegate,
+                             public ConnectionListener
+{
+public:
+    static constexpr int defaultWidth = 1280;
+    static constexpr int defaultHeight = 700;
+
+    MainContentComponent();
+    ~MainContentComponent() override;
+
+    // The reaction to a device state, on the message thread.
+    void applyDeviceState(int state);
+    // Closes every open dialog, then shows a message with an OK button. Any thread.
+    void showMessageDialog(const juce::String& title, const juce::String& message, int height);
+
+    NavBarComponent& getNavBar() noexcept { return navBar; }
+    juce::Component& getPage() noexcept { return *page; }
+    LoadingIndicatorComponent& getLoadingIndicator() noexcept { return loadingIndicator; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    juce::ApplicationCommandTarget* getNextCommandTarget() override;
+    void getAllCommands(juce::Array<juce::CommandID>& commands) override;
+    void getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result) override;
+    bool perform(const InvocationInfo& info) override;
+
+    void deviceStateChanged() override;
+    void storageSpaceResult(bool enough) override;
+    void queryLanguage(std::string& code) override;
+
+private:
+    NavBarComponent navBar;
+    // The page under the bar: the IR page fills this slot.
+    std::unique_ptr<juce::Component> page;
+    LoadingIndicatorComponent loadingIndicator;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainContentComponent)
+};

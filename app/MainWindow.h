@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class MainContentComponent;
+
+// The program's only top-level window: native title bar, one menu ("MENU") and the main
+// content. Closing it asks the application to quit.
+class MainWindow : public juce::DocumentWindow, public juce::MenuBarModel
+{
+public:
+    enum MenuItemIds
+    {
+        quitItemId = 102
+    };
+
+    static constexpr int minimumWidth = 1140;
+    static constexpr int minimumHeight = 640;
+
+    explicit MainWindow(const juce::String& title);
+    ~MainWindow() override;
+
+    MainContentComponent& getContent() const;
+
+    void closeButtonPressed() override;
+
+    juce::StringArray getMenuBarNames() override;
+    juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
+    void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
+
+private:
+    juce::StringArray menuBarNames;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
+};

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "device/model/FretlumeDeviceDelegate.h"
+#include "online/ConnectionListener.h"
+#include "ui/FLImageComponent.h"
+#include "ui/HSImageButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <thread>
+
+// The strip at the top of the main window: the pedal picture, Eject or Reload, the IR page
+// button and the logo. Eject disconnects the pedal and keeps it disconnected until Reload.
+// It also runs the new-version check whenever the update server delivers a fresh list.
+class NavBarComponent : public juce::Component,
+                        public juce::Button::Listener,
+                        public ConnectionListener,
+                        public FretlumeDeviceDelegate
+{
+public:
+    static constexpr int barHeight = 98;
+
+    NavBarComponent();
+    ~NavBarComponent() override;
+
+    // Shows and hides Eject and Reload for the device state; on the message thread.
+    void applyDeviceState(int state);
+
+    FLImageComponent& getDeviceImage() noexcept { return deviceImage; }
+    HSImageButton& getEjectButton() noexcept { return ejectButton; }
+    HSImageButton& getReloadButton() noexcept { return reloadButton; }
+    HSImageButton& getIRButton() noexcept { return irButton; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+
+    void deviceStateChanged() override;
+    void appVersionListUpdated() override;
+
+private:
+    FLImageComponent deviceImage;
+    HSImageButton ejectButton;
+    HSImageButton reloadButton;
+    HSImageButton irButton;
+    juce::Image background;
+    juce::Image logo;
+    // Runs Eject's disconnect; joined by the destructor, so no disconnect outlives the bar.
+    std::thread ejectThread;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NavBarComponent)
+};

@@ -1,0 +1,119 @@
+#include "app/SettingsComponent.h"
+
+#include "app/ArtworkImages.h"
+#include "app/UiFont.h"
+#include "app/settings/AppSettings.h"
+
+namespace
+{
+const juce::Colour lightText { 0xFFD4ECF3 };
+constexpr int languageRadioGroup = 1234;
+constexpr const char* absent = "<nonexist>";
+
+void styleLabel(juce::Label& label, const juce::String& text, float fontHeight)
+{
+    label.setText(text, juce::dontSendNotification);
+    label.setFont(makeUiFont(fontHeight, juce::Font::plain));
+    label.setJustificationType(juce::Justification::centredLeft);
+    label.setEditable(false);
+    label.setColour(juce::Label::textColourId, lightText);
+}
+
+void styleLanguageButton(juce::ToggleButton& button)
+{
+    button.setColour(juce::ToggleButton::textColourId, lightText);
+    button.setColour(juce::ToggleButton::tickColourId, juce::Colour(0xBBD75C3D));
+    button.setColour(juce::TextEditor::focusedOutlineColourId, juce::Colour());
+    button.setRadioGroupId(languageRadioGroup);
+}
+
+// The language the dialog shows as chosen: the user's choice, else the language of this run.
+juce::String chosenLanguage(juce::PropertySet& settings)
+{
+    const auto choice = settings.getValue(SettingKeys::settingLanguage, absent);
+    return choice == absent ? settings.getValue(SettingKeys::language, "en") : choice;
+}
+} // namespace
+
+SettingsComponent::SettingsComponent()
+{
+    auto& settings = *getAppProperties().getUserSettings();
+
+    styleLabel(optionsHeading, TRANS("OPTIONS"), 17.0f);
+    styleLabel(notifyText, TRANS("Notify me when a new version of KORO Cabvault for VT-60CX+ is available"), 15.0f);
+    styleLabel(languageHeading, TRANS("LANGUAGE"), 17.0f);
+
+    const auto boxOff = loadArtwork("CheckBoxOff_png");
+    const auto boxOn = loadArtwork("CheckBoxOn_png");
+    notifyBox.setImages(boxOff, boxOff, boxOn, boxOn);
+    notifyBox.setClickingTogglesState(true);
+    notifyBox.setToggleState(settings.getBoolValue(SettingKeys::notifyNewApp, true), juce::dontSendNotification);
+
+    englishButton.setButtonText("English");
+    japaneseButton.setButtonText(TRANS("Japanese"));
+    styleLanguageButton(englishButton);
+    styleLanguageButton(japaneseButton);
+    const bool japanese = chosenLanguage(settings) == "ja";
+    (japanese ? japaneseButton : englishButton).setToggleState(true, juce::dontSendNotification);
+
+    for (auto* child : std::initializer_list<juce::Component*>{ &optionsHeading, &notifyBox, &notifyText,
+                                                                 &languageHeading, &englishButton, &japaneseButton })
+        addAndMakeVisible(child);
+    notifyBox.addListener(this);
+    englishButton.addListener(this);
+    japaneseButton.addListener(this);
+}
+
+SettingsComponent::~SettingsComponent()
+{
+    notifyBox.removeListener(this);
+    englishButton.removeListener(this);
+    japaneseButton.removeListener(this);
+}
+
+void SettingsComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xFF1C2026));
+}
+
+void SettingsComponent::resized()
+{
+    optionsHeading.setBounds(54, 35, 200, 20);
+    notifyBox.setBounds(68, 71, 18, 18);
+    notifyText.setBounds(88, 70, 420, 20);
+    languageHeading.setBounds(54, 170, 320, 20);
+    englishButton.setBounds(68, 215, 160, 22);
+    japaneseButton.setBounds(198, 215, 160, 22);
+}
+
+void SettingsComponent::buttonClicked(juce::Button* button)
+{
+    if (button == &notifyBox)
+        getAppProperties().getUserSettings()->setValue(SettingKeys::notifyNewApp, notifyBox.getToggleState());
+    else if (button == &englishButton && englishButton.getToggleState())
+        chooseLanguage("en");
+    else if (button == &japaneseButton && japaneseButton.getToggleState())
+        chooseLanguage("ja");
+}
+
+void SettingsComponent::chooseLanguage(const juce::String& code)
+{
+    getAppProperties().getUserSettings()->setValue(SettingKeys::settingLanguage, code);
+    juce::NativeMessageBox::showMessageBoxAsync(juce::MessageBoxIconType::InfoIcon, TRANS("Language"),
+                                                TRANS("Changing language requires application restart to take affect"));
+}
+
+void showPreferencesDialog()
+{
+    auto content = std::make_unique<SettingsComponent>();
+    content->setSize(535, 350);
+
+    juce::DialogWindow::LaunchOptions options;
+    options.content.setOwned(content.release());
+    options.dialogTitle = TRANS("Preferences ");
+    options.dialogBackgroundColour = juce::Colour(0xFF1C2026);
+    options.escapeKeyTriggersCloseButton = true;
+    options.useNativeTitleBar = false;
+    options.resizable = false;
+    options.launchAsync();
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "ui/HSImageButton.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The content of the Preferences dialog: the new-version notice switch and the language of the
+// user interface. Every click is saved at once; the language takes effect at the next start.
+class SettingsComponent : public juce::Component, public juce::Button::Listener
+{
+public:
+    SettingsComponent();
+    ~SettingsComponent() override;
+
+    juce::Button& getNotifyBox() noexcept { return notifyBox; }
+    juce::ToggleButton& getEnglishButton() noexcept { return englishButton; }
+    juce::ToggleButton& getJapaneseButton() noexcept { return japaneseButton; }
+    const juce::Label& getOptionsHeading() const noexcept { return optionsHeading; }
+    const juce::Label& getNotifyText() const noexcept { return notifyText; }
+    const juce::Label& getLanguageHeading() const noexcept { return languageHeading; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    void buttonClicked(juce::Button* button) override;
+
+private:
+    void chooseLanguage(const juce::String& code);
+
+    juce::Label optionsHeading;
+    HSImageButton notifyBox;
+    juce::Label notifyText;
+    juce::Label languageHeading;
+    juce::ToggleButton englishButton;
+    juce::ToggleButton japaneseButton;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsComponent)
+};
+
+// Opens Preferences as a modal dialog that owns its content; returns at once.
+void showPreferencesDialog();
