@@ -4,13 +4,14 @@
 
 namespace
 {
-// Windows faces; elsewhere faces that the platform's usual font packages provide.
+// Windows faces; elsewhere faces that the platform's usual font packages provide, in files JUCE
+// can read (it does not read font collections, so the Noto CJK faces are out of reach).
 #if JUCE_WINDOWS
 constexpr const char* japaneseFace = "MS Gothic";
 constexpr const char* uiFace = "Arial";
 const DefaultTypefaceNames latinDefaults{"Verdana", "Times New Roman", "Lucida Console", "Tahoma"};
 #else
-constexpr const char* japaneseFace = "Noto Sans CJK JP";
+constexpr const char* japaneseFace = "IPAGothic";
 constexpr const char* uiFace = "DejaVu Sans";
 const DefaultTypefaceNames latinDefaults{"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans"};
 #endif

@@ -32,8 +32,7 @@ void FLEditableLabelCellComponent::textWasEdited()
 void FLEditableLabelCellComponent::textEditorReturnKeyPressed(juce::TextEditor& editor)
 {
     const int count = editor.getTotalNumChars();
-    editor.moveCaretToEnd();
-    editor.setHighlightedRegion({});
+    editor.moveCaretToEnd(false); // also clears the selection
     editor.insertTextAtCaret(juce::String::repeatedString(" ", juce::jmax(0, paddedLength - count)));
     juce::Label::textEditorReturnKeyPressed(editor);
 }

@@ -20,7 +20,9 @@ void FLImageComponent::setImagePlacement(juce::RectanglePlacement newPlacement)
 
 void FLImageComponent::paint(juce::Graphics& g)
 {
-    const bool tinted = isColourSpecified(tintColourId) || getLookAndFeel().isColourSpecified(tintColourId);
+    // Only a tint set on this component counts: JUCE's own look and feels give this id a colour
+    // of theirs (a keyboard widget's), which would tint every picture grey.
+    const bool tinted = isColourSpecified(tintColourId);
     if (tinted)
         g.setColour(findColour(tintColourId));
     g.setOpacity(1.0f);

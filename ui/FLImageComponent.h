@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// A picture with a tooltip. When the tint colour is set, the picture's alpha is filled with it.
+// A picture with a tooltip. When the tint colour is set on it, the picture's alpha is filled with
+// that colour.
 class FLImageComponent : public juce::Component, public juce::SettableTooltipClient
 {
 public:

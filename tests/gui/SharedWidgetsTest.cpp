@@ -1,0 +1,176 @@
+#include "gui/WidgetTestSupport.h"
+#include "ui/FLImageComponent.h"
+#include "ui/HSImageButton.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::Image solid(juce::Colour colour, int width = 20, int height = 20)
+{
+    juce::Image picture(juce::Image::ARGB, width, height, true);
+    picture.clear(picture.getBounds(), colour);
+    return picture;
+}
+
+juce::Image paintButton(HSImageButton& button, bool over, bool down)
+{
+    juce::Image picture(juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
+    juce::Graphics g(picture);
+    button.paintButton(g, over, down);
+    return picture;
+}
+
+const juce::Colour red{0xFFFF0000}, green{0xFF00FF00}, blue{0xFF0000FF}, grey{0xFF808080};
+} // namespace
+
+TEST(HSImageButton, ShowsThePictureOfItsState)
+{
+    struct Case
+    {
+        const char* what;
+        bool over, down, toggled, enabled;
+        juce::Colour withAll;
+    };
+    const Case cases[] = {
+        {"normal", false, false, false, true, red},
+        {"pointer over", true, false, false, true, green},
+        {"pressed", true, true, false, true, blue},
+        {"toggled on", false, false, true, true, blue},
+        {"disabled", true, true, true, false, grey},
+    };
+
+    HSImageButton onlyNormal("only normal"), allFour("all four"), noDown("no down picture");
+    onlyNormal.setImages(solid(red), {}, {}, {});
+    allFour.setImages(solid(red), solid(green), solid(blue), solid(grey));
+    noDown.setImages(solid(red), solid(green), {}, {});
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        for (auto* button : {&onlyNormal, &allFour, &noDown})
+        {
+            button->setSize(20, 20);
+            button->setToggleState(c.toggled, juce::dontSendNotification);
+            button->setEnabled(c.enabled);
+        }
+        EXPECT_EQ(paintButton(onlyNormal, c.over, c.down).getPixelAt(10, 10), red) << "only a normal picture";
+        EXPECT_EQ(paintButton(allFour, c.over, c.down).getPixelAt(10, 10), c.withAll);
+        if (c.down || c.toggled)
+        {
+            EXPECT_EQ(paintButton(noDown, c.over, c.down).getPixelAt(10, 10), c.enabled ? green : red)
+                << "pressed without a down picture shows the over picture";
+        }
+    }
+}
+
+TEST(HSImageButton, PlacesThePictureByItsFlags)
+{
+    HSImageButton button("place");
+    button.setImages(solid(red, 20, 10), {}, {}, {});
+    button.setSize(40, 40);
+
+    // Scaled, keeping proportions: 40 x 20 at the bottom.
+    auto picture = paintButton(button, false, false);
+    EXPECT_TRUE(picture.getPixelAt(20, 10).isTransparent());
+    EXPECT_EQ(picture.getPixelAt(1, 30), red);
+
+    button.setKeepsProportions(false);
+    picture = paintButton(button, false, false);
+    EXPECT_EQ(picture.getPixelAt(1, 1), red) << "stretched over the whole button";
+
+    button.setScalesImage(false);
+    picture = paintButton(button, false, false);
+    EXPECT_EQ(picture.getPixelAt(20, 20), red) << "own size, centred";
+    EXPECT_TRUE(picture.getPixelAt(5, 20).isTransparent());
+    EXPECT_TRUE(picture.getPixelAt(20, 10).isTransparent());
+}
+
+TEST(HSImageButton, CaptionUsesTheColourOfTheState)
+{
+    HSImageButton button("IR");
+    button.setButtonText("IR");
+    button.setSize(72, 72);
+    button.setColour(HSImageButton::captionColourId, red);
+    button.setColour(HSImageButton::captionOverColourId, green);
+    button.setColour(HSImageButton::captionDownColourId, blue);
+    button.setColour(HSImageButton::captionDisabledColourId, grey);
+
+    EXPECT_EQ(countPixels(paintButton(button, false, false), {0, 0, 72, 72}, red), 0) << "caption off at first";
+
+    button.setShowsCaption(true);
+    const std::pair<bool, juce::Colour> states[] = {{false, red}, {true, green}};
+    for (const auto& [over, colour] : states)
+    {
+        const auto picture = paintButton(button, over, false);
+        EXPECT_GT(countPixels(picture, {0, 0, 72, 16}, colour), 0);
+        EXPECT_EQ(countPixels(picture, {0, 16, 72, 56}, colour), 0) << "only in the top line";
+    }
+    button.setToggleState(true, juce::dontSendNotification);
+    EXPECT_GT(countPixels(paintButton(button, false, false), {0, 0, 72, 16}, blue), 0);
+    button.setEnabled(false);
+    EXPECT_GT(countPixels(paintButton(button, false, false), {0, 0, 72, 16}, grey), 0);
+}
+
+TEST(HSImageButton, DoubleClickReachesTheParentOrTheListModel)
+{
+    struct Parent : juce::Component
+    {
+        int doubleClicks = 0;
+        void mouseDoubleClick(const juce::MouseEvent&) override { ++doubleClicks; }
+    } parent;
+    HSImageButton child("child");
+    parent.addAndMakeVisible(child);
+    child.mouseDoubleClick(makeMouseEvent(child, {2.0f, 2.0f}, {}, 2));
+    EXPECT_EQ(parent.doubleClicks, 1);
+
+    struct Model : juce::ListBoxModel
+    {
+        std::vector<int> doubleClickedRows;
+        int getNumRows() override { return 3; }
+        void paintListBoxItem(int, juce::Graphics&, int, int, bool) override {}
+        juce::Component* refreshComponentForRow(int, bool, juce::Component* existing) override
+        {
+            return existing != nullptr ? existing : new HSImageButton("row button");
+        }
+        void listBoxItemDoubleClicked(int row, const juce::MouseEvent&) override { doubleClickedRows.push_back(row); }
+    } model;
+    juce::ListBox list("list", &model);
+    list.setRowHeight(20);
+    list.setSize(100, 100);
+    list.updateContent();
+
+    auto* rowButton = dynamic_cast<HSImageButton*>(list.getComponentForRowNumber(2));
+    ASSERT_NE(rowButton, nullptr);
+    rowButton->mouseDoubleClick(makeMouseEvent(*rowButton, {2.0f, 2.0f}, {}, 2));
+    EXPECT_EQ(model.doubleClickedRows, std::vector<int>{2});
+}
+
+TEST(FLImageComponent, DrawsThePictureWithItsPlacementAndTint)
+{
+    // JUCE's look and feels give the tint's id a colour of their own; it must not tint pictures.
+    juce::LookAndFeel_V4 juceDefaults;
+    ASSERT_TRUE(juceDefaults.isColourSpecified(FLImageComponent::tintColourId));
+    FLImageComponent image;
+    image.setLookAndFeel(&juceDefaults);
+    image.setSize(40, 20);
+    image.setImage(solid(red, 10, 10));
+
+    auto picture = renderComponent(image);
+    EXPECT_EQ(picture.getPixelAt(20, 10), red) << "centred and scaled to 20 x 20";
+    EXPECT_TRUE(picture.getPixelAt(2, 10).isTransparent());
+
+    image.setImagePlacement(juce::RectanglePlacement::xLeft | juce::RectanglePlacement::yMid
+                            | juce::RectanglePlacement::onlyReduceInSize);
+    picture = renderComponent(image);
+    EXPECT_EQ(picture.getPixelAt(2, 10), red);
+    EXPECT_TRUE(picture.getPixelAt(20, 10).isTransparent());
+
+    // The tint fills the picture's alpha: a half-transparent picture becomes half-transparent green.
+    image.setImage(solid(red.withAlpha(0.5f), 10, 10));
+    image.setColour(FLImageComponent::tintColourId, green);
+    picture = renderComponent(image);
+    EXPECT_TRUE(isCloseTo(picture.getPixelAt(2, 10).withAlpha(1.0f), green));
+    EXPECT_NEAR(picture.getPixelAt(2, 10).getAlpha(), 128, 2);
+    EXPECT_TRUE(picture.getPixelAt(20, 10).isTransparent());
+}
