@@ -244,17 +244,13 @@ void SimulatedPedal::songList(const SysExMessage& request, Replies& out)
 {
     const auto first = decodeUINT16_L7(request.bytes.data() + commandBytes);
     const auto last = decodeUINT16_L7(request.bytes.data() + commandBytes + 2);
-    if (first > last || last >= static_cast<uint32_t>(songCount))
-    {
-        out.push_back(status(statusIllegalNumber));
-        return;
-    }
+    const auto names = first > last ? 0u : last - first + 1;
 
     auto bytes = withHeader({ 0x64, 0x19, 0x00 });
     appendUINT16_L7(bytes, first);
     appendUINT16_L7(bytes, last);
     bytes.push_back(static_cast<uint8_t>(songNameLength));
-    bytes.insert(bytes.end(), (last - first + 1) * songNameLength, 0x00); // no song is named
+    bytes.insert(bytes.end(), names * songNameLength, 0x00); // no song is named
     out.push_back(sysEx(bytes));
 }
 

@@ -22,8 +22,8 @@
 //                                     VT-60CX+), firmware text (4 bytes, "1.10")
 //   52 00 6E 52 | 50 | 53 | 51     -> 52 00 6E 00 00 (enter/exit async and sync mode)
 //   52 00 6E 64 18 f f l l         -> 52 00 6E 64 19, flag 00, first (2), last (2), name length
-//                                     16, then 16 bytes per song; st 10 when the range is empty
-//                                     or beyond the 101 songs
+//                                     16, then 16 zero bytes (no song is named) for every index
+//                                     from first to last; none when first is above last
 //   52 00 6E 64 42 | 64 1A         -> 52 00 6E 64 43 | 64 1B, flag 00, slot count (2), first
 //                                     user slot (2), 16 | 7 group words (5 bytes each: bit j of
 //                                     word g is set when slot 32g+j holds an IR), then 20 bytes
@@ -73,7 +73,6 @@ class SimulatedPedal
 {
 public:
     static constexpr int maxSlots = 512;           // what 16 group words of 32 slots cover
-    static constexpr int songCount = 101;
     static constexpr std::size_t songNameLength = 16;
     static constexpr std::size_t slotNameLength = 20;
     static constexpr std::size_t maxChunkLength = 760;
