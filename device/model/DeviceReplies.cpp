@@ -41,6 +41,9 @@ bool FL::onSystemReply(Command& command, bool afterReply)
         case CommandId::songlistNameRequest:
             readSongList(*lastReply(command));
             return true;
+        case CommandId::fOpen:
+            onFilePushAnnounced(*lastReply(command));
+            return true;
         case CommandId::reconnectHw:
             onReconnectRequested();
             return true;

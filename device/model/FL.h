@@ -83,6 +83,10 @@ private:
     bool onFileWriteReply(Command& command);
     void failFileWrite(Command& command, const std::string& reason);
 
+    void onFilePushAnnounced(const SysExMessage& reply);
+    void receivePushedFile(const std::string& pedalName);
+    bool onPushedFileReply(Command& command);
+
     DeviceData data;
     std::atomic<bool> started { false };
     std::mutex closeLock;

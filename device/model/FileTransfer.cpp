@@ -119,9 +119,13 @@ Command& FL::writeFile(const std::string& name, std::shared_ptr<const juce::Memo
 
 bool FL::onFileReply(Command& command, bool afterReply)
 {
-    if (!afterReply || command.id != CommandId::ffsWrite)
+    if (!afterReply)
         return false;
-    return onFileWriteReply(command);
+    if (command.id == CommandId::ffsWrite)
+        return onFileWriteReply(command);
+    if (command.id == CommandId::rewriteEffects)
+        return onPushedFileReply(command);
+    return false;
 }
 
 void FL::failFileWrite(Command& command, const std::string& reason)

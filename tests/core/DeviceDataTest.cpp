@@ -1,8 +1,10 @@
+#include "device/commands/Catalogue.h"
 #include "device/model/FL.h"
 #include "device/model/IRName.h"
 #include "device/model/PushedFileName.h"
 #include "device/transport/SevenBitCodec.h"
 #include "support/SimulatedDevice.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +33,24 @@ juce::MidiMessage truncated(const juce::MidiMessage& message, int keep)
     std::vector<uint8_t> bytes(message.getRawData(), message.getRawData() + keep);
     bytes.push_back(0xF7);
     return juce::MidiMessage(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+juce::MidiMessage sysEx(std::vector<uint8_t> bytes)
+{
+    bytes.insert(bytes.begin(), 0xF0);
+    bytes.push_back(0xF7);
+    return juce::MidiMessage(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+// "f_open": 52 00 6E 60 20, two bytes, two 32-bit numbers, a 12-byte name.
+juce::MidiMessage filePushAnnouncement(std::string name)
+{
+    std::vector<uint8_t> bytes { 0x52, 0x00, 0x6E, 0x60, 0x20, 0x00, 0x00 };
+    appendUINT32_L7(bytes, 0);
+    appendUINT32_L7(bytes, 0);
+    name.resize(12, '\0');
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    return sysEx(bytes);
 }
 
 const std::string blanks(20, ' ');
@@ -100,4 +120,39 @@ TEST(PushedFileName, StaysInsideItsFolder)
     }
     for (const auto& name : std::vector<std::string> { "", "..", "....", std::string("\0abc", 4) })
         EXPECT_FALSE(pushedFileDestination(folder, name).has_value()) << name;
+}
+
+TEST(PushedFile, IsWrittenUnderACleanNameInsideItsFolder)
+{
+    // Fault: the pedal pushes files whose names try to leave the folder. The pedal's side of the
+    // exchange (continue, write, continue, close) is fed to the command manager by hand.
+    Watchdog watchdog(std::chrono::seconds(30));
+    SimulatedDevice sim(SimulatedDevice::makePedal());
+    auto& manager = sim.device.getCommandManager();
+    const auto folder = sim.pushedFiles.get();
+    const auto* rewrite = manager.findCommand(CommandId::rewriteEffects);
+
+    manager.handleIncomingMidiMessage(nullptr, filePushAnnouncement("..\\a.svg"));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return manager.getCurrent() == rewrite; }, std::chrono::seconds(5)));
+
+    const std::string content = "hello";
+    std::vector<uint8_t> write { 0x52, 0x00, 0x6E, 0x60, 0x23 };
+    appendUINT32_L7(write, 0);
+    appendUINT32_L7(write, static_cast<uint32_t>(content.size()));
+    pack7(reinterpret_cast<const uint8_t*>(content.data()), content.size(), write);
+    for (const auto& message : { sysEx({ 0x52, 0x00, 0x6E, 0x60, 0x05, 0x00 }), sysEx(write),
+                                 sysEx({ 0x52, 0x00, 0x6E, 0x60, 0x05, 0x00 }),
+                                 sysEx({ 0x52, 0x00, 0x6E, 0x60, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00 }) })
+        manager.handleIncomingMidiMessage(nullptr, message);
+
+    const auto expected = folder.getChildFile("EffectIcons").getChildFile("_a.svg");
+    ASSERT_TRUE(pumpMessagesUntil([&] { return manager.getCurrent() == nullptr && expected.getSize() == 5; },
+                                  std::chrono::seconds(5)));
+    EXPECT_EQ(expected.loadFileAsString().toStdString(), content);
+    EXPECT_FALSE(folder.getParentDirectory().getChildFile("a.svg").exists());
+
+    manager.handleIncomingMidiMessage(nullptr, filePushAnnouncement("...."));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !sim.device.getErrors().empty(); }, std::chrono::seconds(5)));
+    EXPECT_NE(sim.device.getErrors().back().find("not a usable file name"), std::string::npos);
+    EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, true).size(), 2) << "EffectIcons/_a.svg only";
 }
