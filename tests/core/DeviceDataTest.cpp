@@ -156,3 +156,29 @@ TEST(PushedFile, IsWrittenUnderACleanNameInsideItsFolder)
     EXPECT_NE(sim.device.getErrors().back().find("not a usable file name"), std::string::npos);
     EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, true).size(), 2) << "EffectIcons/_a.svg only";
 }
+
+TEST(DeviceData, IREffectsAreNumberedForTheWholeRun)
+{
+    DeviceData data;
+    data.addEffect("IR Greenback");
+    data.addEffect("Delay");
+    data.addEffect("IR Greenback"); // known: no second record
+    data.addEffect("IR Vintage");
+    auto effects = data.getEffects();
+    ASSERT_EQ(effects.size(), 3u);
+    EXPECT_EQ(effects[0].id, 0x1B000010u);
+    EXPECT_EQ(effects[0].category, "IR");
+    EXPECT_EQ(effects[1].id, 0u);
+    EXPECT_EQ(effects[2].id, 0x1B000011u);
+
+    data.renameEffect(0x1B000011, "Renamed");
+    data.removeFirstIREffect();
+    effects = data.getEffects();
+    ASSERT_EQ(effects.size(), 2u);
+    EXPECT_EQ(effects[1].name, "Renamed");
+
+    // A new connection forgets the effects but not the numbering.
+    data.forgetConnection();
+    data.addEffect("IR Next");
+    EXPECT_EQ(data.getEffects().at(0).id, 0x1B000012u);
+}

@@ -214,3 +214,20 @@ TEST(DeviceIR, PedalVanishingDuringALoadFailsCleanly)
         EXPECT_TRUE(sim.waitForState(DeviceState::Connected));
     }
 }
+
+TEST(DeviceIR, PedalVanishingDuringADeleteFailsCleanly)
+{
+    // Fault: the pedal vanishes as "IR Delete" arrives (message 1 of the delete).
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+    sim.ports.disconnectAt(1);
+
+    std::string failure;
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_FALSE(runWhilePumping([&] { return sim.device.deleteIR(55, failure); }));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the close cancels the waiting command";
+    EXPECT_NE(failure.find("IR Delete"), std::string::npos) << failure;
+    EXPECT_TRUE(sim.waitForState(DeviceState::Closed));
+    EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(55), fitName("Old Name")) << "a failed delete changes nothing";
+}
