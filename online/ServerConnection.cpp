@@ -22,9 +22,13 @@ ServerConnection::~ServerConnection()
 
 void ServerConnection::start(DeviceModelStarter startDeviceModel)
 {
-    jassert(!monitor.joinable()); // started once
+    jassert(!monitor.joinable()); // one start per stop
     if (monitor.joinable())
         return;
+    // A start after stop() (a window built again) begins with fresh threads and requests.
+    stopRequested = false;
+    requests = std::make_unique<WebRequests>();
+    workers = std::make_unique<WorkerThreads>();
     deviceModelStarter = std::move(startDeviceModel);
     monitor = std::thread([this] { runMonitor(); });
 }
@@ -37,10 +41,10 @@ void ServerConnection::stop()
         stopRequested = true;
     }
     stopCondition.notify_all();
-    requests.cancelAll();
+    requests->cancelAll();
     if (monitor.joinable())
         monitor.join();
-    workers.refuseAndWait();
+    workers->refuseAndWait();
 }
 
 bool ServerConnection::addListener(ConnectionListener* listener)
@@ -81,7 +85,7 @@ void ServerConnection::runMonitor()
 {
     const bool initial = isServerReachable();
     if (!initial)
-        workers.start([this] { loadAppVersionsFromCache(); });
+        workers->start([this] { loadAppVersionsFromCache(); });
 
     bool previous = initial;
     for (bool first = true;; first = false)
@@ -91,7 +95,7 @@ void ServerConnection::runMonitor()
         if (first || now != previous)
         {
             if (now)
-                workers.start([this] { fetchAppVersionsOnline(); });
+                workers->start([this] { fetchAppVersionsOnline(); });
             else if (getState() != ServerStatus::Unreachable)
                 setState(ServerStatus::Unreachable);
         }
@@ -107,7 +111,7 @@ bool ServerConnection::isServerReachable()
 {
     if (options.webSiteUrl.isEmpty() || stopRequested)
         return false;
-    return requests.canConnect(juce::URL(withoutTrailingSlash(options.webSiteUrl) + "/"), options.probeTimeoutMs);
+    return requests->canConnect(juce::URL(withoutTrailingSlash(options.webSiteUrl) + "/"), options.probeTimeoutMs);
 }
 
 juce::String ServerConnection::getListBaseUrl() const
@@ -131,7 +135,7 @@ void ServerConnection::fetchAppVersionsOnline()
     {
         try
         {
-            workers.start([this] { loadAppVersionsFromCache(); });
+            workers->start([this] { loadAppVersionsFromCache(); });
             setState(ServerStatus::Failed);
         }
         catch (...)
@@ -166,7 +170,7 @@ juce::String ServerConnection::downloadList(const juce::String& base, const juce
 {
     if (base.isEmpty())
         throw ServerStatus::Failed;
-    const auto text = requests.fetchText(juce::URL(base + name), options.downloadTimeoutMs, options.maxListBytes);
+    const auto text = requests->fetchText(juce::URL(base + name), options.downloadTimeoutMs, options.maxListBytes);
     if (text.isEmpty())
         throw ServerStatus::Failed;
     if (!base.startsWith("file://"))

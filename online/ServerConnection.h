@@ -14,6 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -33,7 +34,7 @@ public:
     explicit ServerConnection(ServerOptions options = {});
     ~ServerConnection() override;
 
-    // Returns at once: the first probe runs on the monitor thread.
+    // Returns at once: the first probe runs on the monitor thread. Can start again after stop().
     void start(DeviceModelStarter startDeviceModel);
     // Ends the monitor and every worker; running requests are aborted. Not from a listener call.
     void stop();
@@ -79,8 +80,8 @@ private:
     std::atomic<bool> stopRequested { false };
     std::thread monitor;
 
-    WebRequests requests;
-    WorkerThreads workers;
+    std::unique_ptr<WebRequests> requests = std::make_unique<WebRequests>();
+    std::unique_ptr<WorkerThreads> workers = std::make_unique<WorkerThreads>();
 };
 
 // The one server connection of the process, configured from the settings; created on first use.

@@ -4,6 +4,10 @@
 
 ServerConnection& getServerConnection()
 {
-    static ServerConnection connection(readServerOptions(*getAppProperties().getUserSettings()));
+    static ServerConnection connection(
+        [] {
+            const auto* settings = getAppProperties().getUserSettings();
+            return settings != nullptr ? readServerOptions(*settings) : ServerOptions {};
+        }());
     return connection;
 }

@@ -108,12 +108,17 @@ protected:
         connection = std::make_unique<ServerConnection>(options);
         recorder = std::make_unique<Recorder>(*connection);
         connection->addListener(recorder.get());
-        connection->start([this](const juce::StringArray& names)
-                          {
-                              const std::lock_guard guard(deviceLock);
-                              portNames = names;
-                              ++deviceStarts;
-                          });
+        connection->start(countingDeviceStarter());
+    }
+
+    ServerConnection::DeviceModelStarter countingDeviceStarter()
+    {
+        return [this](const juce::StringArray& names)
+        {
+            const std::lock_guard guard(deviceLock);
+            portNames = names;
+            ++deviceStarts;
+        };
     }
 
     void stopConnection()
@@ -322,6 +327,21 @@ TEST_F(ServerConnectionTest, NoServerAndNoCacheStillStartsTheDeviceModel)
     EXPECT_EQ(portNames, juce::StringArray("KORO VT Plus Series"));
     EXPECT_EQ(connection->getAppRecord(), AppInfo {});
     EXPECT_FALSE(cacheFile().exists());
+}
+
+TEST_F(ServerConnectionTest, StartsAgainAfterStop)
+{
+    LocalHttpServer server;
+    server.setResponse("/", { 200, "site", true });
+    server.setResponse(listPath, { 200, listWith("1.0.0.17"), true });
+    start(fastOptions(server.getRoot()));
+    ASSERT_TRUE(reaches(ServerStatus::Online));
+    connection->stop();
+
+    connection->start(countingDeviceStarter());
+    ASSERT_TRUE(eventually([&] { return server.getRequestCount(listPath) == 2; }));
+    ASSERT_TRUE(eventually([&] { return getDeviceStarts() == 2; }));
+    EXPECT_EQ(connection->getState(), ServerStatus::Online);
 }
 
 TEST_F(ServerConnectionTest, UnwritableCacheFolderKeepsTheListInMemoryOnly)
