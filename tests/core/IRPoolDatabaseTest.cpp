@@ -1,0 +1,238 @@
+#include "ir/storage/IRPool.h"
+#include "ir/storage/IRPoolDatabase.h"
+#include "ir/storage/IRPoolNodes.h"
+#include "support/SampleLibrary.h"
+#include "support/ScopedTempFolder.h"
+#include "support/WavFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::MemoryBlock bytesOf(const juce::ValueTree& tree)
+{
+    juce::MemoryOutputStream out;
+    tree.writeToStream(out);
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock bytesOf(std::initializer_list<int> bytes)
+{
+    juce::MemoryBlock block;
+    for (const auto b : bytes)
+        block.append(&b, 1);
+    return block;
+}
+
+juce::MemoryBlock bytesOf(const char* text) { return juce::MemoryBlock(text, std::strlen(text) + 1); }
+
+juce::MemoryBlock concat(std::initializer_list<juce::MemoryBlock> parts)
+{
+    juce::MemoryBlock all;
+    for (const auto& part : parts)
+        all.append(part.getData(), part.getSize());
+    return all;
+}
+
+juce::MemoryBlock slice(const juce::MemoryBlock& block, size_t size) { return juce::MemoryBlock(block.getData(), size); }
+
+void writeBytes(const juce::File& file, const juce::MemoryBlock& bytes)
+{
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk() && out.truncate().wasOk());
+    out.write(bytes.getData(), bytes.getSize());
+}
+
+juce::File damagedCopiesIn(const juce::File& folder)
+{
+    const auto copies = folder.findChildFiles(juce::File::findFiles, false, "IRPool.db.corrupt-*");
+    return copies.size() == 1 ? copies.getFirst() : juce::File();
+}
+} // namespace
+
+TEST(IRPoolDatabase, WritesTheStreamFormatByteForByte)
+{
+    auto root = makePoolRoot();
+    root.appendChild(makeIRNode("A", "a.wav"), nullptr);
+
+    const auto expected = concat({
+        bytesOf("PoolRoot"), // node type, zero-terminated
+        bytesOf({1, 2}),     // two properties
+        bytesOf("name"),
+        bytesOf({1, 6, 5}), // length 6, marker 5 (text)
+        bytesOf("root"),
+        bytesOf("GroupCount"),
+        bytesOf({1, 5, 1}),    // length 5, marker 1 (integer)
+        bytesOf({1, 0, 0, 0}), // 1, little-endian
+        bytesOf({1, 1}),       // one child
+        bytesOf("IR"),
+        bytesOf({1, 2}), // two properties
+        bytesOf("name"),
+        bytesOf({1, 3, 5}),
+        bytesOf("A"),
+        bytesOf("filename"),
+        bytesOf({1, 7, 5}),
+        bytesOf("a.wav"),
+        bytesOf({0}), // no children
+    });
+    EXPECT_EQ(bytesOf(root), expected);
+}
+
+TEST(IRPoolDatabase, RoundTripsKeepTypesPropertyOrderValuesAndChildOrder)
+{
+    auto emptyGroupLibrary = makePoolRoot();
+    emptyGroupLibrary.appendChild(makeGroupNode(""), nullptr);
+
+    const std::pair<const char*, juce::ValueTree> cases[] = {
+        {"new library", makePoolRoot()},
+        {"loose entries only", makeSampleLibrary(0, 0, 5)},
+        {"groups, a nested group, non-ASCII names", makeSampleLibrary(4, 3, 2)},
+        {"an empty group with an empty name", emptyGroupLibrary},
+    };
+    for (const auto& [label, library] : cases)
+    {
+        SCOPED_TRACE(label);
+        ScopedTempFolder temp;
+        const auto file = temp.get().getChildFile("IRPool.db");
+        ASSERT_TRUE(writePoolDatabase(library, file).wasOk());
+
+        const auto read = readPoolDatabase(file);
+        EXPECT_TRUE(read.problem.isEmpty()) << read.problem;
+        EXPECT_TRUE(read.root.isEquivalentTo(library));
+        EXPECT_EQ(bytesOf(read.root), bytesOf(library)); // also the order of properties and children
+        EXPECT_EQ(temp.get().getNumberOfChildFiles(juce::File::findFilesAndDirectories), 1) << "no temporary file left";
+    }
+}
+
+TEST(IRPoolDatabase, ALibraryRoundTripsThroughTheModel)
+{
+    ScopedTempFolder temp;
+    const IRPoolFolders folders(temp.get());
+    juce::UndoManager undoManager(10, 1);
+    {
+        IRPool pool(folders, undoManager);
+        ASSERT_TRUE(pool.deserialize().wasOk());
+        EXPECT_FALSE(folders.getDatabaseFile().exists()) << "a new library is written only at the first change";
+        EXPECT_TRUE(folders.getPoolFolder().isDirectory());
+
+        const auto source = writeTestWav(temp.get().getChildFile(juce::CharPointer_UTF8("sources/Grüne Box 日本.WAV")));
+        ASSERT_TRUE(pool.importFiles({source, source}, -1, {}, {}).wasOk());
+        ASSERT_TRUE(pool.rename(pool.getRoot().getChild(0), juce::CharPointer_UTF8("Ελληνικά")).wasOk());
+    }
+    IRPool reopened(folders, undoManager);
+    ASSERT_TRUE(reopened.deserialize().wasOk());
+    const auto root = reopened.getRoot();
+    EXPECT_EQ(root[IRPoolIds::groupCount].toString(), "2");
+    ASSERT_EQ(root.getNumChildren(), 1);
+    EXPECT_EQ(root.getChild(0)[IRPoolIds::name].toString(), juce::String(juce::CharPointer_UTF8("Ελληνικά")));
+    ASSERT_EQ(root.getChild(0).getNumChildren(), 2);
+    for (const auto& entry : root.getChild(0))
+    {
+        EXPECT_EQ(entry[IRPoolIds::name].toString(), juce::String(juce::CharPointer_UTF8("Grüne Box 日本")));
+        EXPECT_TRUE(reopened.getFileOf(entry).existsAsFile());
+    }
+}
+
+TEST(IRPoolDatabase, ADamagedFileIsKeptAsideAndANewLibraryStarts)
+{
+    const auto good = bytesOf(makeSampleLibrary(3, 4, 2));
+    auto wrongRoot = makeSampleLibrary(1, 1, 0);
+    wrongRoot = wrongRoot.getChild(0).createCopy(); // a valid tree, but a group
+
+    juce::MemoryBlock randomBytes(4096);
+    juce::Random random(20261212);
+    random.fillBitsRandomly(randomBytes.getData(), randomBytes.getSize());
+
+    juce::MemoryBlock deep;
+    for (int i = 0; i < 100; ++i)
+        deep.append("G\0\0\1", 4); // type "G", no properties, one child ...
+    deep.append("G\0\0\0", 4);
+
+    const std::pair<const char*, juce::MemoryBlock> cases[] = {
+        {"zero bytes", {}},
+        {"truncated after one byte", slice(good, 1)},
+        {"truncated inside the root's properties", slice(good, 20)},
+        {"truncated half way", slice(good, good.getSize() / 2)},
+        {"truncated by its last byte", slice(good, good.getSize() - 1)},
+        {"random bytes", randomBytes},
+        {"a valid tree with the wrong root", bytesOf(wrongRoot)},
+        {"a null tree", bytesOf({0, 0, 0})},
+        {"bytes after the tree", concat({good, bytesOf({0})})},
+        {"a child count of two billion", concat({bytesOf("PoolRoot"), bytesOf({0, 4, 0, 0, 0, 0x7f})})},
+        {"a negative property count", concat({bytesOf("PoolRoot"), bytesOf({0x81, 1, 0})})},
+        {"an integer of the wrong length", concat({bytesOf("PoolRoot"), bytesOf({1, 1}), bytesOf("GroupCount"), bytesOf({1, 2, 1, 7, 0})})},
+        {"a text without its zero byte", concat({bytesOf("PoolRoot"), bytesOf({1, 1}), bytesOf("name"), bytesOf({1, 3, 5, 'a', 'b', 0})})},
+        {"nodes nested a hundred deep", deep},
+    };
+    for (const auto& [label, damaged] : cases)
+    {
+        SCOPED_TRACE(label);
+        ScopedTempFolder temp;
+        const IRPoolFolders folders(temp.get());
+        ASSERT_TRUE(folders.getPoolFolder().createDirectory().wasOk());
+        writeBytes(folders.getDatabaseFile(), damaged);
+
+        juce::UndoManager undoManager(10, 1);
+        IRPool pool(folders, undoManager);
+        const auto loaded = pool.deserialize();
+        EXPECT_TRUE(loaded.failed());
+        EXPECT_TRUE(pool.getRoot().isEquivalentTo(makePoolRoot()));
+
+        const auto copy = pool.getDamagedLibraryCopy();
+        EXPECT_EQ(copy, damagedCopiesIn(folders.getPoolFolder()));
+        EXPECT_TRUE(loaded.getErrorMessage().contains(copy.getFullPathName())) << loaded.getErrorMessage();
+        juce::MemoryBlock kept;
+        ASSERT_TRUE(copy.loadFileAsData(kept));
+        EXPECT_EQ(kept, damaged);
+
+        // The new library saves over nothing: the kept copy stays as it was.
+        const auto source = writeTestWav(temp.get().getChildFile("sources/a.wav"));
+        EXPECT_TRUE(pool.importFiles({source}, -1, {}, {}).wasOk());
+        EXPECT_EQ(readPoolDatabase(folders.getDatabaseFile()).root.getNumChildren(), 1);
+        juce::MemoryBlock keptAfterSave;
+        ASSERT_TRUE(copy.loadFileAsData(keptAfterSave));
+        EXPECT_EQ(keptAfterSave, damaged);
+    }
+}
+
+TEST(IRPoolDatabase, EachDamagedFileGetsItsOwnCopy)
+{
+    ScopedTempFolder temp;
+    const auto file = temp.get().getChildFile("IRPool.db");
+    for (int i = 0; i < 3; ++i)
+    {
+        ASSERT_TRUE(file.replaceWithText("damaged " + juce::String(i)));
+        EXPECT_TRUE(readPoolDatabase(file).damagedCopy.existsAsFile());
+    }
+    EXPECT_EQ(temp.get().getNumberOfChildFiles(juce::File::findFiles, "IRPool.db.corrupt-*"), 3);
+}
+
+TEST(IRPoolDatabase, AFailedSaveIsReportedAndTheOldLibraryStays)
+{
+    ScopedTempFolder temp;
+    const auto file = temp.get().getChildFile("IRPool.db");
+    const auto old = makeSampleLibrary(1, 2, 0);
+    ASSERT_TRUE(writePoolDatabase(old, file).wasOk());
+
+    // A folder in the way of the temporary file makes the write fail.
+    ASSERT_TRUE(temp.get().getChildFile("IRPool.db.saving/blocker").create().wasOk());
+    const auto saved = writePoolDatabase(makePoolRoot(), file);
+    EXPECT_TRUE(saved.failed());
+    EXPECT_TRUE(saved.getErrorMessage().contains(file.getFullPathName())) << saved.getErrorMessage();
+    EXPECT_TRUE(readPoolDatabase(file).root.isEquivalentTo(old));
+}
+
+TEST(IRPoolDatabase, AnOperationReportsAFailedSave)
+{
+    ScopedTempFolder temp;
+    const IRPoolFolders folders(temp.get());
+    juce::UndoManager undoManager(10, 1);
+    IRPool pool(folders, undoManager);
+    ASSERT_TRUE(pool.deserialize().wasOk());
+    ASSERT_TRUE(folders.getDatabaseFile().getChildFile("blocker").create().wasOk()); // a folder where the file goes
+
+    const auto imported = pool.importFiles({writeTestWav(temp.get().getChildFile("sources/a.wav"))}, -1, {}, {});
+    EXPECT_TRUE(imported.failed());
+    EXPECT_TRUE(imported.getErrorMessage().startsWith("Saving the IR library")) << imported.getErrorMessage();
+    EXPECT_EQ(pool.getRoot().getNumChildren(), 1) << "the edit itself stays";
+}
