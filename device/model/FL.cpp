@@ -76,9 +76,9 @@ void FL::connect(std::function<void(bool)> done)
         sendCommand(songList);
         sendCommand(makeRequest(CommandId::advancedIrInfoRequest));
     }
-    catch (const std::exception& e)
+    catch (const std::exception&)
     {
-        addError(e.what());
+        // The failed step has put its text in the error list.
         setState(stateBefore);
         done(false);
         return;

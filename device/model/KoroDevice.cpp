@@ -25,7 +25,7 @@ bool KoroDevice::start()
     return isConnected();
 }
 
-void KoroDevice::stop()
+void KoroDevice::markStopping()
 {
     {
         const std::lock_guard guard(stopLock);
@@ -33,6 +33,11 @@ void KoroDevice::stop()
     }
     stopSignal.notify_all();
     stopTimer();
+}
+
+void KoroDevice::stop()
+{
+    markStopping();
     disconnect();
     midiManager.removeListener(&commandManager);
     commandManager.removeListener(this);
@@ -40,12 +45,7 @@ void KoroDevice::stop()
 
 void KoroDevice::stopWorkers()
 {
-    {
-        const std::lock_guard guard(stopLock);
-        stopping = true;
-    }
-    stopSignal.notify_all();
-    stopTimer();
+    markStopping();
     workers.refuseAndWait();
 }
 
@@ -275,8 +275,10 @@ void KoroDevice::openPortsOnMessageThread()
     if (!attempt->finished)
     {
         attempt->abandoned = true;
-        throw std::runtime_error("ERROR opening the MIDI ports: the message thread did not run the open within "
-                                 + std::to_string(timings.portOpenWaitMs) + " ms");
+        const auto text = "ERROR opening the MIDI ports: the message thread did not run the open within "
+                          + std::to_string(timings.portOpenWaitMs) + " ms";
+        addError(text);
+        throw std::runtime_error(text);
     }
     if (attempt->error)
         std::rethrow_exception(attempt->error);

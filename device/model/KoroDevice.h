@@ -74,6 +74,8 @@ protected:
     WorkerThreads workers;
 
 private:
+    // Sets the stopping flag, wakes sleeping workers and stops the poll.
+    void markStopping();
     void timerCallback() override;
     void runConnectionWorker(bool present);
     void openPortsOnMessageThread();
