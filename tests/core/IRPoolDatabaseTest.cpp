@@ -1,6 +1,7 @@
 #include "ir/storage/IRPool.h"
 #include "ir/storage/IRPoolDatabase.h"
 #include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/ValueTreeStreamCheck.h"
 #include "support/SampleLibrary.h"
 #include "support/ScopedTempFolder.h"
 #include "support/WavFixture.h"
@@ -192,6 +193,26 @@ TEST(IRPoolDatabase, ADamagedFileIsKeptAsideAndANewLibraryStarts)
         juce::MemoryBlock keptAfterSave;
         ASSERT_TRUE(copy.loadFileAsData(keptAfterSave));
         EXPECT_EQ(keptAfterSave, damaged);
+    }
+}
+
+// Damage at random places: the check either refuses the bytes or passes bytes the tree reader
+// reads whole, never reading past the end.
+TEST(IRPoolDatabase, RandomDamageIsRefusedOrReadWhole)
+{
+    const auto good = bytesOf(makeSampleLibrary(3, 4, 2));
+    juce::Random random(4711);
+    for (int run = 0; run < 3000; ++run)
+    {
+        auto damaged = random.nextBool() ? slice(good, size_t(random.nextInt(int(good.getSize())))) : good;
+        for (int flips = random.nextInt(4); --flips >= 0 && damaged.getSize() > 0;)
+            damaged[int(random.nextInt(int(damaged.getSize())))] = char(random.nextInt(256));
+        if (checkValueTreeStream(damaged, maxPoolDepth).failed())
+            continue;
+        juce::MemoryInputStream in(damaged, false);
+        EXPECT_TRUE(juce::ValueTree::readFromStream(in).isValid());
+        EXPECT_TRUE(in.isExhausted());
+        EXPECT_EQ(in.getPosition(), juce::int64(damaged.getSize()));
     }
 }
 
