@@ -1,6 +1,7 @@
 #include "device/transport/Crc32.h"
 #include "device/transport/SevenBitCodec.h"
 #include "simulator/SimulatedPedal.h"
+#include "simulator/WavValidation.h"
 #include "support/TestWav.h"
 
 #include <gtest/gtest.h>
@@ -402,4 +403,41 @@ TEST(SimulatedPedal, PowersDownOnlyAfterAnnouncingIt)
     pedal.powerOn();
     EXPECT_FALSE(pedal.isAsyncMode()); // modes are lost with the power
     EXPECT_EQ(sendOne(pedal, identityRequest).size(), 13u);
+}
+
+TEST(SimulatedPedal, JudgesEveryCutOfAWavWithinItsBytes)
+{
+    const auto wav = makeTestWav(48000, 2, 24, 100);
+    const std::size_t dataStart = wav.size() - 100 * 6; // 100 frames of 6 bytes end the file
+    for (std::size_t size = 0; size <= wav.size(); ++size)
+    {
+        const Bytes cut(wav.begin(), wav.begin() + static_cast<std::ptrdiff_t>(size));
+        const auto check = checkImpulseResponseWav(cut.data(), cut.size());
+        const bool wholeFrame = size >= dataStart + 6;
+        EXPECT_EQ(check.verdict, wholeFrame ? WavVerdict::usable : WavVerdict::invalidFormat) << size;
+        EXPECT_EQ(check.framesPresent, wholeFrame ? (size - dataStart) / 6 : 0) << size;
+        EXPECT_EQ(check.reason.empty(), wholeFrame) << size;
+    }
+}
+
+TEST(SimulatedPedal, GarbledRequestsOfEveryShapeGetNoCrash)
+{
+    // Every request shape the pedal knows, followed by 0 to 40 random bytes.
+    const std::vector<Bytes> shapes {
+        { 0x7E, 0x00, 0x06, 0x01 }, { 0x52, 0x00, 0x6E, 0x64, 0x18 }, { 0x52, 0x00, 0x6E, 0x64, 0x22 },
+        { 0x52, 0x00, 0x6E, 0x64, 0x27 }, { 0x52, 0x00, 0x6E, 0x64, 0x4A }, { 0x52, 0x00, 0x6E, 0x60, 0x24 },
+        { 0x52, 0x00, 0x6E, 0x60, 0x20 }, { 0x52, 0x00, 0x6E, 0x60, 0x23 }, { 0x52, 0x00, 0x6E, 0x60, 0x21 },
+    };
+    SimulatedPedal pedal(100, 50);
+    sendOne(pedal, startIrLoad);
+    openSourceFile(pedal);
+    juce::Random random(11);
+    for (int round = 0; round < 2000; ++round)
+    {
+        auto message = shapes[static_cast<std::size_t>(random.nextInt(static_cast<int>(shapes.size())))];
+        for (int n = random.nextInt(41); n > 0; --n)
+            message.push_back(static_cast<uint8_t>(random.nextInt(128)));
+        send(pedal, message);
+    }
+    EXPECT_EQ(sendOne(pedal, { 0x7E, 0x00, 0x06, 0x01 }).size(), 13u); // still answering
 }
