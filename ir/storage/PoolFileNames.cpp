@@ -16,7 +16,7 @@ juce::File resolvePlainChild(const juce::File& folder, const juce::String& filen
 
 juce::String cleanNameForPath(const juce::String& name, const juce::String& fallback)
 {
-    const auto cleaned = juce::File::createLegalFileName(name.removeCharacters("/\\:"))
+    const auto cleaned = juce::File::createLegalFileName(name)
                              .trimCharactersAtStart(". ")
                              .trimCharactersAtEnd(". ");
     return cleaned.isEmpty() ? fallback : cleaned;
