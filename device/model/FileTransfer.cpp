@@ -153,6 +153,8 @@ bool FL::onFileWriteReply(Command& command)
         return true;
     }
 
+    // Every acknowledgement of the open or of a write prepares the next chunk: the reply
+    // position, moved back for each chunk, says where the transfer stands, not a count of replies.
     if (position == openAcknowledged || position == writeAcknowledged)
     {
         if (!command.transferName.empty())

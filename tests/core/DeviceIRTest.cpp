@@ -231,3 +231,24 @@ TEST(DeviceIR, PedalVanishingDuringADeleteFailsCleanly)
     EXPECT_TRUE(sim.waitForState(DeviceState::Closed));
     EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(55), fitName("Old Name")) << "a failed delete changes nothing";
 }
+
+TEST(DeviceIR, EjectDuringALoadCancelsItFirst)
+{
+    // Fault: the pedal never answers "Analyze IR" (message 12 of a 2,000-byte load); the user
+    // ejects the pedal while the load waits for that answer.
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+    const auto file = writeFile(sim.pushedFiles.get(), "ir.wav", wavOfSize(2000));
+    sim.ports.dropReplyTo(12);
+
+    const auto started = std::chrono::steady_clock::now();
+    auto loading = std::async(std::launch::async, [&] { return sim.device.loadIR(60, file, "Never"); });
+    ASSERT_TRUE(pumpMessagesUntil([&] { return sim.pedalReceived("Analyze IR") == 1; }, 5s));
+    runWhilePumping([&] { sim.device.disconnect(); });
+
+    EXPECT_FALSE(loading.get());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the 30 s wait for \"Analyze IR\" was cut short";
+    EXPECT_EQ(sim.pedalReceived("Exit Async mode"), 1) << "the exit commands still reach the pedal";
+    EXPECT_EQ(sim.device.getState(), DeviceState::Closed);
+}
