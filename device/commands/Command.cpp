@@ -68,6 +68,7 @@ juce::MidiMessage Command::start(const CommandRequest& startRequest)
         state = CommandState::Processing;
         finished = std::promise<void>();
         finishedFuture = finished.get_future().share();
+        runCompletion = startRequest.completion;
     }
 
     const CommandRequest* source = &startRequest;
@@ -158,24 +159,28 @@ void Command::complete()
 void Command::fail()
 {
     const std::lock_guard lock(endLock);
-    if (run == Run::ended)
-        return;
-    state = CommandState::Error;
-    if (run == Run::running)
-    {
-        run = Run::ended;
-        finished.set_value();
-    }
+    if (run == Run::never)
+        state = CommandState::Error;
+    else
+        endRunLocked(CommandState::Error);
 }
 
 bool Command::endRun(CommandState finalState)
 {
     const std::lock_guard lock(endLock);
+    return endRunLocked(finalState);
+}
+
+bool Command::endRunLocked(CommandState finalState)
+{
     if (run != Run::running)
         return false;
     state = finalState;
     run = Run::ended;
     finished.set_value();
+    if (runCompletion)
+        runCompletion->fulfil(finalState);
+    runCompletion.reset();
     return true;
 }
 

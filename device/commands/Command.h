@@ -116,10 +116,13 @@ private:
     bool callHandler(bool afterReply);
     // Ends the current run with `finalState` if it is still running; true if this call ended it.
     bool endRun(CommandState finalState);
+    bool endRunLocked(CommandState finalState);
 
     std::mutex runLock;
     mutable std::mutex endLock;
     Run run = Run::never;
     std::promise<void> finished;
     std::shared_future<void> finishedFuture;
+    // The starting request's outcome, told as soon as the run ends so its caller wakes at once.
+    std::shared_ptr<CommandCompletion> runCompletion;
 };

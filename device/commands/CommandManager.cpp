@@ -196,8 +196,8 @@ void CommandManager::runCommand(Command& command, const CommandRequest& request)
         }
     }
 
-    const auto finalState = command.waitFinished(request.timeoutMs);
-    request.completion->fulfil(finalState);
+    // The end of the run tells the request's completion its final state.
+    command.waitFinished(request.timeoutMs);
     current = nullptr;
 }
 
@@ -273,12 +273,10 @@ void CommandManager::handleIncomingMidiMessage(juce::MidiInput*, const juce::Mid
     if (auto* running = current.load(); running != nullptr && offer(*running, message, true))
         return;
 
-    {
-        const std::shared_lock lock(catalogueLock);
-        for (auto& listener : listenerCommands)
-            if (offer(listener, message, false))
-                return;
-    }
+    // A copy of the list, so a handler that looks a command up never takes the catalogue lock twice.
+    for (auto* listener : getListenerCommands())
+        if (offer(*listener, message, false))
+            return;
 
     logUnhandled(message);
 }
