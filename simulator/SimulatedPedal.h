@@ -32,7 +32,8 @@
 //   52 00 6E 64 21                 -> st 0; arms an IR load ("Start IR Load")
 //   52 00 6E 64 27 s s name(20)    -> "Analyze IR". After "Start IR Load" and a clean write of
 //                                     "SOURCE.WAV" it loads that file into the slot under the
-//                                     name (st 0, 14 not a usable WAV, 15 too large); otherwise
+//                                     name (st 0, 14 not a usable WAV, 15 too large: the formats
+//                                     and limits are in WavValidation.h); otherwise
 //                                     it renames an occupied slot (st 0, 14 when the slot is
 //                                     empty). st 7: payload not 22 bytes; st 10: slot not a user
 //                                     slot; st 9: a name byte outside the 73 allowed characters
