@@ -44,7 +44,6 @@ void closeModalWindows()
 TEST(NewVersionNotice, ShownFromTheFetchThreadOnlyWhenANewerVersionIsListed)
 {
     const Watchdog watchdog(std::chrono::seconds(20));
-    ignoreX11ErrorsAsTheApplicationDoes();
     const struct
     {
         const char* listed;
