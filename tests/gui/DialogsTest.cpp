@@ -19,7 +19,6 @@ class DialogsTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ignoreX11ErrorsAsTheApplicationDoes();
         juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());
     }
     void TearDown() override
@@ -106,7 +105,7 @@ TEST_F(DialogsTest, LaunchedDialogIsModalHasNoCloseButtonAndEndsThroughOk)
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->getBounds().getWidth(), 352);
     EXPECT_EQ(content->getBounds().getHeight(), 124);
-    saveArtefact(renderComponent(*window), "message-dialog.png");
+    saveScreenshot(*window, "message-dialog.png");
 
     content->getOkButton()->triggerClick();
     EXPECT_TRUE(waitUntilGone(window));
@@ -149,7 +148,7 @@ TEST_F(DialogsTest, ProgressDialogShowsTheSharedValueAndOutlivesNoWriter)
     const int barY = barBounds.getCentreY();
     EXPECT_NE(picture.getPixelAt(barBounds.getX() + 30, barY), juce::Colour(0xFF282F39)) << "filled part";
     EXPECT_EQ(picture.getPixelAt(barBounds.getX() + 220, barY), juce::Colour(0xFF282F39)) << "empty part";
-    saveArtefact(renderComponent(*window), "progress-dialog.png");
+    saveScreenshot(*window, "progress-dialog.png");
 
     // The dialog may go (Escape, the pedal lost) while a worker still writes the value.
     std::atomic<bool> stop{false};

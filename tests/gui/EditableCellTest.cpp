@@ -90,7 +90,6 @@ class EditableCellTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ignoreX11ErrorsAsTheApplicationDoes();
         window.setContentNonOwned(&table, true);
         window.addToDesktop();
         window.setVisible(true);

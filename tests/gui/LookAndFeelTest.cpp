@@ -15,7 +15,6 @@ class LookAndFeelTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ignoreX11ErrorsAsTheApplicationDoes();
         juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());
     }
     void TearDown() override { juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr); }
@@ -147,7 +146,7 @@ TEST_F(LookAndFeelTest, TitleBarIsFilledAndHasNoGlassButtons)
     EXPECT_EQ(picture.getPixelAt(2, 12), juce::Colour(0xFF364250));
     EXPECT_GT(countPixels(picture, {0, 0, 300, 24}, juce::Colour(0xFFD4ECF3)), 0) << "title in the text colour";
     EXPECT_NE(dynamic_cast<FretlumeWindowButton*>(window.getCloseButton()), nullptr);
-    saveArtefact(picture, "title-bar.png");
+    saveScreenshot(window, "title-bar.png");
 }
 
 TEST_F(LookAndFeelTest, AlertBoxHasABandAndNoIcon)

@@ -1,10 +1,16 @@
+#include "gui/IgnoreX11Errors.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+#include <iostream>
 
 // GUI tests build real components, which need JUCE's GUI initialised (an X display: run under Xvfb).
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    if (!ignoreX11ErrorsAsTheApplicationDoes())
+        std::cerr << "No X11 library: windows cannot be shown\n";
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
