@@ -66,16 +66,41 @@ TEST(UiFont, FacesFollowTheLanguageSetting)
     }
 }
 
+namespace
+{
+// The outlines of the glyphs of `text` in `font`; a face without them shows one and the same
+// "missing glyph" box (or nothing) for each.
+std::vector<juce::Rectangle<float>> glyphBounds(const juce::Font& font, const juce::String& text)
+{
+    juce::GlyphArrangement glyphs;
+    glyphs.addLineOfText(font, text, 0.0f, 0.0f);
+    std::vector<juce::Rectangle<float>> bounds;
+    for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+    {
+        juce::Path outline;
+        glyphs.getGlyph(i).createPath(outline);
+        bounds.push_back(outline.getBounds().withX(0.0f));
+    }
+    return bounds;
+}
+
+bool drawsDistinctGlyphs(const juce::Font& font, const juce::String& text)
+{
+    const auto bounds = glyphBounds(font, text);
+    for (std::size_t i = 0; i < bounds.size(); ++i)
+        for (std::size_t j = i + 1; j < bounds.size(); ++j)
+            if (bounds[i].isEmpty() || bounds[i] == bounds[j])
+                return false;
+    return bounds.size() > 1;
+}
+} // namespace
+
 TEST(UiFont, JapaneseFaceHasJapaneseGlyphs)
 {
+    const auto katakana = juce::String::fromUTF8("\xe3\x82\xad\xe3\x83\xa3\xe3\x83\x96\xe3\x83\x8e");
+    EXPECT_FALSE(drawsDistinctGlyphs(juce::Font("DejaVu Sans", 20.0f, juce::Font::plain), katakana))
+        << "a Latin face cannot tell these apart";
+
     const ScopedLanguageSetting language("ja");
-    const auto font = makeUiFont(20.0f, juce::Font::plain);
-    juce::Array<int> glyphs;
-    juce::Array<float> offsets;
-    font.getGlyphPositions(juce::String::fromUTF8("\xe3\x82\xad\xe3\x83\xa3\xe3\x83\x96"), glyphs, offsets);
-    ASSERT_EQ(glyphs.size(), 3);
-    EXPECT_GT(offsets.getLast(), 30.0f); // three full-width glyphs, not zero-width blanks
-    juce::Path outline;
-    font.getTypefacePtr()->getOutlineForGlyph(glyphs[0], outline);
-    EXPECT_FALSE(outline.isEmpty());
+    EXPECT_TRUE(drawsDistinctGlyphs(makeUiFont(20.0f, juce::Font::plain), katakana));
 }
