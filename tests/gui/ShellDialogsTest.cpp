@@ -1,0 +1,191 @@
+#include "ShellTestSupport.h"
+
+#include "app/AboutComponent.h"
+#include "app/SettingsComponent.h"
+#include "app/settings/AppSettings.h"
+#include "online/ServerConnection.h"
+#include "ui/FretlumeLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// Answers the server connection's language question as the main content does.
+struct LanguageAnswer : ConnectionListener
+{
+    explicit LanguageAnswer(std::string code) : code(std::move(code)) { getServerConnection().addListener(this); }
+    ~LanguageAnswer() override { getServerConnection().removeListener(this); }
+    void queryLanguage(std::string& asked) override { asked = code; }
+    std::string code;
+};
+
+void clickAndDeliver(juce::Button& button)
+{
+    button.triggerClick();
+    pumpMessages();
+}
+
+void closeAllDialogs()
+{
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pumpMessages();
+}
+} // namespace
+
+TEST(ShellPreferences, ShowsTheSettingsAsStored)
+{
+    struct Case
+    {
+        const char* settingLanguage; // nullptr: absent
+        const char* language;        // nullptr: absent
+        bool japaneseChosen;
+    };
+    const Case cases[] = {
+        { nullptr, nullptr, false }, { nullptr, "ja", true }, { nullptr, "en", false }, { "ja", "en", true },
+        { "en", "ja", false },       { "xx", "ja", false },
+    };
+    for (const auto& c : cases)
+    {
+        ShellTestSettings settings;
+        if (c.settingLanguage != nullptr)
+            settings.get().setValue(SettingKeys::settingLanguage, c.settingLanguage);
+        if (c.language != nullptr)
+            settings.get().setValue(SettingKeys::language, c.language);
+
+        SettingsComponent preferences;
+        EXPECT_EQ(preferences.getJapaneseButton().getToggleState(), c.japaneseChosen)
+            << (c.settingLanguage ? c.settingLanguage : "-") << " / " << (c.language ? c.language : "-");
+        EXPECT_NE(preferences.getEnglishButton().getToggleState(), c.japaneseChosen);
+        EXPECT_TRUE(preferences.getNotifyBox().getToggleState()) << "the notice is on by default";
+    }
+}
+
+TEST(ShellPreferences, LaysOutItsTextsInEnglish)
+{
+    ShellTestSettings settings;
+    SettingsComponent preferences;
+    preferences.setSize(535, 350);
+    EXPECT_EQ(preferences.getOptionsHeading().getText(), "OPTIONS");
+    EXPECT_EQ(preferences.getNotifyText().getText(),
+              "Notify me when a new version of KORO Cabvault for VT-60CX+ is available");
+    EXPECT_EQ(preferences.getLanguageHeading().getText(), "LANGUAGE");
+    EXPECT_EQ(preferences.getEnglishButton().getButtonText(), "English");
+    EXPECT_EQ(preferences.getJapaneseButton().getButtonText(), "Japanese");
+    EXPECT_EQ(preferences.getNotifyBox().getBounds(), juce::Rectangle<int>(68, 71, 18, 18));
+    EXPECT_EQ(preferences.getJapaneseButton().getBounds(), juce::Rectangle<int>(198, 215, 160, 22));
+}
+
+TEST(ShellPreferences, SavesEachChoiceAtOnceAndAnnouncesTheRestart)
+{
+    ShellTestSettings settings;
+    settings.get().setValue(SettingKeys::language, "en");
+    SettingsComponent preferences;
+
+    clickAndDeliver(preferences.getNotifyBox());
+    EXPECT_FALSE(preferences.getNotifyBox().getToggleState());
+    EXPECT_TRUE(settings.get().containsKey(SettingKeys::notifyNewApp));
+    EXPECT_FALSE(settings.get().getBoolValue(SettingKeys::notifyNewApp, true));
+
+    clickAndDeliver(preferences.getJapaneseButton());
+    EXPECT_EQ(settings.get().getValue(SettingKeys::settingLanguage), "ja");
+    EXPECT_FALSE(preferences.getEnglishButton().getToggleState());
+    EXPECT_EQ(countModalComponents(), 1) << "one notice, none for English turning off";
+    closeAllDialogs();
+
+    // The chosen button again: the same value again, and the notice again.
+    clickAndDeliver(preferences.getJapaneseButton());
+    EXPECT_EQ(settings.get().getValue(SettingKeys::settingLanguage), "ja");
+    EXPECT_EQ(countModalComponents(), 1);
+    closeAllDialogs();
+
+    clickAndDeliver(preferences.getEnglishButton());
+    EXPECT_EQ(settings.get().getValue(SettingKeys::settingLanguage), "en");
+    closeAllDialogs();
+    EXPECT_EQ(countModalComponents(), 0);
+}
+
+TEST(ShellPreferences, DialogOpensModalAndClosesWithTheOthers)
+{
+    ShellTestSettings settings;
+    showPreferencesDialog();
+    pumpMessages();
+    ASSERT_EQ(countModalComponents(), 1);
+    auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->getName(), "Preferences ");
+    EXPECT_NE(dynamic_cast<SettingsComponent*>(dialog->getContentComponent()), nullptr);
+    EXPECT_EQ(dialog->getContentComponent()->getBounds().getWidth(), 535);
+    saveScreenshot(*dialog, "shell-preferences.png");
+    closeAllDialogs();
+    EXPECT_EQ(countModalComponents(), 0);
+}
+
+TEST(ShellVersion, ShowsTheVersionsUntranslatedAndPlacedByLanguage)
+{
+    ShellTestSettings settings;
+    {
+        AboutComponent about("1.0.0.16", "");
+        EXPECT_EQ(about.getVersionLabel().getText(), "Application Version: 1.0.0.16");
+        EXPECT_EQ(about.getModelLabel().getText(), "Device Model: VT-60CX+");
+        EXPECT_EQ(about.getFirmwareLabel().getText(), "Firmware Version: ") << "no pedal: nothing after the colon";
+        EXPECT_EQ(about.getWidth(), 480);
+        EXPECT_EQ(about.getHeight(), 270);
+    }
+
+    struct Case
+    {
+        std::string language;
+        int x, noticeX;
+    };
+    for (const auto& c : { Case { "en", 160, 70 }, Case { "ja", 130, 40 } })
+    {
+        LanguageAnswer answer(c.language);
+        AboutComponent about("1.0.0.16", "2.1.0");
+        about.resized();
+        EXPECT_EQ(about.getFirmwareLabel().getText(), "Firmware Version: 2.1.0");
+        EXPECT_EQ(about.getVersionLabel().getBounds(), juce::Rectangle<int>(c.x, 90, 200, 16)) << c.language;
+        EXPECT_EQ(about.getModelLabel().getBounds(), juce::Rectangle<int>(c.x, 110, 200, 16)) << c.language;
+        EXPECT_EQ(about.getFirmwareLabel().getBounds(), juce::Rectangle<int>(c.x, 130, 200, 16)) << c.language;
+        EXPECT_EQ(about.getNoticeLabel().getBounds(), juce::Rectangle<int>(c.noticeX, 238, 400, 16)) << c.language;
+    }
+}
+
+TEST(ShellTexts, TranslationCoversEveryShownTextAndReachesTheDialogs)
+{
+    const juce::LocalisedStrings japanese(getTranslationFile(), false);
+    EXPECT_EQ(japanese.getLanguageName(), "Japanese");
+    EXPECT_TRUE(japanese.getCountryCodes().contains("jp"));
+
+    const char* shownTexts[] = {
+        "Cabvault for VT-60CX+", "MENU", "Quit", "Version", "Preferences ", "OK", "Cancel", "Error",
+        "The effect storage space on the device is full.Please delete effects from the device to make more space available.",
+        "Eject", "Reload", "IR", "OPTIONS", "Notify me when a new version of KORO Cabvault for VT-60CX+ is available",
+        "LANGUAGE", "Japanese", "Language", "Changing language requires application restart to take affect",
+        "A new version of KORO Cabvault for VT-60CX+ is available on our web site.", "IR Pool", "Rename", "Delete",
+        "Undo", "Rename IR", "Name", "IR Number", "IR Name", "<EMPTY>", "No Device Found",
+        "1. Please check that a compatible KORO device is connected to this computer via USB cable.",
+        "2. Please turn the KORO device OFF and then ON", "Device Found, Loading...", "ALL Initialize, Processing...",
+        "Importing IRs...", "Deleting IRs...", "Invalid IR data.", "Are you sure you want to delete",
+    };
+    for (const char* text : shownTexts)
+    {
+        EXPECT_TRUE(japanese.getMappings().containsKey(text)) << "no translation for \"" << text << "\"";
+        EXPECT_TRUE(japanese.translate(text).isNotEmpty()) << text;
+    }
+
+    ShellTestSettings settings;
+    settings.get().setValue(SettingKeys::language, "ja"); // the face with Japanese glyphs
+    ScopedJapaneseTexts texts;
+    SettingsComponent preferences;
+    preferences.setSize(535, 350);
+    EXPECT_EQ(preferences.getOptionsHeading().getText(), juce::String(juce::CharPointer_UTF8("\xe3\x82\xaa\xe3\x83\x97\xe3\x82\xb7\xe3\x83\xa7\xe3\x83\xb3")));
+    EXPECT_EQ(preferences.getLanguageHeading().getText(), juce::String(juce::CharPointer_UTF8("\xe8\xa8\x80\xe8\xaa\x9e")));
+    EXPECT_EQ(preferences.getEnglishButton().getButtonText(), "English") << "the own name of the language stays";
+    EXPECT_EQ(preferences.getJapaneseButton().getButtonText(), juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e")));
+    // As in a Japanese run: the program's look and feel, and default faces resolved afresh.
+    juce::Typeface::clearTypefaceCache();
+    juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());
+    saveScreenshot(preferences, "shell-preferences-ja.png");
+    juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
+    juce::Typeface::clearTypefaceCache();
+}

@@ -1,0 +1,59 @@
+#include "ShellTestSupport.h"
+
+#include "app/settings/AppSettings.h"
+
+#include <gtest/gtest.h>
+
+ShellTestSettings::ShellTestSettings()
+{
+    auto options = makeSettingsOptions();
+    options.folderName = folder.get().getFullPathName();
+    options.millisecondsBeforeSaving = -1; // nothing needs to reach the disk
+    getAppProperties().setStorageParameters(options);
+}
+
+ShellTestSettings::~ShellTestSettings()
+{
+    getAppProperties().closeFiles();
+}
+
+juce::PropertiesFile& ShellTestSettings::get()
+{
+    return *getAppProperties().getUserSettings();
+}
+
+juce::File getTranslationFile()
+{
+    return juce::File(CABVAULT_SOURCE_DIR).getChildFile("resources/Localization/strings.trans");
+}
+
+ScopedJapaneseTexts::ScopedJapaneseTexts()
+{
+    juce::LocalisedStrings::setCurrentMappings(new juce::LocalisedStrings(getTranslationFile(), false));
+}
+
+ScopedJapaneseTexts::~ScopedJapaneseTexts()
+{
+    juce::LocalisedStrings::setCurrentMappings(nullptr);
+}
+
+void pumpMessages(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+int countModalComponents()
+{
+    return juce::ModalComponentManager::getInstance()->getNumModalComponents();
+}
+
+void saveScreenshot(juce::Component& component, const juce::String& fileName)
+{
+    const juce::File folder(CABVAULT_ARTEFACTS_DIR);
+    ASSERT_TRUE(folder.createDirectory());
+    const auto file = folder.getChildFile(fileName);
+    file.deleteFile();
+    juce::FileOutputStream out(file);
+    ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(component.createComponentSnapshot(component.getLocalBounds()), out));
+}

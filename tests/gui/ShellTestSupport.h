@@ -1,0 +1,36 @@
+#pragma once
+
+#include "support/ScopedTempFolder.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// Points the process-wide settings store at a fresh file in a temporary folder while it lives.
+class ShellTestSettings
+{
+public:
+    ShellTestSettings();
+    ~ShellTestSettings();
+
+    juce::PropertiesFile& get();
+
+private:
+    ScopedTempFolder folder;
+};
+
+// Installs the Japanese translation shipped with the program while it lives.
+class ScopedJapaneseTexts
+{
+public:
+    ScopedJapaneseTexts();
+    ~ScopedJapaneseTexts();
+};
+
+juce::File getTranslationFile();
+
+// Runs the message loop for a while, so posted messages and async calls are delivered.
+void pumpMessages(int milliseconds = 50);
+
+int countModalComponents();
+
+// Saves the component's picture as a PNG into the test artefacts folder.
+void saveScreenshot(juce::Component& component, const juce::String& fileName);
