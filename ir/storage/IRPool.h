@@ -25,6 +25,7 @@ public:
 
     // Creates the pool folder if needed and reads "IRPool.db", or starts a new library. An
     // unreadable file is moved aside; the failure message says where, for the user to be told once.
+    // The root is a new tree afterwards (and the undo history empty): views take getRoot() then.
     juce::Result deserialize() override;
 
     // Where an unreadable "IRPool.db" was moved by deserialize, or an invalid file.
