@@ -23,7 +23,8 @@ std::optional<CommandState> CommandCompletion::waitFor(uint32_t timeoutMs)
 bool CommandCompletion::claim()
 {
     int expected = queued;
-    return phase.compare_exchange_strong(expected, claimed);
+    // A request queued twice shares its completion; its second copy still runs.
+    return phase.compare_exchange_strong(expected, claimed) || expected == claimed;
 }
 
 bool CommandCompletion::abandon()

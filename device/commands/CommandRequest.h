@@ -32,9 +32,9 @@ public:
     void markAwaited() { awaited = true; }
     bool isAwaited() const { return awaited.load(); }
 
-    // The worker claims a request before running it; a caller that gave up abandons it. Only
-    // one of the two succeeds, so an abandoned request never runs and a claimed one is never
-    // reported as cancelled.
+    // The worker claims a request before running it; a caller that gave up abandons it. Once
+    // one of the two has happened the other fails, so an abandoned request never runs and a
+    // claimed one is never reported as cancelled.
     bool claim();
     bool abandon();
 

@@ -249,7 +249,9 @@ TEST_F(CatalogueTest, CommandListHoldsEveryCommandOnceByNameAndId)
         EXPECT_EQ(command->name, name);
     }
     for (const auto& sent : sentCommands)
-        if (std::string(sent.name) != "HW Powerdown Done")
-            EXPECT_NE(std::find(registered.begin(), registered.end(), manager.findCommand(sent.id)), registered.end())
-                << sent.name;
+    {
+        const bool inCommandList =
+            std::find(registered.begin(), registered.end(), manager.findCommand(sent.id)) != registered.end();
+        EXPECT_EQ(inCommandList, std::string(sent.name) != "HW Powerdown Done") << sent.name;
+    }
 }

@@ -270,7 +270,9 @@ TEST_F(CommandManagerTest, ManyThreadsEnqueueingAtOnceLoseNothing)
         {
             const auto bytes = hexBytes(m);
             if (bytes[6] == t)
+            {
                 EXPECT_EQ(bytes[7], next++);
+            }
         }
         EXPECT_EQ(next, perThread);
     }
