@@ -12,8 +12,8 @@ KoroDevice::KoroDevice(MidiPortProvider& ports, DeviceTimings deviceTimings)
 
 KoroDevice::~KoroDevice()
 {
-    stop();
     stopWorkers();
+    stop();
 }
 
 bool KoroDevice::start()
