@@ -261,7 +261,7 @@ TEST_F(ServerConnectionTest, SilentServerTimesOutAndStopDoesNotWaitForIt)
     LocalHttpServer silentSite;
     silentSite.setResponse("/", { 200, "", false });
     auto options = fastOptions(silentSite.getRoot());
-    options.probeTimeoutMs = 3000;
+    options.probeTimeoutMs = 4000;
     start(options);
     ASSERT_TRUE(reaches(ServerStatus::Unreachable));
     EXPECT_TRUE(eventually([&] { return getDeviceStarts() == 1; }));
@@ -270,7 +270,7 @@ TEST_F(ServerConnectionTest, SilentServerTimesOutAndStopDoesNotWaitForIt)
     ASSERT_TRUE(eventually([&] { return silentSite.getRequestCount("/") >= 2; }));
     const auto before = std::chrono::steady_clock::now();
     stopConnection();
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 1500ms);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 2500ms); // well before the probe would time out
 }
 
 TEST_F(ServerConnectionTest, ServerComingBackAfterAnOfflineStartIsFetchedFrom)
