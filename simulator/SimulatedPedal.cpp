@@ -29,6 +29,7 @@ constexpr int32_t fsTooLarge = -101;
 constexpr uint8_t openEcho = 0x20;
 constexpr uint8_t writeEcho = 0x23;
 constexpr std::size_t fileNameLength = 13;
+constexpr std::size_t pushedNameLength = 12;
 constexpr std::size_t commandBytes = 5;  // 52 00 6E group function
 constexpr std::size_t numberBytes = 5;   // a 32-bit number in 7-bit bytes
 constexpr uint32_t acknowledgeFieldCount = 4;
@@ -108,6 +109,9 @@ std::vector<SimulatedPedal::Request> SimulatedPedal::makeRequests()
         { "FFS continue", SysExMessage(withHeader({ 0x60, 0x05, 0x00 })), &SimulatedPedal::proceed },
         { "FFS write", SysExMessage(withHeader({ 0x60, 0x23 }), true), &SimulatedPedal::write },
         { "FFS close", SysExMessage(withHeader({ 0x60, 0x21, x, x, x, x, x })), &SimulatedPedal::close },
+        { "FFS acknowledge", SysExMessage(withHeader({ 0x60, 0x04, x }), true), &SimulatedPedal::pushAcknowledged },
+        { "FFS result", SysExMessage(withHeader({ 0x60, 0x03, x, x, x, x, x })), &SimulatedPedal::pushResult },
+        { "Updater Done", SysExMessage(withHeader({ 0x64, 0x2F })), &SimulatedPedal::countOnly },
     };
 }
 
@@ -153,6 +157,16 @@ juce::MidiMessage SimulatedPedal::powerdownListenerMessage()
 }
 
 juce::MidiMessage SimulatedPedal::slotTableMessage() const { return slotTable(0x43, 16); }
+
+juce::MidiMessage SimulatedPedal::startFilePush(const std::string& name, std::vector<uint8_t> data)
+{
+    auto bytes = withHeader({ 0x60, 0x20, 0x00, 0x00 });
+    appendUINT32_L7(bytes, static_cast<uint32_t>(data.size()));
+    appendUINT32_L7(bytes, 0);
+    appendPadded(bytes, name.substr(0, pushedNameLength), pushedNameLength);
+    push = Push { std::move(data) };
+    return sysEx(bytes);
+}
 
 void SimulatedPedal::powerOn()
 {
@@ -490,4 +504,47 @@ void SimulatedPedal::close(const SysExMessage& request, Replies& out)
     openFile.reset();
     pendingResult.reset();
     out.push_back(fsResult(fsOk));
+}
+
+void SimulatedPedal::pushAcknowledged(const SysExMessage& request, Replies& out)
+{
+    using Awaiting = Push::Awaiting;
+    const auto echo = request.bytes[commandBytes];
+    if (! push || ! ((push->awaiting == Awaiting::openAcknowledge && echo == openEcho)
+                     || (push->awaiting == Awaiting::writeAcknowledge && echo == writeEcho)))
+        return;
+    push->awaiting = Awaiting::result;
+    out.push_back(sysEx(withHeader({ 0x60, 0x05, 0x00 })));
+}
+
+void SimulatedPedal::pushResult(const SysExMessage& request, Replies& out)
+{
+    using Awaiting = Push::Awaiting;
+    if (! push)
+        return;
+    const auto code = static_cast<int32_t>(decodeUINT32_L7(request.bytes.data() + commandBytes));
+    if (push->awaiting == Awaiting::closeResult)
+    {
+        pushResults.push_back(code);
+        push.reset();
+        return;
+    }
+    if (push->awaiting != Awaiting::result)
+        return;
+
+    if (code != fsOk || push->sent >= push->data.size())
+    {
+        push->awaiting = Awaiting::closeResult;
+        out.push_back(sysEx(withHeader({ 0x60, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00 })));
+        return;
+    }
+
+    const auto length = std::min(maxChunkLength, push->data.size() - push->sent);
+    auto bytes = withHeader({ 0x60, 0x23 });
+    appendUINT32_L7(bytes, static_cast<uint32_t>(push->sent));
+    appendUINT32_L7(bytes, static_cast<uint32_t>(length));
+    pack7(push->data.data() + push->sent, length, bytes);
+    push->sent += length;
+    push->awaiting = Awaiting::writeAcknowledge;
+    out.push_back(sysEx(bytes));
 }

@@ -67,6 +67,13 @@
 // A file name is 1 to 13 printable ASCII characters other than / \ : * ? " < > |; the
 // storage limit counts the bytes of all files.
 //
+// A file push to the computer: startFilePush() gives the announcement ("f_open": 52 00 6E 60 20
+// 00 00, the size (5), 0 (5), the name in 12 zero-padded bytes). The computer then drives it:
+// its acknowledgement (60 04 20 or 60 04 23 ...) gets a continue (60 05 00); its result
+// (60 03 fs) gets the next write (60 23, the offset (5), the byte count (5), up to 760 bytes
+// packed), or, once all is sent or after a non-zero result, the close (60 21 00 00 00 00 00);
+// its result to the close ends the push. "Updater Done" (64 2F) is only counted.
+//
 // After a load, a rename or a delete that changed a slot, the status reply is followed by the
 // unasked slot-table message 52 00 6E 64 43 (as for "AdvancedIR Info Request").
 // Pedal-initiated messages come from reconnectHwMessage() and powerdownListenerMessage().
@@ -96,6 +103,8 @@ public:
     // Announces the power-down; only after it is "HW Powerdown Done" accepted.
     juce::MidiMessage powerdownListenerMessage();
     juce::MidiMessage slotTableMessage() const; // the unasked "AdvancedIR Info" message
+    // Replaces a push still running.
+    juce::MidiMessage startFilePush(const std::string& name, std::vector<uint8_t> data);
 
     // A power cycle (or a new USB connection): modes, open file and an armed load are lost;
     // files and slots are kept.
@@ -117,9 +126,13 @@ public:
     bool isSyncMode() const { return syncMode; }
     int getAppScreen() const { return appScreen; }
     int getFlushCount() const { return flushCount; }
+    bool isPushing() const { return push.has_value(); }
+    // The computer's result to the close of every push that ended, in order.
+    const std::vector<int32_t>& getPushResults() const { return pushResults; }
     // Messages received by name: the catalogue names ("Identity", "Analyze IR", "FFS Unlink",
     // ...), "FFS open", "FFS continue", "FFS write", "FFS close" for the steps of a file write,
-    // and "unrecognised" for anything else.
+    // "FFS acknowledge" and "FFS result" for the computer's side of a push, and "unrecognised"
+    // for anything else.
     int timesReceived(const std::string& name) const;
     int totalReceived() const { return received; }
 
@@ -134,6 +147,20 @@ private:
         const char* name;
         SysExMessage shape;
         Handler handler;
+    };
+
+    struct Push
+    {
+        enum class Awaiting
+        {
+            openAcknowledge,
+            writeAcknowledge,
+            result,
+            closeResult
+        };
+        std::vector<uint8_t> data;
+        std::size_t sent = 0;
+        Awaiting awaiting = Awaiting::openAcknowledge;
     };
 
     struct OpenFile
@@ -163,6 +190,9 @@ private:
     void proceed(const SysExMessage&, Replies&);
     void write(const SysExMessage&, Replies&);
     void close(const SysExMessage&, Replies&);
+    void pushAcknowledged(const SysExMessage&, Replies&);
+    void pushResult(const SysExMessage&, Replies&);
+    void countOnly(const SysExMessage&, Replies&) {}
 
     juce::MidiMessage slotTable(uint8_t replyByte, int groupWords) const;
     // Status of an "Analyze IR" on a user slot with a valid name; `changed` tells whether
@@ -186,6 +216,8 @@ private:
     bool transferFaulted = false;
     std::optional<int32_t> pendingResult;
     uint32_t nextHandle = 0x0A1B2C3D;
+    std::optional<Push> push;
+    std::vector<int32_t> pushResults;
     bool loadArmed = false;
     bool sourceReady = false;
 

@@ -330,6 +330,13 @@ void SimulatedPedalPorts::announceSlotTable()
         core->enqueueLocked(core->pedal.slotTableMessage());
 }
 
+void SimulatedPedalPorts::pushFile(const std::string& name, std::vector<uint8_t> data)
+{
+    std::lock_guard guard(core->lock);
+    if (core->plugged)
+        core->enqueueLocked(core->pedal.startFilePush(name, std::move(data)));
+}
+
 void SimulatedPedalPorts::withPedal(const std::function<void(SimulatedPedal&)>& access)
 {
     std::lock_guard guard(core->lock);

@@ -60,6 +60,8 @@ public:
     // "HW Powerdown Listener"; the ports vanish when "HW Powerdown Done" comes back.
     void triggerPowerdown();
     void announceSlotTable();
+    // Announces a file push ("f_open"); the computer's answers drive the rest.
+    void pushFile(const std::string& name, std::vector<uint8_t> data);
 
     // Runs `access` on the pedal under the simulator's lock, to read or set up its state
     // (storage limit, identity, slots). `access` must not call back into this object.

@@ -441,3 +441,54 @@ TEST(SimulatedPedal, GarbledRequestsOfEveryShapeGetNoCrash)
     }
     EXPECT_EQ(sendOne(pedal, { 0x7E, 0x00, 0x06, 0x01 }).size(), 13u); // still answering
 }
+
+TEST(SimulatedPedal, PushesAFileDrivenByTheComputersAnswers)
+{
+    SimulatedPedal pedal;
+    Bytes file(1000);
+    for (std::size_t i = 0; i < file.size(); ++i)
+        file[i] = static_cast<uint8_t>(i * 7);
+
+    const auto announcement = pedal.startFilePush("a.svg", file);
+    const auto* raw = announcement.getSysExData();
+    const Bytes expected {
+        0x52, 0x00, 0x6E, 0x60, 0x20, 0x00, 0x00, // f_open, two zero bytes
+        0x68, 0x07, 0x00, 0x00, 0x00,             // size 1000
+        0x00, 0x00, 0x00, 0x00, 0x00,             // 0
+        'a', '.', 's', 'v', 'g', 0, 0, 0, 0, 0, 0, 0 // name, 12 bytes
+    };
+    EXPECT_EQ(Bytes(raw, raw + announcement.getSysExDataSize()), expected);
+
+    const Bytes continueStep { 0x52, 0x00, 0x6E, 0x60, 0x05, 0x00 };
+    const Bytes resultOk { 0x52, 0x00, 0x6E, 0x60, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00 };
+    auto acknowledge = [](uint8_t echo) { return Bytes { 0x52, 0x00, 0x6E, 0x60, 0x04, echo, 0x00, 0x00, 0x04, 0x00 } + repeated(10, 0); };
+
+    EXPECT_TRUE(send(pedal, acknowledge(0x23)).empty()); // not the acknowledgement it waits for
+    EXPECT_EQ(sendOne(pedal, acknowledge(0x20)), continueStep);
+
+    Bytes received;
+    for (std::size_t offset : { 0u, 760u })
+    {
+        const auto write = sendOne(pedal, resultOk);
+        ASSERT_GE(write.size(), 15u);
+        EXPECT_EQ(Bytes(write.begin(), write.begin() + 5), (Bytes { 0x52, 0x00, 0x6E, 0x60, 0x23 }));
+        EXPECT_EQ(decodeUINT32_L7(write.data() + 5), offset);
+        const auto count = decodeUINT32_L7(write.data() + 10);
+        EXPECT_EQ(count, std::min<std::size_t>(760, file.size() - offset));
+        unpack7(write.data() + 15, write.size() - 15, received);
+        EXPECT_EQ(sendOne(pedal, acknowledge(0x23)), continueStep);
+    }
+    EXPECT_EQ(received, file);
+
+    EXPECT_EQ(sendOne(pedal, resultOk), (Bytes { 0x52, 0x00, 0x6E, 0x60, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00 })); // close
+    EXPECT_TRUE(send(pedal, resultOk).empty());
+    EXPECT_FALSE(pedal.isPushing());
+    EXPECT_EQ(pedal.getPushResults(), std::vector<int32_t> { 0 });
+
+    // A refusal from the computer ends the push with the close.
+    pedal.startFilePush("b.svg", file);
+    sendOne(pedal, acknowledge(0x20));
+    EXPECT_EQ(sendOne(pedal, { 0x52, 0x00, 0x6E, 0x60, 0x03, 0x7F, 0x7F, 0x7F, 0x7F, 0x0F }).at(4), 0x21); // result -1
+    send(pedal, { 0x52, 0x00, 0x6E, 0x60, 0x03, 0x7F, 0x7F, 0x7F, 0x7F, 0x0F });
+    EXPECT_EQ(pedal.getPushResults(), (std::vector<int32_t> { 0, -1 }));
+}
