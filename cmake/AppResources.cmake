@@ -5,7 +5,6 @@ option(CABVAULT_JAPANESE_INSTALL "Install licence_jp.rtf, so the first start is 
 
 file(GLOB ARTWORK_IMAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/images/*.png)
 juce_add_binary_data(cabvault_artwork NAMESPACE Artwork HEADER_NAME Artwork.h SOURCES ${ARTWORK_IMAGES})
-set_target_properties(cabvault_artwork PROPERTIES POSITION_INDEPENDENT_CODE ON)
 target_link_libraries(cabvault_gui PUBLIC cabvault_artwork)
 
 set(install_dir $<TARGET_FILE_DIR:Cabvault>)
