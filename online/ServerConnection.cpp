@@ -11,6 +11,26 @@ juce::String withoutTrailingSlash(const juce::String& root)
 {
     return root.trim().trimCharactersAtEnd("/");
 }
+
+std::string describe(std::exception_ptr failure)
+{
+    try
+    {
+        std::rethrow_exception(failure);
+    }
+    catch (const std::exception& e)
+    {
+        return e.what();
+    }
+    catch (ServerStatus)
+    {
+        return "empty list";
+    }
+    catch (...)
+    {
+        return "unknown failure";
+    }
+}
 } // namespace
 
 ServerConnection::ServerConnection(ServerOptions serverOptions) : options(std::move(serverOptions)) {}
@@ -133,6 +153,7 @@ void ServerConnection::fetchAppVersionsOnline()
     }
     catch (...)
     {
+        diagnosticLog("Server connection: list fetch failed (%s); using the cache", describe(std::current_exception()).c_str());
         try
         {
             workers->start([this] { loadAppVersionsFromCache(); });
@@ -153,7 +174,7 @@ void ServerConnection::loadAppVersionsFromCache()
     }
     catch (...)
     {
-        diagnosticLog("Server connection: no usable cached list");
+        diagnosticLog("Server connection: no usable cached list (%s)", describe(std::current_exception()).c_str());
     }
     // Pedal management does not depend on the list, so the device model starts without one too.
     try

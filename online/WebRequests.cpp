@@ -1,5 +1,6 @@
 #include "online/WebRequests.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace
