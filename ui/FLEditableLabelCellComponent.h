@@ -21,7 +21,6 @@ public:
 
     // The longest text the editor accepts; 0 or less lets any text through.
     void setMaximumLength(int newMaximumLength) noexcept { maximumLength = newMaximumLength; }
-    int getMaximumLength() const noexcept { return maximumLength; }
 
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;

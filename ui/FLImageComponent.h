@@ -15,7 +15,6 @@ public:
     FLImageComponent() = default;
 
     void setImage(const juce::Image& newImage);
-    const juce::Image& getImage() const noexcept { return image; }
     void setImagePlacement(juce::RectanglePlacement newPlacement);
 
     void paint(juce::Graphics& g) override;
