@@ -258,6 +258,19 @@ void drawNoDevice(Graphics& g, Rectangle<float> area)
                                  ring.getCentre().getPointOnCircumference(ring.getWidth() * 0.5f, 2.356f)),
                10.0f);
 }
+
+// Marks a slot whose IR a patch of the pedal uses: a green badge with the words IN USE.
+void drawInUseBadge(Graphics& g, Rectangle<float> area)
+{
+    auto badge = area.reduced(3.0f);
+    g.setColour(Colour(0xFF2E9E4F));
+    g.fillRoundedRectangle(badge, 10.0f);
+    g.setColour(Colour(0xFF7FD99A));
+    g.drawRoundedRectangle(badge, 10.0f, 2.0f);
+    g.setColour(juce::Colours::white);
+    g.setFont(boldFont(26.0f));
+    g.drawText("IN USE", badge, juce::Justification::centred, false);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -291,5 +304,6 @@ int main(int argc, char** argv)
     ok &= writePng(folder, "CheckBoxOff.png", draw(36, 36, [](auto& g, auto r) { drawCheckBox(g, r, false); }));
     ok &= writePng(folder, "CheckBoxOn.png", draw(36, 36, [](auto& g, auto r) { drawCheckBox(g, r, true); }));
     ok &= writePng(folder, "NoDevice.png", draw(198, 198, drawNoDevice));
+    ok &= writePng(folder, "InUseBadge.png", draw(128, 48, drawInUseBadge));
     return ok ? 0 : 1;
 }
