@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+class IRListComponent;
+
+// The flows that change the IRs in the pedal, started by the slot list. Loads and deletions show
+// a progress dialog and run on a detached worker thread of getIRFlowRegistry(); at the end the
+// dialog closes, the list is rebuilt from the device model and a failure is shown. All are
+// called on the message thread and return at once.
+
+// Loads the files into consecutive slots from `firstSlot`, each under its file name; the first
+// failure stops the rest ("Invalid IR data.").
+void loadFilesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files, int firstSlot);
+
+// As loadFilesIntoSlots, each file under the library entry's name of the same index.
+void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files,
+                                 const juce::StringArray& names, int firstSlot);
+
+// Asks whether to delete the IRs of the selected rows that hold one, and deletes them after OK.
+void deleteSelectedSlots(IRListComponent& list);
+
+// The question deleteSelectedSlots asks for these slot names in the interface language `language`.
+juce::String makeDeleteQuestion(const juce::StringArray& names, const juce::String& language);
