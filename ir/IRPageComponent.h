@@ -1,0 +1,47 @@
+#pragma once
+
+#include "device/model/FL.h"
+#include "device/model/FretlumeDeviceDelegate.h"
+#include "ir/IRPoolComponent.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+// The IR page: the pedal's slot list on the left, a movable divider, and the IR library on the
+// right. The one link between the halves is the library that the slot list asks for the files
+// of dropped entries.
+class IRPageComponent : public juce::Component,
+                        public juce::Button::Listener,
+                        public juce::DragAndDropContainer,
+                        public juce::ChangeListener,
+                        public FretlumeDeviceDelegate
+{
+public:
+    // The library lives in `poolFolders`; the slot list follows `device`.
+    explicit IRPageComponent(FL& device = FL::getInstance(),
+                             IRPoolFolders poolFolders = IRPoolFolders::forCurrentUser());
+    ~IRPageComponent() override;
+
+    // TEMPORARY until the slot list exists: slotListPlace stands where the IRListComponent goes.
+    juce::Component& getSlotList() noexcept { return slotListPlace; }
+    IRPoolComponent& getLibrary() noexcept { return library; }
+    juce::StretchableLayoutResizerBar& getDivider() noexcept { return divider; }
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+
+    void buttonClicked(juce::Button*) override {}
+    void changeListenerCallback(juce::ChangeBroadcaster*) override {}
+
+    static constexpr int bottomMargin = 40;
+    static constexpr int dividerWidth = 4;
+
+private:
+    FL& device;
+    // TEMPORARY: the place of the slot list (IRListComponent); replaced by it.
+    juce::Component slotListPlace;
+    IRPoolComponent library;
+    juce::StretchableLayoutManager layout;
+    juce::StretchableLayoutResizerBar divider;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IRPageComponent)
+};

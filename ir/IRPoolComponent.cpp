@@ -1,0 +1,222 @@
+#include "ir/IRPoolComponent.h"
+
+#include "ir/IRPoolItem.h"
+#include "ir/IRPropertiesComponent.h"
+#include "ir/storage/IRPoolNodes.h"
+#include "ui/FLDialogComponent.h"
+#include "ui/LaunchDialog.h"
+
+namespace
+{
+constexpr int headingHeight = 30;
+constexpr int headingColumnHeight = 35;
+constexpr int treeTop = 48;
+constexpr int treeLeft = 8;
+constexpr int messageDialogHeight = 124;
+// A long report (several files named) gets room for its lines.
+constexpr int maxMessageDialogHeight = 400;
+constexpr int messageLineHeight = 20;
+} // namespace
+
+bool IRPoolComponent::isLibraryDragDescription(const juce::var& description)
+{
+    return description.toString() == irDragDescription || description.toString() == groupDragDescription;
+}
+
+IRPoolComponent::IRPoolComponent(IRPoolFolders folders, juce::UndoManager& undoManager)
+    : pool(std::move(folders), undoManager)
+{
+    treeView.setRootItemVisible(false);
+    treeView.setDefaultOpenness(false);
+    treeView.setMultiSelectEnabled(true);
+    treeView.setColour(juce::TreeView::backgroundColourId, juce::Colour(0xFF292F39));
+    treeView.setColour(juce::TreeView::selectedItemBackgroundColourId, juce::Colour(0xFF364250));
+    treeView.setColour(juce::TreeView::dragAndDropIndicatorColourId, juce::Colour(0xFFF6AB6D));
+    addAndMakeVisible(treeView);
+
+    // A damaged "IRPool.db" has been set aside by now; the user hears once where it went.
+    showFailure(deserialize());
+}
+
+IRPoolComponent::~IRPoolComponent()
+{
+    treeView.setRootItem(nullptr);
+}
+
+juce::Result IRPoolComponent::serialize()
+{
+    return pool.serialize();
+}
+
+juce::Result IRPoolComponent::deserialize()
+{
+    const auto read = pool.deserialize();
+    installRootItem();
+    return read;
+}
+
+void IRPoolComponent::installRootItem()
+{
+    treeView.setRootItem(nullptr);
+    rootItem = std::make_unique<IRPoolItem>(pool.getRoot(), *this);
+    treeView.setRootItem(rootItem.get());
+    rootItem->setOpen(true);
+}
+
+juce::Array<juce::ValueTree> IRPoolComponent::getSelectedNodes() const
+{
+    juce::Array<juce::ValueTree> nodes;
+    for (int i = 0; i < treeView.getNumSelectedItems(); ++i)
+        if (auto* item = dynamic_cast<IRPoolItem*>(treeView.getSelectedItem(i)))
+            nodes.add(item->getNode());
+    return nodes;
+}
+
+juce::Array<juce::ValueTree> IRPoolComponent::getSelectedIRs() const
+{
+    return IRPool::collectSelectedIRs(getSelectedNodes());
+}
+
+int IRPoolComponent::getSelectedIRCount() const
+{
+    int count = 0;
+    for (const auto& element : getSelectedIRs())
+        count += element.getNumChildren() > 0 ? collectIRNodes(element).size() : 1;
+    return count;
+}
+
+void IRPoolComponent::getSelectedIRFiles(juce::Array<juce::File>& files, juce::StringArray& names, int maxCount) const
+{
+    pool.getSelectedIRFiles(getSelectedNodes(), files, names, maxCount);
+}
+
+void IRPoolComponent::applyEdit(const std::function<juce::Result()>& edit)
+{
+    // Items are rebuilt when their node's children change; the openness and the selection are
+    // kept by the entries' names across that.
+    const auto openness = treeView.getOpennessState(true);
+    const auto result = edit();
+    if (openness != nullptr)
+        treeView.restoreOpennessState(*openness, true);
+    showFailure(result);
+}
+
+void IRPoolComponent::importFiles(const juce::StringArray& paths, int insertIndex)
+{
+    juce::Array<juce::File> files;
+    for (const auto& path : paths)
+        if (juce::File(path).hasFileExtension("wav"))
+            files.add(juce::File(path));
+    applyEdit([&] { return pool.importFiles(files, insertIndex, {}, getSelectedNodes()); });
+}
+
+void IRPoolComponent::moveSelectedItems(juce::ValueTree target, int insertIndex)
+{
+    applyEdit([&] { return pool.moveItems(getSelectedNodes(), target, insertIndex); });
+}
+
+void IRPoolComponent::deleteSelectedItems()
+{
+    applyEdit([&] { return pool.deleteItems(getSelectedNodes()); });
+}
+
+void IRPoolComponent::rename(juce::ValueTree node, const juce::String& newName)
+{
+    applyEdit([&] { return pool.rename(node, newName); });
+}
+
+void IRPoolComponent::undo()
+{
+    applyEdit([&] { return pool.undo(); });
+}
+
+juce::PopupMenu IRPoolComponent::makeContextMenu()
+{
+    juce::PopupMenu menu;
+    menu.addItem(renameMenuItem, TRANS("Rename"));
+    menu.addItem(deleteMenuItem, TRANS("Delete"));
+    menu.addItem(undoMenuItem, TRANS("Undo"), pool.getUndoManager().canUndo());
+    return menu;
+}
+
+void IRPoolComponent::showContextMenu(juce::ValueTree node)
+{
+    makeContextMenu().showMenuAsync(juce::PopupMenu::Options(),
+                                    [safeThis = SafePointer<IRPoolComponent>(this), node](int itemId) {
+                                        if (safeThis != nullptr)
+                                            safeThis->performMenuItem(itemId, node);
+                                    });
+}
+
+void IRPoolComponent::performMenuItem(int itemId, juce::ValueTree node)
+{
+    switch (itemId)
+    {
+    case renameMenuItem: showRenameDialog(node); break;
+    case deleteMenuItem: deleteSelectedItems(); break;
+    case undoMenuItem: undo(); break;
+    default: break;
+    }
+}
+
+juce::Component::SafePointer<juce::DialogWindow> IRPoolComponent::showRenameDialog(juce::ValueTree node)
+{
+    return launchDialog(std::make_unique<IRPropertiesComponent>(node, *this), TRANS("Rename IR"),
+                        IRPropertiesComponent::dialogHeight);
+}
+
+void IRPoolComponent::selectionChanged()
+{
+    sendChangeMessage();
+}
+
+void IRPoolComponent::showFailure(const juce::Result& result)
+{
+    if (result.wasOk())
+        return;
+    const auto& message = result.getErrorMessage();
+    const int lines = juce::StringArray::fromLines(message).size();
+    const int height = juce::jmin(maxMessageDialogHeight, messageDialogHeight + (lines - 1) * messageLineHeight);
+    launchDialog(std::make_unique<FLDialogComponent>(message, true), TRANS("IR Pool"), height);
+}
+
+void IRPoolComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(juce::Colour(0xFF292F39));
+    g.setColour(juce::Colour(0xFF36424F));
+    g.fillRect(0, 0, getWidth(), headingHeight);
+    getLookAndFeel().drawTableHeaderColumn(g, headingForDrawing, TRANS("IR Pool"), 1, getWidth(), headingColumnHeight,
+                                           false, false, 0);
+}
+
+void IRPoolComponent::resized()
+{
+    treeView.setBounds(treeLeft, treeTop, getWidth() - treeLeft, getHeight() - treeTop);
+}
+
+bool IRPoolComponent::keyPressed(const juce::KeyPress& key)
+{
+    // Deleting is left to the menu, so a stray key press cannot throw entries away.
+    const auto modifiers = key.getModifiers();
+    return key.getKeyCode() == juce::KeyPress::deleteKey && !modifiers.isShiftDown() && !modifiers.isCtrlDown()
+           && !modifiers.isAltDown();
+}
+
+bool IRPoolComponent::shouldDropFilesWhenDraggedExternally(const juce::DragAndDropTarget::SourceDetails& details,
+                                                            juce::StringArray& files, bool& canMoveFiles)
+{
+    if (!isLibraryDragDescription(details.description))
+        return false;
+    auto outcome = juce::Result::ok();
+    const auto offered = pool.exportForDrag(getSelectedNodes(), outcome);
+    if (outcome.failed())
+        juce::MessageManager::callAsync([safeThis = SafePointer<IRPoolComponent>(this), outcome] {
+            if (safeThis != nullptr)
+                safeThis->showFailure(outcome);
+        });
+    if (!offered.exists())
+        return false;
+    files.add(offered.getFullPathName());
+    canMoveFiles = true;
+    return true;
+}

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "device/model/FretlumeDeviceDelegate.h"
+#include "ir/storage/IRPool.h"
+#include "ir/storage/Serializable.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <memory>
+
+class IRPoolItem;
+
+// The IR library view ("IR Pool"): a tree of groups and entries over the library model, with
+// drops of WAV files, moves by drag and drop, drags out of the application as WAV files, and a
+// context menu to rename, delete and undo. It owns the library model; the slot list asks it for
+// the files of the selected entries when they are dropped on a slot. Message thread only.
+class IRPoolComponent : public juce::Component,
+                        public Serializable,
+                        public juce::DragAndDropContainer,
+                        public FretlumeDeviceDelegate,
+                        public juce::ChangeBroadcaster
+{
+public:
+    // Drag descriptions of library items: an entry, or anything else (a group).
+    static inline const juce::String irDragDescription{"IRPoolItem"};
+    static inline const juce::String groupDragDescription{"IRPoolGroup"};
+    static bool isLibraryDragDescription(const juce::var& description);
+
+    // Context menu item ids.
+    enum MenuItem
+    {
+        renameMenuItem = 1,
+        deleteMenuItem = 2,
+        undoMenuItem = 3
+    };
+
+    // Reads the library from the pool folder of `folders`; a damaged "IRPool.db" is set aside and
+    // the user told once where it went.
+    explicit IRPoolComponent(IRPoolFolders folders = IRPoolFolders::forCurrentUser(),
+                             juce::UndoManager& undoManager = ::getUndoManager());
+    ~IRPoolComponent() override;
+
+    juce::Result serialize() override;
+    juce::Result deserialize() override;
+
+    IRPool& getPool() noexcept { return pool; }
+    juce::TreeView& getTreeView() noexcept { return treeView; }
+
+    // The nodes of the selected items, in selection order, groups as they are.
+    juce::Array<juce::ValueTree> getSelectedNodes() const;
+    // The selected entries, a selected group giving its entries; a nested group is one element.
+    juce::Array<juce::ValueTree> getSelectedIRs() const;
+    // How many slots a drop of the selection fills: the selected entries with groups expanded.
+    int getSelectedIRCount() const;
+    // Appends the pool file and the name of each of the first `maxCount` selected entries.
+    void getSelectedIRFiles(juce::Array<juce::File>& files, juce::StringArray& names, int maxCount) const;
+
+    // The library operations of the tree and its menu. Failures the library reports are shown
+    // in a message dialog.
+    void importFiles(const juce::StringArray& paths, int insertIndex);
+    void moveSelectedItems(juce::ValueTree target, int insertIndex);
+    void deleteSelectedItems();
+    void rename(juce::ValueTree node, const juce::String& newName);
+    void undo();
+
+    // The context menu for `node`, and what choosing its item `itemId` does.
+    juce::PopupMenu makeContextMenu();
+    void showContextMenu(juce::ValueTree node);
+    void performMenuItem(int itemId, juce::ValueTree node);
+
+    // Opens the modal "Rename IR" dialog for `node` and returns at once.
+    juce::Component::SafePointer<juce::DialogWindow> showRenameDialog(juce::ValueTree node);
+
+    // Called by items when their selection changes.
+    void selectionChanged();
+
+    void paint(juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
+
+    bool shouldDropFilesWhenDraggedExternally(const juce::DragAndDropTarget::SourceDetails& details,
+                                               juce::StringArray& files, bool& canMoveFiles) override;
+
+private:
+    void installRootItem();
+    // Runs a library operation keeping the open groups open, and shows what it reports.
+    void applyEdit(const std::function<juce::Result()>& edit);
+    void showFailure(const juce::Result& result);
+
+    juce::TreeView treeView;
+    // Only lends itself to the look and feel's drawing of the "IR Pool" heading; never shown.
+    juce::TableHeaderComponent headingForDrawing;
+    IRPool pool;
+    std::unique_ptr<IRPoolItem> rootItem;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IRPoolComponent)
+};
