@@ -6,6 +6,7 @@
 #include "app/settings/AppSettings.h"
 #include "device/model/DeviceState.h"
 #include "device/model/FL.h"
+#include "ir/IRPageComponent.h"
 #include "online/ServerConnection.h"
 #include "ui/FLDialogComponent.h"
 #include "ui/LaunchDialog.h"
@@ -27,7 +28,7 @@ void startDeviceModel(const juce::StringArray& portNames)
 } // namespace
 
 MainContentComponent::MainContentComponent()
-    : page(std::make_unique<juce::Component>())
+    : page(std::make_unique<IRPageComponent>())
 {
     addAndMakeVisible(navBar);
     addAndMakeVisible(*page);
