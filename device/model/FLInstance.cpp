@@ -1,10 +1,11 @@
 #include "device/model/FL.h"
+#include "device/transport/TracingPorts.h"
 #include "simulator/SimulatedPedalSwitch.h"
 
 // The one device model of the program, on the real MIDI ports or, when asked for, the simulated
-// pedal.
+// pedal; its traffic is logged when CABVAULT_TRACE names a file.
 FL& FL::getInstance()
 {
-    static FL instance(getMidiPortProvider());
+    static FL instance(traceIfAsked(getMidiPortProvider()));
     return instance;
 }
