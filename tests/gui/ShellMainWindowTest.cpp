@@ -112,11 +112,12 @@ TEST_F(ShellMainWindow, MenuListsPreferencesVersionAndQuit)
     EXPECT_TRUE(keys.contains(juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
 }
 
-TEST_F(ShellMainWindow, CommandsOpenTheirDialogs)
+TEST_F(ShellMainWindow, CommandsOpenTheirDialogsByKeyAndByMenu)
 {
     // The command manager finds its target through the active window, as it does for the menu.
     window->toFront(true);
-    ASSERT_TRUE(getCommandManager().invokeDirectly(AppCommands::showPreferences, false));
+    ASSERT_TRUE(getCommandManager().getKeyMappings()->keyPressed(
+        juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0), window));
     pumpMessages();
     ASSERT_NE(frontDialog(), nullptr);
     EXPECT_NE(dynamic_cast<SettingsComponent*>(frontDialog()->getContentComponent()), nullptr);
