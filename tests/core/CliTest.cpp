@@ -1,0 +1,150 @@
+#include "support/ScopedTempFolder.h"
+#include "support/WavFixture.h"
+
+#include <gtest/gtest.h>
+
+// cabvault-cli run as a process against the simulated pedal. The simulated pedal starts afresh
+// in every process, so each case chains its commands with "then" and reads their effect from
+// the output (or the traffic log) of the same run.
+
+namespace
+{
+struct CliRun
+{
+    int exitCode = -1;
+    juce::String output; // standard output and standard error
+};
+
+CliRun runCli(const juce::StringArray& args, bool simulated = true)
+{
+    juce::StringArray command { "/usr/bin/env" };
+    command.add(simulated ? "CABVAULT_SIMULATED_PEDAL=1" : "-u");
+    if (!simulated)
+        command.add("CABVAULT_SIMULATED_PEDAL");
+    command.add(CABVAULT_CLI_PATH);
+    command.addArray(args);
+
+    CliRun run;
+    juce::ChildProcess child;
+    if (!child.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    {
+        ADD_FAILURE() << "cannot start " << CABVAULT_CLI_PATH;
+        return run;
+    }
+    run.output = child.readAllProcessOutput();
+    if (!child.waitForProcessToFinish(60000))
+    {
+        child.kill();
+        ADD_FAILURE() << "cabvault-cli did not finish: " << run.output;
+        return run;
+    }
+    run.exitCode = static_cast<int>(child.getExitCode());
+    return run;
+}
+
+class Cli : public ::testing::Test
+{
+protected:
+    juce::String path(const char* name) const { return folder.get().getChildFile(name).getFullPathName(); }
+
+    ScopedTempFolder folder;
+};
+} // namespace
+
+TEST_F(Cli, PedalCommandsChangeTheSlots)
+{
+    // Fault: none. The demo pedal holds user IRs in slots 50 to 53 and 60.
+    writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
+    struct Case
+    {
+        juce::StringArray args;
+        const char* expected; // a line of the final slot list
+    };
+    const std::vector<Case> cases {
+        { { "load", "61", path("cab.wav"), "Loaded Cab", "then", "slots" }, " 61  user     Loaded Cab" },
+        { { "rename", "50", "Renamed", "then", "slots" }, " 50  user     Renamed" },
+        { { "empty", "51", "then", "slots" }, " 51  user     (empty)" },
+        { { "empty", "54", "then", "slots" }, " 54  user     (empty)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const auto run = runCli(c.args);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.output.contains(c.expected)) << run.output;
+        EXPECT_TRUE(run.output.contains("  1  factory  Factory Cab 02")) << "the factory slots are listed unchanged";
+    }
+}
+
+TEST_F(Cli, FailuresSayWhyAndStopTheRun)
+{
+    // Faults: wrong command lines, factory and missing slots, files that are missing or not WAV
+    // files, a rename of an empty slot. Nothing after a failed command runs.
+    writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
+    folder.get().getChildFile("noise.wav").replaceWithData("not a wave file at all", 22);
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* message;
+    };
+    const std::vector<Case> cases {
+        { {}, 2, "usage: cabvault-cli" },
+        { { "format-pedal" }, 2, "Unknown command \"format-pedal\"" },
+        { { "load", "60", path("cab.wav") }, 2, "Wrong number of arguments for \"load\"" },
+        { { "slots", "then" }, 2, "A command is missing" },
+        { { "--timeout", "soon", "slots" }, 2, "--timeout needs a whole number" },
+        { { "rename", "fifty", "X" }, 2, "\"fifty\" is not a slot number; the user slots are 50 to 99" },
+        { { "empty", "3", "then", "empty", "50" }, 1, "Slot 3 is a factory slot: the user slots are 50 to 99" },
+        { { "load", "100", path("cab.wav"), "X" }, 1, "Slot 100 does not exist" },
+        { { "load", "60", path("gone.wav"), "X" }, 1, "no such file" },
+        { { "load", "60", path("noise.wav"), "X" }, 1, "Invalid IR data format" },
+        { { "rename", "57", "X" }, 1, "Slot 57 is empty: there is no IR to rename" },
+        { { "import", path("gone.wav") }, 1, "Cannot import" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const auto trace = folder.get().getChildFile("trace.txt");
+        trace.deleteFile();
+        juce::StringArray args;
+        if (!c.args.isEmpty())
+            args = { "--library", path("library"), "--trace", trace.getFullPathName() };
+        args.addArray(c.args);
+        const auto run = runCli(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE(run.output.contains(c.message)) << run.output;
+        EXPECT_FALSE(run.output.contains("emptied")) << "nothing runs after a failure";
+        // "IR Delete" (64 4A) and "Analyze IR" (64 27) are the messages that change a slot.
+        const auto traffic = trace.loadFileAsString();
+        EXPECT_FALSE(traffic.contains("64 4A")) << traffic;
+        if (c.exitCode == 2 || juce::String(c.message).contains("slot"))
+        {
+            EXPECT_FALSE(traffic.contains("64 27")) << traffic;
+        }
+    }
+}
+
+TEST_F(Cli, NoPedalIsReportedAfterTheTimeOut)
+{
+    // Fault: the simulated pedal is not selected and no pedal is plugged in.
+    const auto run = runCli({ "--timeout", "1", "slots" }, false);
+    EXPECT_EQ(run.exitCode, 3) << run.output;
+    EXPECT_TRUE(run.output.contains("No pedal found")) << run.output;
+}
+
+TEST_F(Cli, ImportsIntoTheLibraryAndListsIt)
+{
+    // Fault: none. Two files become a group; the library keeps them for the next run.
+    writeTestWav(folder.get().getChildFile("a.wav"));
+    writeTestWav(folder.get().getChildFile("b.wav"));
+    const auto imported = runCli({ "--library", path("library"), "import", path("a.wav"), path("b.wav"), "then", "library" });
+    EXPECT_EQ(imported.exitCode, 0) << imported.output;
+    EXPECT_TRUE(imported.output.contains("Imported 2 of 2")) << imported.output;
+
+    const auto listed = runCli({ "--library", path("library"), "library" });
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_TRUE(listed.output.contains("2 IRs in")) << listed.output;
+    EXPECT_TRUE(listed.output.contains("[New IR Group 1]\n  a  (a-")) << listed.output;
+    EXPECT_TRUE(listed.output.contains("\n  b  (b-")) << listed.output;
+}

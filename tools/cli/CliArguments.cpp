@@ -1,0 +1,122 @@
+#include "CliArguments.h"
+
+namespace
+{
+struct CommandShape
+{
+    const char* name;
+    int minArguments;
+    int maxArguments; // -1: any number
+    bool pedal;
+};
+
+constexpr CommandShape shapes[] = {
+    { "slots", 0, 0, true },   { "load", 3, 3, true },    { "rename", 2, 2, true },
+    { "empty", 1, 1, true },   { "import", 1, -1, false }, { "library", 0, 0, false },
+};
+
+const CommandShape* findShape(const juce::String& name)
+{
+    for (const auto& shape : shapes)
+        if (name == shape.name)
+            return &shape;
+    return nullptr;
+}
+
+std::optional<juce::String> checkCommand(const CliCommand& command)
+{
+    const auto* shape = findShape(command.name);
+    if (shape == nullptr)
+        return "Unknown command \"" + command.name + "\"";
+    const int count = command.arguments.size();
+    if (count < shape->minArguments || (shape->maxArguments >= 0 && count > shape->maxArguments))
+        return "Wrong number of arguments for \"" + command.name + "\" (" + juce::String(count) + " given)";
+    return std::nullopt;
+}
+
+juce::File fileArgument(const juce::String& path)
+{
+    return juce::File::getCurrentWorkingDirectory().getChildFile(path);
+}
+} // namespace
+
+std::optional<juce::String> parseCliArguments(const juce::StringArray& args, CliArguments& parsed)
+{
+    CliCommand current;
+    const auto finishCommand = [&]() -> std::optional<juce::String> {
+        if (current.name.isEmpty())
+            return juce::String("A command is missing before or after \"then\"");
+        if (auto wrong = checkCommand(current))
+            return wrong;
+        parsed.commands.push_back(current);
+        current = {};
+        return std::nullopt;
+    };
+
+    for (int i = 0; i < args.size(); ++i)
+    {
+        const auto& arg = args[i];
+        const auto value = [&]() -> std::optional<juce::String> {
+            if (i + 1 >= args.size())
+                return std::nullopt;
+            return args[++i];
+        };
+        if (arg == "--trace" || arg == "--library" || arg == "--timeout")
+        {
+            const auto given = value();
+            if (!given || given->isEmpty())
+                return "The option " + arg + " needs a value";
+            if (arg == "--trace")
+                parsed.traceFile = fileArgument(*given);
+            else if (arg == "--library")
+                parsed.libraryFolder = fileArgument(*given);
+            else if (!given->containsOnly("0123456789") || given->getIntValue() < 1)
+                return "The option --timeout needs a whole number of seconds, not \"" + *given + "\"";
+            else
+                parsed.timeoutSeconds = given->getIntValue();
+        }
+        else if (arg.startsWith("--"))
+            return "Unknown option \"" + arg + "\"";
+        else if (arg == "then")
+        {
+            if (auto wrong = finishCommand())
+                return wrong;
+        }
+        else if (current.name.isEmpty())
+            current.name = arg;
+        else
+            current.arguments.add(arg);
+    }
+    if (current.name.isEmpty() && parsed.commands.empty())
+        return juce::String("No command given");
+    return finishCommand();
+}
+
+bool needsPedal(const CliCommand& command)
+{
+    const auto* shape = findShape(command.name);
+    return shape != nullptr && shape->pedal;
+}
+
+juce::String cliUsage()
+{
+    return "usage: cabvault-cli [options] COMMAND [ARGUMENTS] [then COMMAND [ARGUMENTS]]...\n"
+           "\n"
+           "Pedal commands (the VT-60CX+ on USB):\n"
+           "  slots                    list the IR slots\n"
+           "  load SLOT FILE NAME      load a WAV file into a user slot under NAME\n"
+           "  rename SLOT NAME         rename the IR of a user slot\n"
+           "  empty SLOT               remove the IR of a user slot\n"
+           "Library commands:\n"
+           "  import FILE...           import WAV files into the IR library\n"
+           "  library                  list the IR library\n"
+           "\n"
+           "Options:\n"
+           "  --trace FILE             log every MIDI message in and out to FILE\n"
+           "  --library FOLDER         use the library in FOLDER instead of the user's own\n"
+           "  --timeout SECONDS        how long to wait for the pedal (default 20)\n"
+           "\n"
+           "Commands run in order and stop at the first failure. Exit codes: 0 done, 1 an\n"
+           "operation failed, 2 wrong command line, 3 no pedal found.\n"
+           "CABVAULT_SIMULATED_PEDAL=1 uses the simulated pedal instead of the USB ports.\n";
+}

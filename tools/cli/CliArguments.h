@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+#include <vector>
+
+// The command line of cabvault-cli: options, then one or more commands separated by "then".
+struct CliCommand
+{
+    juce::String name;
+    juce::StringArray arguments;
+};
+
+struct CliArguments
+{
+    juce::File traceFile;   // none unless --trace
+    juce::File libraryFolder; // the user's own unless --library
+    int timeoutSeconds = 20;
+    std::vector<CliCommand> commands;
+};
+
+// The exit codes, for scripts.
+namespace CliExit
+{
+enum : int
+{
+    ok = 0,
+    failed = 1,   // an operation failed; the message says which and why
+    usage = 2,    // the command line is wrong
+    noPedal = 3   // no pedal found or it did not answer in time
+};
+} // namespace CliExit
+
+// Fills `parsed`, or returns why the command line is wrong. Every command's argument count is
+// checked here, before anything is done.
+std::optional<juce::String> parseCliArguments(const juce::StringArray& args, CliArguments& parsed);
+
+juce::String cliUsage();
+
+// Whether a command talks to the pedal (the library commands do not).
+bool needsPedal(const CliCommand& command);

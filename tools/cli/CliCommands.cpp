@@ -1,0 +1,223 @@
+#include "CliCommands.h"
+
+#include "ir/storage/IRPoolNodes.h"
+
+#include <iostream>
+
+namespace
+{
+juce::String trimmedSlotName(const std::string& name)
+{
+    return juce::String(name).trimEnd();
+}
+
+void printLibraryNode(const juce::ValueTree& node, int depth)
+{
+    for (const auto& child : node)
+    {
+        const auto indent = juce::String::repeatedString("  ", depth);
+        if (isGroupNode(child))
+        {
+            std::cout << indent << "[" << child[IRPoolIds::name].toString() << "]" << std::endl;
+            printLibraryNode(child, depth + 1);
+        }
+        else if (isIRNode(child))
+            std::cout << indent << child[IRPoolIds::name].toString() << "  (" << child[IRPoolIds::filename].toString()
+                      << ")" << std::endl;
+    }
+}
+} // namespace
+
+CliRunner::CliRunner(CliArguments arguments) : args(std::move(arguments)) {}
+
+CliRunner::~CliRunner() = default;
+
+int CliRunner::run()
+{
+    for (const auto& command : args.commands)
+    {
+        if (const auto failure = runCommand(command))
+        {
+            std::cerr << "cabvault-cli: " << failure->message << std::endl;
+            return failure->exitCode;
+        }
+    }
+    return CliExit::ok;
+}
+
+CliRunner::Outcome CliRunner::runCommand(const CliCommand& command)
+{
+    if (needsPedal(command))
+    {
+        if (auto failure = openPedal())
+            return failure;
+    }
+    else if (auto failure = openLibrary())
+        return failure;
+
+    const auto& a = command.arguments;
+    if (command.name == "slots")
+        return listSlots();
+    if (command.name == "load")
+        return load(a[0], a[1], a[2]);
+    if (command.name == "rename")
+        return rename(a[0], a[1]);
+    if (command.name == "empty")
+        return empty(a[0]);
+    if (command.name == "import")
+        return import(a);
+    return listLibrary();
+}
+
+CliRunner::Outcome CliRunner::openPedal()
+{
+    if (pedal != nullptr)
+        return std::nullopt;
+    pedal = std::make_unique<PedalSession>(args.traceFile);
+    if (const auto traceFailure = pedal->getTraceFailure())
+        return Failure { CliExit::failed, *traceFailure };
+    if (const auto reason = pedal->connect(std::chrono::seconds(args.timeoutSeconds)))
+        return Failure { CliExit::noPedal, *reason };
+    return std::nullopt;
+}
+
+CliRunner::Outcome CliRunner::openLibrary()
+{
+    if (library != nullptr)
+        return std::nullopt;
+    const auto folders = args.libraryFolder == juce::File() ? IRPoolFolders::forCurrentUser()
+                                                            : IRPoolFolders(args.libraryFolder);
+    library = std::make_unique<IRPool>(folders);
+    if (const auto read = library->deserialize(); read.failed())
+        std::cerr << "cabvault-cli: " << read.getErrorMessage() << std::endl;
+    return std::nullopt;
+}
+
+std::optional<uint16_t> CliRunner::userSlot(const juce::String& text, Failure& failure)
+{
+    const auto& data = pedal->device().getDeviceData();
+    const int first = data.getFirstUserSlot();
+    const int count = static_cast<int>(data.getIRSlots().size());
+    const auto range = "the user slots are " + juce::String(first) + " to " + juce::String(count - 1);
+    if (text.isEmpty() || !text.containsOnly("0123456789") || text.length() > 5)
+    {
+        failure = { CliExit::usage, "\"" + text + "\" is not a slot number; " + range };
+        return std::nullopt;
+    }
+    const int slot = text.getIntValue();
+    if (slot < first || slot >= count)
+    {
+        failure = { CliExit::failed, "Slot " + text + (slot < first ? " is a factory slot" : " does not exist")
+                                         + ": " + range };
+        return std::nullopt;
+    }
+    return static_cast<uint16_t>(slot);
+}
+
+CliRunner::Outcome CliRunner::listSlots()
+{
+    const auto& data = pedal->device().getDeviceData();
+    const auto slots = data.getIRSlots();
+    const int first = data.getFirstUserSlot();
+    std::cout << slots.size() << " slots, user slots from " << first << std::endl;
+    for (std::size_t slot = 0; slot < slots.size(); ++slot)
+    {
+        const auto name = trimmedSlotName(slots[slot]);
+        std::cout << juce::String(slot).paddedLeft(' ', 3) << (static_cast<int>(slot) < first ? "  factory  " : "  user     ")
+                  << (name.isEmpty() ? juce::String("(empty)") : name) << std::endl;
+    }
+    return std::nullopt;
+}
+
+CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::String& path, const juce::String& name)
+{
+    Failure failure;
+    const auto slot = userSlot(slotText, failure);
+    if (!slot)
+        return failure;
+    const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+    if (!file.existsAsFile())
+        return Failure { CliExit::failed, "Cannot load \"" + file.getFullPathName() + "\": no such file" };
+
+    std::cout << "Loading \"" << file.getFileName() << "\" into slot " << *slot << " as \"" << name << "\"" << std::endl;
+    std::string reason;
+    const bool loaded = pedal->runWorking("Loading", [&] {
+        return pedal->device().loadIR(*slot, file, name.toStdString(), reason);
+    });
+    if (!loaded)
+        return Failure { CliExit::failed, "Loading \"" + file.getFileName() + "\" into slot " + slotText
+                                              + " failed: " + juce::String(reason) };
+    std::cout << "Slot " << *slot << " now holds \""
+              << trimmedSlotName(pedal->device().getDeviceData().getIRSlots().at(*slot)) << "\"" << std::endl;
+    return std::nullopt;
+}
+
+CliRunner::Outcome CliRunner::rename(const juce::String& slotText, const juce::String& name)
+{
+    Failure failure;
+    const auto slot = userSlot(slotText, failure);
+    if (!slot)
+        return failure;
+    if (trimmedSlotName(pedal->device().getDeviceData().getIRSlots().at(*slot)).isEmpty())
+        return Failure { CliExit::failed, "Slot " + slotText + " is empty: there is no IR to rename" };
+
+    std::string reason;
+    const bool renamed = pedal->runWorking("Renaming", [&] {
+        return pedal->device().renameIR(*slot, name.toStdString(), reason);
+    });
+    if (!renamed)
+        return Failure { CliExit::failed, "Renaming slot " + slotText + " failed: " + juce::String(reason) };
+    std::cout << "Slot " << *slot << " renamed to \""
+              << trimmedSlotName(pedal->device().getDeviceData().getIRSlots().at(*slot)) << "\"" << std::endl;
+    return std::nullopt;
+}
+
+CliRunner::Outcome CliRunner::empty(const juce::String& slotText)
+{
+    Failure failure;
+    const auto slot = userSlot(slotText, failure);
+    if (!slot)
+        return failure;
+    if (trimmedSlotName(pedal->device().getDeviceData().getIRSlots().at(*slot)).isEmpty())
+    {
+        std::cout << "Slot " << *slot << " is already empty" << std::endl;
+        return std::nullopt;
+    }
+    std::string reason;
+    const bool emptied = pedal->runWorking("Emptying", [&] { return pedal->device().deleteIR(*slot, reason); });
+    if (!emptied)
+        return Failure { CliExit::failed, "Emptying slot " + slotText + " failed: " + juce::String(reason) };
+    std::cout << "Slot " << *slot << " emptied" << std::endl;
+    return std::nullopt;
+}
+
+CliRunner::Outcome CliRunner::import(const juce::StringArray& paths)
+{
+    juce::Array<juce::File> files;
+    for (const auto& path : paths)
+    {
+        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+        if (!file.existsAsFile())
+            return Failure { CliExit::failed, "Cannot import \"" + file.getFullPathName() + "\": no such file" };
+        if (!file.hasFileExtension("wav"))
+            return Failure { CliExit::failed, "Cannot import \"" + file.getFullPathName() + "\": not a .wav file" };
+        files.add(file);
+    }
+    std::cout << "Importing " << files.size() << (files.size() == 1 ? " file" : " files") << std::endl;
+    const auto before = collectIRNodes(library->getRoot()).size();
+    const auto imported = library->importFiles(files, -1, {}, {});
+    const auto added = collectIRNodes(library->getRoot()).size() - before;
+    std::cout << "Imported " << added << " of " << files.size() << std::endl;
+    if (imported.failed())
+        return Failure { CliExit::failed, "Import incomplete: " + imported.getErrorMessage() };
+    return std::nullopt;
+}
+
+CliRunner::Outcome CliRunner::listLibrary()
+{
+    const auto root = library->getRoot();
+    std::cout << collectIRNodes(root).size() << " IRs in \"" << library->getFolders().getPoolFolder().getFullPathName()
+              << "\"" << std::endl;
+    printLibraryNode(root, 0);
+    return std::nullopt;
+}

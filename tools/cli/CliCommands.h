@@ -1,0 +1,46 @@
+#pragma once
+
+#include "CliArguments.h"
+#include "PedalSession.h"
+
+#include "ir/storage/IRPool.h"
+
+#include <memory>
+
+// Runs the commands of a command line in order, stopping at the first failure. Results and
+// progress go to standard output, failures to standard error as "cabvault-cli: <reason>".
+class CliRunner
+{
+public:
+    explicit CliRunner(CliArguments arguments);
+    ~CliRunner();
+
+    // The exit code (CliExit).
+    int run();
+
+private:
+    struct Failure
+    {
+        int exitCode;
+        juce::String message;
+    };
+    using Outcome = std::optional<Failure>;
+
+    Outcome runCommand(const CliCommand& command);
+    Outcome openPedal();
+    Outcome openLibrary();
+
+    Outcome listSlots();
+    Outcome load(const juce::String& slotText, const juce::String& path, const juce::String& name);
+    Outcome rename(const juce::String& slotText, const juce::String& name);
+    Outcome empty(const juce::String& slotText);
+    Outcome import(const juce::StringArray& paths);
+    Outcome listLibrary();
+
+    // The slot number if `text` names a user slot of the connected pedal.
+    std::optional<uint16_t> userSlot(const juce::String& text, Failure& failure);
+
+    CliArguments args;
+    std::unique_ptr<PedalSession> pedal;
+    std::unique_ptr<IRPool> library;
+};

@@ -1,0 +1,35 @@
+#include "CliArguments.h"
+#include "CliCommands.h"
+
+#include <juce_events/juce_events.h>
+
+#include <iostream>
+
+int main(int argc, char** argv)
+{
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add(juce::String(juce::CharPointer_UTF8(argv[i])));
+
+    if (args.isEmpty() || args.contains("--help") || args.contains("-h"))
+    {
+        std::cout << cliUsage();
+        return args.isEmpty() ? CliExit::usage : CliExit::ok;
+    }
+
+    CliArguments parsed;
+    if (const auto wrong = parseCliArguments(args, parsed))
+    {
+        std::cerr << "cabvault-cli: " << *wrong << "\n\n" << cliUsage();
+        return CliExit::usage;
+    }
+
+    // The device model's timer and port opening run on JUCE's message thread: this one.
+    const juce::ScopedJuceInitialiser_GUI juce;
+    int exitCode = CliExit::ok;
+    {
+        CliRunner runner(std::move(parsed));
+        exitCode = runner.run();
+    }
+    return exitCode;
+}

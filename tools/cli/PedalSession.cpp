@@ -1,0 +1,84 @@
+#include "PedalSession.h"
+
+#include "online/ServerConnection.h"
+#include "simulator/SimulatedPedalSwitch.h"
+
+namespace
+{
+// A real pedal needs its start-up time after its ports appear; the simulated one is up at once.
+DeviceTimings cliTimings()
+{
+    DeviceTimings timings;
+    timings.pollIntervalMs = 200;
+    if (isSimulatedPedalSelected())
+        timings.connectDelayMs = 0;
+    return timings;
+}
+
+constexpr int progressEverySeconds = 2;
+} // namespace
+
+PedalSession::PedalSession(const juce::File& trace)
+{
+    MidiPortProvider* ports = &getMidiPortProvider();
+    if (trace != juce::File())
+    {
+        log = std::make_unique<TrafficLog>(trace);
+        traced = std::make_unique<TracingPortProvider>(*ports, *log);
+        ports = traced.get();
+    }
+    fl = std::make_unique<FL>(*ports, cliTimings());
+    fl->getMidiManager().setPortNames({ acceptedPortName });
+}
+
+PedalSession::~PedalSession()
+{
+    // The exit commands go out on a worker while the message loop runs, as in the application.
+    if (fl->isConnected())
+        runWorking("Closing the connection", [this] { fl->closeConnection(true); });
+    fl->stop();
+}
+
+std::optional<juce::String> PedalSession::getTraceFailure() const
+{
+    if (log != nullptr && !log->isOpen())
+        return log->getFailure();
+    return std::nullopt;
+}
+
+std::optional<juce::String> PedalSession::connect(std::chrono::seconds timeout)
+{
+    fl->start();
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    keepPumpingUntil([&] { return fl->isConnected() || std::chrono::steady_clock::now() > deadline; },
+                     "Waiting for the pedal");
+    if (fl->isConnected())
+        return std::nullopt;
+
+    if (!fl->getMidiManager().isDevicePresent())
+        return "No pedal found: no MIDI port named \"" + juce::String(acceptedPortName)
+               + "\" appeared within " + juce::String(timeout.count())
+               + " s. Is the VT-60CX+ connected by USB and switched on?";
+    auto reason = "The pedal did not connect within " + juce::String(timeout.count()) + " s";
+    const auto errors = fl->getErrors();
+    if (!errors.empty())
+        reason += ": " + juce::String(errors.back());
+    return reason;
+}
+
+void PedalSession::keepPumpingUntil(const std::function<bool()>& done, const juce::String& what)
+{
+    const auto started = std::chrono::steady_clock::now();
+    auto nextReport = started + std::chrono::seconds(progressEverySeconds);
+    while (!done())
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
+        const auto now = std::chrono::steady_clock::now();
+        if (now >= nextReport)
+        {
+            const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - started).count();
+            std::cout << what << "... " << seconds << " s" << std::endl;
+            nextReport += std::chrono::seconds(progressEverySeconds);
+        }
+    }
+}

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "device/model/FL.h"
+#include "device/transport/TracingPorts.h"
+
+#include <chrono>
+#include <functional>
+#include <future>
+#include <iostream>
+#include <memory>
+#include <optional>
+
+// The pedal for one run of the tool: the same port search as the application (or the simulated
+// pedal with CABVAULT_SIMULATED_PEDAL=1), its traffic logged when asked, a device model that is
+// started, waited for and closed properly at the end. The calling thread is the message thread.
+class PedalSession
+{
+public:
+    // `trace` may be an invalid file: no log.
+    explicit PedalSession(const juce::File& trace);
+    ~PedalSession();
+
+    // Why the trace file cannot be written, if it cannot.
+    std::optional<juce::String> getTraceFailure() const;
+
+    // Starts the device model and waits up to `timeout` for the connection; the reason when it
+    // did not come.
+    std::optional<juce::String> connect(std::chrono::seconds timeout);
+
+    FL& device() { return *fl; }
+
+    // Runs `job` on a worker thread while this thread keeps the message loop going (the device
+    // model opens its ports there), printing a line each few seconds so long work shows progress.
+    template <typename Job>
+    auto runWorking(const juce::String& what, Job job)
+    {
+        auto result = std::async(std::launch::async, std::move(job));
+        keepPumpingUntil([&] { return result.wait_for(std::chrono::milliseconds(0)) == std::future_status::ready; },
+                         what);
+        return result.get();
+    }
+
+private:
+    void keepPumpingUntil(const std::function<bool()>& done, const juce::String& what);
+
+    std::unique_ptr<TrafficLog> log;
+    std::unique_ptr<TracingPortProvider> traced;
+    std::unique_ptr<FL> fl;
+};
