@@ -1,0 +1,362 @@
+#include "ShellTestSupport.h"
+#include "WidgetTestSupport.h"
+
+#include "ir/IRPoolComponent.h"
+#include "ir/IRPoolItem.h"
+#include "ir/IRPropertiesComponent.h"
+#include "ir/storage/IRPoolDatabase.h"
+#include "ir/storage/IRPoolNodes.h"
+#include "support/PoolUnderTest.h"
+#include "support/ScopedTempFolder.h"
+#include "support/WavFixture.h"
+#include "ui/FLDialogComponent.h"
+
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <stdexcept>
+
+namespace
+{
+juce::DialogWindow* frontDialog()
+{
+    auto* manager = juce::ModalComponentManager::getInstance();
+    return manager->getNumModalComponents() > 0 ? dynamic_cast<juce::DialogWindow*>(manager->getModalComponent(0))
+                                                : nullptr;
+}
+
+template <typename Content>
+Content* frontDialogContent()
+{
+    auto* dialog = frontDialog();
+    return dialog != nullptr ? dynamic_cast<Content*>(dialog->getContentComponent()) : nullptr;
+}
+
+bool isMenuItemEnabled(const juce::PopupMenu& menu, int itemId)
+{
+    for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
+        if (it.getItem().itemID == itemId)
+            return it.getItem().isEnabled;
+    ADD_FAILURE() << "no menu item " << itemId;
+    return false;
+}
+} // namespace
+
+// The library view in memory over a library in a temporary folder, with an undo manager of its
+// own that keeps one transaction as the program's does. Files come from a "desktop" folder.
+class IRLibraryView : public ::testing::Test
+{
+protected:
+    void SetUp() override { library = makeLibrary(); }
+
+    void TearDown() override
+    {
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        pumpMessages();
+        library.reset();
+    }
+
+    std::unique_ptr<IRPoolComponent> makeLibrary()
+    {
+        auto view = std::make_unique<IRPoolComponent>(folders, undoManager);
+        view->setSize(300, 600);
+        return view;
+    }
+
+    juce::TreeView& tree() { return library->getTreeView(); }
+    std::string describe() const { return PoolUnderTest::describe(library->getPool().getRoot()); }
+
+    juce::String desktopWav(const char* name)
+    {
+        return writeTestWav(temp.get().getChildFile("desktop").getChildFile(name)).getFullPathName();
+    }
+
+    juce::StringArray desktopWavs(std::initializer_list<const char*> names)
+    {
+        juce::StringArray paths;
+        for (const auto* name : names)
+            paths.add(desktopWav(name));
+        return paths;
+    }
+
+    // The point of the tree at `row` (of the shown items), `fraction` of the way down the row.
+    static juce::Point<int> rowPoint(int row, float fraction = 0.5f)
+    {
+        return { 40, static_cast<int>((static_cast<float>(row) + fraction) * IRPoolItem::itemHeight) };
+    }
+
+    // As JUCE delivers a drop of files from the desktop on the tree.
+    void dropFiles(const juce::StringArray& paths, juce::Point<int> at)
+    {
+        pumpMessages(10);
+        if (tree().isInterestedInFileDrag(paths))
+        {
+            tree().fileDragEnter(paths, at.x, at.y);
+            tree().filesDropped(paths, at.x, at.y);
+        }
+        pumpMessages(10);
+    }
+
+    // As JUCE delivers a drag of library items that ends on the tree.
+    void dropLibraryItems(const juce::String& description, juce::Point<int> at)
+    {
+        pumpMessages(10);
+        const juce::DragAndDropTarget::SourceDetails details(description, &tree(), at);
+        if (tree().isInterestedInDragSource(details))
+            tree().itemDropped(details);
+        pumpMessages(10);
+    }
+
+    IRPoolItem& itemOnRow(int row)
+    {
+        pumpMessages(10);
+        auto* item = dynamic_cast<IRPoolItem*>(tree().getItemOnRow(row));
+        if (item == nullptr)
+            throw std::runtime_error("no item on row " + std::to_string(row));
+        return *item;
+    }
+
+    void select(std::initializer_list<int> rows)
+    {
+        tree().clearSelectedItems();
+        for (const int row : rows)
+            itemOnRow(row).setSelected(true, false);
+    }
+
+    ScopedTempFolder temp;
+    IRPoolFolders folders{temp.get().getChildFile("Cabvault for VT-60CX+")};
+    juce::UndoManager undoManager{10, 1};
+    std::unique_ptr<IRPoolComponent> library;
+};
+
+TEST_F(IRLibraryView, DropsOfDesktopFilesImportOnlyWavFilesWherePlaced)
+{
+    // One file on the empty tree: one top-level entry named after the file.
+    dropFiles({ desktopWav("Clean.wav") }, rowPoint(3));
+    EXPECT_EQ(describe(), "Clean");
+
+    // Several files (any case of ".wav") on the closed group's middle: a new group in its place.
+    dropFiles(desktopWavs({ "Room.wav", "Hall.WAV" }), rowPoint(1));
+    EXPECT_EQ(describe(), "Clean New IR Group 1(Room Hall)");
+    dropFiles(desktopWavs({ "A.wav", "B.wav", "C.wav" }), rowPoint(1));
+    EXPECT_EQ(describe(), "Clean New IR Group 2(A B C) New IR Group 1(Room Hall)");
+
+    // A file that is not a WAV spoils the whole drop.
+    const juce::StringArray mixed{ desktopWav("D.wav"), temp.get().getChildFile("desktop/notes.aif").getFullPathName() };
+    dropFiles(mixed, rowPoint(0));
+    EXPECT_EQ(describe(), "Clean New IR Group 2(A B C) New IR Group 1(Room Hall)");
+
+    // With an entry inside a group selected, one file lands in that group, at the drop's index:
+    // below the last row that is the end, on the top of the first row the start.
+    itemOnRow(1).setOpen(true);
+    select({ 3 }); // B
+    dropFiles({ desktopWav("E.wav") }, rowPoint(10));
+    EXPECT_EQ(describe(), "Clean New IR Group 2(A B C E) New IR Group 1(Room Hall)");
+    select({ 3 }); // B
+    dropFiles({ desktopWav("F.wav") }, rowPoint(0, 0.1f));
+    EXPECT_EQ(describe(), "Clean New IR Group 2(F A B C E) New IR Group 1(Room Hall)");
+    EXPECT_TRUE(itemOnRow(1).isOpen()) << "an import keeps the open groups open";
+
+    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(folders.getDatabaseFile()).root), describe())
+        << "every import is saved";
+}
+
+TEST_F(IRLibraryView, DragsInsideTheTreeMoveEntriesAndGroupsWhereAllowed)
+{
+    dropFiles({ desktopWav("a.wav") }, rowPoint(0));
+    dropFiles({ desktopWav("b.wav") }, rowPoint(1));
+    dropFiles({ desktopWav("c.wav") }, rowPoint(2));
+    dropFiles(desktopWavs({ "x.wav", "y.wav" }), rowPoint(3));
+    dropFiles(desktopWavs({ "p.wav", "q.wav" }), rowPoint(4));
+    ASSERT_EQ(describe(), "a b c New IR Group 1(x y) New IR Group 2(p q)");
+
+    // One place down in the same parent: dropped in the lower half of b, a lands just below b.
+    select({ 0 });
+    dropLibraryItems(IRPoolComponent::irDragDescription, rowPoint(1, 0.9f));
+    EXPECT_EQ(describe(), "b a c New IR Group 1(x y) New IR Group 2(p q)");
+
+    // An entry dropped on a row inside an open group moves into the group.
+    itemOnRow(3).setOpen(true); // rows: b a c G1 x y G2
+    select({ 2 });              // c
+    dropLibraryItems(IRPoolComponent::irDragDescription, rowPoint(5, 0.2f));
+    EXPECT_EQ(describe(), "b a New IR Group 1(x c y) New IR Group 2(p q)");
+
+    // A group dropped into an open group is refused.
+    itemOnRow(2).setOpen(true); // rows: b a G1 x c y G2
+    select({ 6 });              // G2
+    dropLibraryItems(IRPoolComponent::groupDragDescription, rowPoint(4, 0.2f));
+    EXPECT_EQ(describe(), "b a New IR Group 1(x c y) New IR Group 2(p q)");
+
+    // Any other description is refused.
+    select({ 0 });
+    dropLibraryItems("SlotRow", rowPoint(4, 0.2f));
+    EXPECT_EQ(describe(), "b a New IR Group 1(x c y) New IR Group 2(p q)");
+
+    // Dragging the last entries out of a group removes the group.
+    itemOnRow(6).setOpen(true); // rows: b a G1 x c y G2 p q
+    select({ 7, 8 });
+    dropLibraryItems(IRPoolComponent::irDragDescription, rowPoint(0, 0.2f));
+    EXPECT_EQ(describe(), "p q b a New IR Group 1(x c y)");
+    EXPECT_TRUE(itemOnRow(4).isOpen()) << "a move keeps the open groups open";
+
+    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(folders.getDatabaseFile()).root), describe())
+        << "every move is saved";
+}
+
+TEST_F(IRLibraryView, DragsOutOfTheApplicationOfferWavCopies)
+{
+    dropFiles({ desktopWav("Clean.wav") }, rowPoint(0));
+    dropFiles(desktopWavs({ "Room.wav", "Hall.wav" }), rowPoint(1));
+    library->getPool().rename(library->getPool().getRoot().getChild(1), "Rooms");
+    const auto dragOut = [this](const juce::String& description, juce::StringArray& files) {
+        bool canMove = false;
+        const juce::DragAndDropTarget::SourceDetails details(description, &tree(), {});
+        const bool offered = library->shouldDropFilesWhenDraggedExternally(details, files, canMove);
+        EXPECT_EQ(canMove, offered);
+        return offered;
+    };
+
+    select({ 0 });
+    juce::StringArray files;
+    ASSERT_TRUE(dragOut(IRPoolComponent::irDragDescription, files));
+    ASSERT_EQ(files.size(), 1);
+    EXPECT_EQ(juce::File(files[0]).getFileName(), "Clean.wav");
+    EXPECT_TRUE(juce::File(files[0]).existsAsFile());
+
+    select({ 1 });
+    files.clear();
+    ASSERT_TRUE(dragOut(IRPoolComponent::groupDragDescription, files));
+    ASSERT_EQ(files.size(), 1);
+    const juce::File folder(files[0]);
+    EXPECT_EQ(folder.getFileName(), "Rooms");
+    EXPECT_EQ(PoolUnderTest::fileNamesIn(folder), juce::StringArray({ "1 - Room.wav", "2 - Hall.wav" }));
+    EXPECT_FALSE(juce::File(folders.getExportFolder().getChildFile("Clean.wav")).exists())
+        << "each drag starts with a fresh export folder";
+
+    files.clear();
+    EXPECT_FALSE(dragOut("SlotRow", files)) << "only library items are dragged out";
+    EXPECT_TRUE(files.isEmpty());
+}
+
+TEST_F(IRLibraryView, RenameDialogKeepsFileNameCharactersOutAndRenamesOnlyOnOk)
+{
+    dropFiles({ desktopWav("Clean.wav") }, rowPoint(0));
+    auto& item = itemOnRow(0);
+    const auto node = item.getNode();
+
+    // A double click opens the dialog; Escape closes it without renaming.
+    item.itemDoubleClicked(makeMouseEvent(tree(), rowPoint(0).toFloat(), {}, 2));
+    auto* properties = frontDialogContent<IRPropertiesComponent>();
+    ASSERT_NE(properties, nullptr);
+    EXPECT_EQ(frontDialog()->getName(), "Rename IR");
+    EXPECT_EQ(properties->getBounds().getWidth(), IRPropertiesComponent::dialogWidth);
+    EXPECT_EQ(properties->getBounds().getHeight(), IRPropertiesComponent::dialogHeight);
+    EXPECT_EQ(properties->getEditor().getText(), "Clean");
+    properties->getEditor().setHighlightedRegion({ 0, 5 });
+    properties->getEditor().insertTextAtCaret("Room");
+    EXPECT_TRUE(properties->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    pumpMessages();
+    EXPECT_EQ(countModalComponents(), 0);
+    EXPECT_EQ(node[IRPoolIds::name].toString(), "Clean");
+
+    // Pasting a path keeps its other characters; Return passes through the editor and renames.
+    library->showRenameDialog(node);
+    properties = frontDialogContent<IRPropertiesComponent>();
+    ASSERT_NE(properties, nullptr);
+    auto& editor = properties->getEditor();
+    editor.selectAll();
+    editor.insertTextAtCaret("C:\\IRs\\cab?.wav");
+    editor.insertTextAtCaret("/:*\"<>| x");
+    EXPECT_EQ(editor.getText(), "CIRscab.wav x");
+    EXPECT_FALSE(editor.keyPressed(juce::KeyPress(juce::KeyPress::returnKey))) << "Return reaches the dialog";
+    EXPECT_TRUE(properties->keyPressed(juce::KeyPress(juce::KeyPress::returnKey)));
+    pumpMessages();
+    EXPECT_EQ(countModalComponents(), 0);
+    EXPECT_EQ(node[IRPoolIds::name].toString(), "CIRscab.wav x");
+    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(folders.getDatabaseFile()).root), "CIRscab.wav x");
+
+    // OK with the name unchanged adds nothing to the history: Undo still takes back the rename.
+    library->performMenuItem(IRPoolComponent::renameMenuItem, node);
+    properties = frontDialogContent<IRPropertiesComponent>();
+    ASSERT_NE(properties, nullptr);
+    properties->getOkButton().triggerClick();
+    pumpMessages();
+    EXPECT_EQ(countModalComponents(), 0);
+    library->undo();
+    EXPECT_EQ(node[IRPoolIds::name].toString(), "Clean");
+}
+
+TEST_F(IRLibraryView, DeleteAndUndoFromTheMenuWhileTheDeleteKeyDoesNothing)
+{
+    dropFiles({ desktopWav("Clean.wav") }, rowPoint(0));
+    dropFiles(desktopWavs({ "Room.wav", "Hall.wav" }), rowPoint(1));
+    const auto poolFiles = PoolUnderTest::fileNamesIn(folders.getPoolFolder());
+    ASSERT_EQ(poolFiles.size(), 3);
+
+    select({ 1 });
+    tree().grabKeyboardFocus();
+    EXPECT_FALSE(tree().keyPressed(juce::KeyPress(juce::KeyPress::deleteKey))) << "the tree passes Delete on";
+    EXPECT_TRUE(library->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey))) << "and the view swallows it";
+    EXPECT_FALSE(library->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey, juce::ModifierKeys::shiftModifier, 0)));
+    EXPECT_EQ(describe(), "Clean New IR Group 1(Room Hall)");
+
+    library->performMenuItem(IRPoolComponent::deleteMenuItem, itemOnRow(0).getNode());
+    EXPECT_EQ(describe(), "Clean") << "Delete acts on the selection, not on the clicked item";
+    EXPECT_EQ(PoolUnderTest::fileNamesIn(folders.getPoolFolder()).size(), 1);
+    EXPECT_EQ(PoolUnderTest::fileNamesIn(folders.getDeletionFolder()).size(), 2);
+    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(folders.getDatabaseFile()).root), "Clean");
+
+    ASSERT_TRUE(isMenuItemEnabled(library->makeContextMenu(), IRPoolComponent::undoMenuItem));
+    library->performMenuItem(IRPoolComponent::undoMenuItem, itemOnRow(0).getNode());
+    EXPECT_EQ(describe(), "Clean New IR Group 1(Room Hall)");
+    EXPECT_EQ(PoolUnderTest::fileNamesIn(folders.getPoolFolder()), poolFiles);
+    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(folders.getDatabaseFile()).root), describe());
+    EXPECT_FALSE(isMenuItemEnabled(library->makeContextMenu(), IRPoolComponent::undoMenuItem))
+        << "the history holds one step";
+    EXPECT_TRUE(isMenuItemEnabled(library->makeContextMenu(), IRPoolComponent::renameMenuItem));
+    EXPECT_TRUE(isMenuItemEnabled(library->makeContextMenu(), IRPoolComponent::deleteMenuItem));
+}
+
+TEST_F(IRLibraryView, EmptyLibraryGreysOutUndo)
+{
+    EXPECT_FALSE(isMenuItemEnabled(library->makeContextMenu(), IRPoolComponent::undoMenuItem));
+}
+
+TEST_F(IRLibraryView, LibraryFailuresAreShownToTheUser)
+{
+    // A folder whose name ends in ".wav" passes the drop test but cannot be copied.
+    const auto folderNamedWav = temp.get().getChildFile("desktop/Broken.wav");
+    ASSERT_TRUE(folderNamedWav.createDirectory());
+    dropFiles({ desktopWav("Good.wav"), folderNamedWav.getFullPathName() }, rowPoint(0));
+    EXPECT_EQ(describe(), "New IR Group 1(Good)") << "the other files are still imported";
+    auto* message = frontDialogContent<FLDialogComponent>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->getMessage().contains(folderNamedWav.getFullPathName())) << message->getMessage();
+    ASSERT_NE(message->getOkButton(), nullptr);
+    message->getOkButton()->triggerClick();
+    pumpMessages();
+    EXPECT_EQ(countModalComponents(), 0);
+}
+
+TEST_F(IRLibraryView, DamagedLibraryFileIsReportedOnceWithItsNewPlace)
+{
+    library.reset();
+    ASSERT_TRUE(folders.getDatabaseFile().replaceWithText("not a library"));
+
+    library = makeLibrary();
+    EXPECT_EQ(describe(), "") << "a new library";
+    const auto kept = library->getPool().getDamagedLibraryCopy();
+    ASSERT_TRUE(kept.existsAsFile());
+    auto* message = frontDialogContent<FLDialogComponent>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->getMessage().contains(kept.getFileName())) << message->getMessage();
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pumpMessages();
+
+    dropFiles({ desktopWav("Clean.wav") }, rowPoint(0));
+    library.reset();
+    library = makeLibrary();
+    EXPECT_EQ(describe(), "Clean");
+    EXPECT_EQ(countModalComponents(), 0) << "told once";
+}
