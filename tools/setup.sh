@@ -8,6 +8,7 @@ packages=(
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxcomposite-dev libxext-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
+  libsoxr-dev
   xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-ipafont-gothic
 )
 

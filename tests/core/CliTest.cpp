@@ -55,6 +55,8 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
 {
     // Fault: none. The demo pedal holds user IRs in slots 50 to 53 and 60.
     writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
+    // Its header declares more data than the pedal takes: it loads only as a fitted copy.
+    writeTestWav(folder.get().getChildFile("long.wav"), 600000);
     struct Case
     {
         juce::StringArray args;
@@ -62,6 +64,7 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
     };
     const std::vector<Case> cases {
         { { "load", "61", path("cab.wav"), "Loaded Cab", "then", "slots" }, " 61  user     Loaded Cab" },
+        { { "--fit", "load", "62", path("long.wav"), "Fitted Cab", "then", "slots" }, " 62  user     Fitted Cab" },
         { { "rename", "50", "Renamed", "then", "slots" }, " 50  user     Renamed" },
         { { "empty", "51", "then", "slots" }, " 51  user     (empty)" },
         { { "empty", "54", "then", "slots" }, " 54  user     (empty)" },
@@ -82,6 +85,7 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
     // files, a rename of an empty slot. Nothing after a failed command runs.
     writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
     folder.get().getChildFile("noise.wav").replaceWithData("not a wave file at all", 22);
+    writeTestWav(folder.get().getChildFile("long.wav"), 600000);
     struct Case
     {
         juce::StringArray args;
@@ -98,7 +102,8 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
         { { "empty", "3", "then", "empty", "50" }, 1, "Slot 3 is a factory slot: the user slots are 50 to 99" },
         { { "load", "100", path("cab.wav"), "X" }, 1, "Slot 100 does not exist" },
         { { "load", "60", path("gone.wav"), "X" }, 1, "no such file" },
-        { { "load", "60", path("noise.wav"), "X" }, 1, "Invalid IR data format" },
+        { { "load", "60", path("long.wav"), "X" }, 1, "IR data size is too large" },
+        { { "load", "60", path("noise.wav"), "X" }, 1, "noise.wav\" is not a WAV file" },
         { { "rename", "57", "X" }, 1, "Slot 57 is empty: there is no IR to rename" },
         { { "import", path("gone.wav") }, 1, "Cannot import" },
     };
@@ -117,10 +122,11 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
         EXPECT_FALSE(run.output.contains("emptied")) << "nothing runs after a failure";
         // "IR Delete" (64 4A) and "Analyze IR" (64 27) are the messages that change a slot.
         const auto traffic = trace.loadFileAsString();
-        EXPECT_FALSE(traffic.contains("64 4A")) << traffic;
-        if (c.exitCode == 2 || juce::String(c.message).contains("slot"))
+        EXPECT_FALSE(traffic.contains("F0 52 00 6E 64 4A")) << traffic;
+        // Only the pedal itself refuses the long file, after its "Analyze IR".
+        if (juce::String(c.message) != "IR data size is too large")
         {
-            EXPECT_FALSE(traffic.contains("64 27")) << traffic;
+            EXPECT_FALSE(traffic.contains("F0 52 00 6E 64 27")) << traffic;
         }
     }
 }

@@ -75,6 +75,8 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
             else
                 parsed.timeoutSeconds = given->getIntValue();
         }
+        else if (arg == "--fit")
+            parsed.fit = true;
         else if (arg.startsWith("--"))
             return "Unknown option \"" + arg + "\"";
         else if (arg == "then")
@@ -115,6 +117,8 @@ juce::String cliUsage()
            "  --trace FILE             log every MIDI message in and out to FILE\n"
            "  --library FOLDER         use the library in FOLDER instead of the user's own\n"
            "  --timeout SECONDS        how long to wait for the pedal (default 20)\n"
+           "  --fit                    load a file longer than the pedal takes (81,920 bytes) as a\n"
+           "                           copy trimmed to fit, with a short fade-out\n"
            "\n"
            "Commands run in order and stop at the first failure. Exit codes: 0 done, 1 an\n"
            "operation failed, 2 wrong command line, 3 no pedal found.\n"

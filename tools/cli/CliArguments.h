@@ -17,6 +17,7 @@ struct CliArguments
     juce::File traceFile;   // none unless --trace
     juce::File libraryFolder; // the user's own unless --library
     int timeoutSeconds = 20;
+    bool fit = false;         // --fit: a file too long for the pedal goes as a fitted copy
     std::vector<CliCommand> commands;
 };
 

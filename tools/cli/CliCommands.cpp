@@ -1,5 +1,7 @@
 #include "CliCommands.h"
 
+#include "audio/PedalFit.h"
+#include "audio/WavFiles.h"
 #include "ir/storage/IRPoolNodes.h"
 
 #include <iostream>
@@ -138,11 +140,33 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
     if (!file.existsAsFile())
         return Failure { CliExit::failed, "Cannot load \"" + file.getFullPathName() + "\": no such file" };
+    // The pedal is never asked to analyse a file that is not a WAV file at all.
+    juce::String notWav;
+    if (!readWavFacts(file, notWav))
+        return Failure { CliExit::failed, "Cannot load: " + notWav };
+
+    const juce::TemporaryFile fitted(".wav");
+    auto sent = file;
+    if (file.getSize() > static_cast<juce::int64>(FL::maxIRFileBytes))
+    {
+        if (!args.fit)
+            std::cout << "Warning: \"" << file.getFileName() << "\" has " << file.getSize()
+                      << " bytes; the pedal gets the first " << FL::maxIRFileBytes
+                      << " (--fit sends a copy trimmed to fit)" << std::endl;
+        else if (const auto result = fitToPedal(file, fitted.getFile(), FL::maxIRFileBytes); result.failed())
+            return Failure { CliExit::failed, result.getErrorMessage() };
+        else
+        {
+            std::cout << "Sending a copy of \"" << file.getFileName() << "\" trimmed to " << fitted.getFile().getSize()
+                      << " bytes" << std::endl;
+            sent = fitted.getFile();
+        }
+    }
 
     std::cout << "Loading \"" << file.getFileName() << "\" into slot " << *slot << " as \"" << name << "\"" << std::endl;
     std::string reason;
     const bool loaded = pedal->runWorking("Loading", [&] {
-        return pedal->device().loadIR(*slot, file, name.toStdString(), reason);
+        return pedal->device().loadIR(*slot, sent, name.toStdString(), reason);
     });
     if (!loaded)
         return Failure { CliExit::failed, "Loading \"" + file.getFileName() + "\" into slot " + slotText

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <cstddef>
+
+// Fitting a WAV file to what the pedal takes: the program sends at most the first `maxBytes`
+// of a file, so a longer one would arrive cut in the middle of a sample, its header still
+// claiming the full length. A fitted copy is a whole, valid WAV file instead.
+
+// Writes to `destination` a WAV file of at most `maxBytes` with the rate, channels and bit depth
+// of `source` (32-bit integer samples become 32-bit float, JUCE's only 32-bit WAV format), the
+// samples that fit and a short fade-out at the end. `source` is only read.
+juce::Result fitToPedal(const juce::File& source, const juce::File& destination, std::size_t maxBytes);
+
+// The fade-out at the end of a fitted or trimmed IR.
+inline constexpr double fitFadeOutMs = 5.0;

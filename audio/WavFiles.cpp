@@ -1,0 +1,117 @@
+#include "audio/WavFiles.h"
+
+std::unique_ptr<juce::AudioFormatReader> openWav(const juce::File& file, juce::String& reason)
+{
+    const auto quoted = "\"" + file.getFullPathName() + "\"";
+    if (!file.existsAsFile())
+    {
+        reason = quoted + " does not exist";
+        return nullptr;
+    }
+    auto stream = file.createInputStream();
+    if (stream == nullptr)
+    {
+        reason = quoted + " cannot be opened for reading";
+        return nullptr;
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(stream.release(), true));
+    if (reader == nullptr)
+    {
+        reason = quoted + " is not a WAV file JUCE can read (RIFF/WAVE with PCM or float samples)";
+        return nullptr;
+    }
+    if (reader->numChannels == 0 || reader->sampleRate <= 0)
+    {
+        reason = quoted + " declares no channels or no sample rate";
+        return nullptr;
+    }
+    return reader;
+}
+
+namespace
+{
+WavFacts factsOf(const juce::AudioFormatReader& reader, const juce::File& file)
+{
+    WavFacts facts;
+    facts.sampleRate = reader.sampleRate;
+    facts.channels = static_cast<int>(reader.numChannels);
+    facts.bitsPerSample = static_cast<int>(reader.bitsPerSample);
+    facts.isFloat = reader.usesFloatingPointData;
+    facts.lengthInSamples = reader.lengthInSamples;
+    facts.fileSize = file.getSize();
+    return facts;
+}
+} // namespace
+
+std::optional<WavFacts> readWavFacts(const juce::File& file, juce::String& reason)
+{
+    const auto reader = openWav(file, reason);
+    if (reader == nullptr)
+        return std::nullopt;
+    return factsOf(*reader, file);
+}
+
+bool readWav(const juce::File& file, juce::AudioBuffer<float>& samples, WavFacts& facts, juce::String& reason)
+{
+    const auto reader = openWav(file, reason);
+    if (reader == nullptr)
+        return false;
+    // An IR is seconds long at most; a header that claims more than a minute is refused rather
+    // than allocated.
+    const auto limit = static_cast<juce::int64>(reader->sampleRate * 60.0);
+    if (reader->lengthInSamples > limit)
+    {
+        reason = "\"" + file.getFullPathName() + "\" is longer than a minute: not an IR";
+        return false;
+    }
+    facts = factsOf(*reader, file);
+    const auto frames = static_cast<int>(reader->lengthInSamples);
+    samples.setSize(facts.channels, frames);
+    if (!reader->read(&samples, 0, frames, 0, true, true))
+    {
+        reason = "\"" + file.getFullPathName() + "\" could not be read to its end";
+        return false;
+    }
+    return true;
+}
+
+juce::Result writeWav(const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate,
+                      int bitsPerSample)
+{
+    const auto failure = [&file](const juce::String& why) {
+        return juce::Result::fail("Cannot write \"" + file.getFullPathName() + "\": " + why);
+    };
+    juce::TemporaryFile temporary(file);
+    {
+        auto stream = temporary.getFile().createOutputStream();
+        if (stream == nullptr)
+            return failure("the folder is not writable");
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer(wav.createWriterFor(
+            stream.get(), sampleRate, static_cast<unsigned int>(samples.getNumChannels()), bitsPerSample, {}, 0));
+        if (writer == nullptr)
+            return failure(juce::String(bitsPerSample) + "-bit WAV files of " + juce::String(samples.getNumChannels())
+                           + " channels cannot be written");
+        stream.release(); // the writer owns it now
+        if (!writer->writeFromAudioSampleBuffer(samples, 0, samples.getNumSamples()))
+            return failure("the disk refused the samples");
+    }
+    if (!temporary.overwriteTargetFileWithTemporary())
+        return failure("the finished file could not be moved into place");
+    return juce::Result::ok();
+}
+
+void trimWithFadeOut(juce::AudioBuffer<float>& samples, int frames, int fadeFrames)
+{
+    frames = juce::jlimit(0, samples.getNumSamples(), frames);
+    samples.setSize(samples.getNumChannels(), frames, true);
+    fadeFrames = juce::jmin(fadeFrames, frames);
+    // The gain falls by equal steps and reaches zero on the last sample itself.
+    for (int i = 0; i < fadeFrames; ++i)
+    {
+        const auto gain = static_cast<float>(fadeFrames - 1 - i) / static_cast<float>(fadeFrames);
+        for (int ch = 0; ch < samples.getNumChannels(); ++ch)
+            samples.getWritePointer(ch)[frames - fadeFrames + i] *= gain;
+    }
+}

@@ -1,0 +1,84 @@
+#include "audio/PedalFit.h"
+#include "audio/WavFiles.h"
+#include "device/model/FL.h"
+#include "simulator/WavValidation.h"
+#include "support/ScopedTempFolder.h"
+#include "support/TestWav.h"
+
+#include <gtest/gtest.h>
+
+// Fitting files too long for the pedal into a valid WAV of at most 81,920 bytes.
+
+TEST(PedalFit, LongFilesBecomeValidWavsOfTheSameFormat)
+{
+    struct Case
+    {
+        double rate;
+        int channels;
+        int bits;
+    };
+    const std::vector<Case> cases { { 48000, 1, 16 }, { 44100, 2, 24 }, { 48000, 2, 32 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String(c.rate) + " Hz, " + juce::String(c.channels) + " channels, " + juce::String(c.bits) + " bits");
+        ScopedTempFolder folder;
+        const auto frameBytes = c.channels * c.bits / 8;
+        const auto original = makeTestWav(c.rate, c.channels, c.bits, (200000 - 104) / frameBytes);
+        ASSERT_NEAR(static_cast<double>(original.size()), 200000.0, 200.0);
+        const auto source = folder.get().getChildFile("long.wav");
+        ASSERT_TRUE(source.replaceWithData(original.data(), original.size()));
+        const auto fitted = folder.get().getChildFile("fitted.wav");
+
+        const auto result = fitToPedal(source, fitted, FL::maxIRFileBytes);
+        ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
+
+        EXPECT_LE(fitted.getSize(), static_cast<juce::int64>(FL::maxIRFileBytes));
+        EXPECT_GT(fitted.getSize(), static_cast<juce::int64>(FL::maxIRFileBytes) - 2 * frameBytes) << "as much as fits";
+        juce::String reason;
+        const auto facts = readWavFacts(fitted, reason);
+        ASSERT_TRUE(facts.has_value()) << reason;
+        EXPECT_EQ(facts->sampleRate, c.rate);
+        EXPECT_EQ(facts->channels, c.channels);
+        EXPECT_EQ(facts->bitsPerSample, c.bits);
+
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE(fitted.loadFileAsData(bytes));
+        const auto check = checkImpulseResponseWav(static_cast<const uint8_t*>(bytes.getData()), bytes.getSize());
+        EXPECT_EQ(check.verdict, WavVerdict::usable) << check.reason;
+        EXPECT_EQ(static_cast<juce::int64>(check.framesPresent), facts->lengthInSamples)
+            << "the header's length matches the samples present";
+
+        juce::AudioBuffer<float> before, after;
+        WavFacts ignored;
+        ASSERT_TRUE(readWav(source, before, ignored, reason));
+        ASSERT_TRUE(readWav(fitted, after, ignored, reason));
+        for (int ch = 0; ch < c.channels; ++ch)
+        {
+            EXPECT_NEAR(after.getSample(ch, 10), before.getSample(ch, 10), 1.0e-4) << "the start is kept";
+            EXPECT_EQ(after.getSample(ch, after.getNumSamples() - 1), 0.0f) << "it fades out to silence";
+        }
+
+        juce::MemoryBlock unchanged;
+        ASSERT_TRUE(source.loadFileAsData(unchanged));
+        EXPECT_TRUE(unchanged.matches(original.data(), original.size())) << "the user's file is never changed";
+    }
+}
+
+TEST(PedalFit, FilesThatAreNotWavsAreRefused)
+{
+    // Fault: the file is text, or empty, or missing.
+    ScopedTempFolder folder;
+    const auto text = folder.get().getChildFile("notes.wav");
+    text.replaceWithText("RIFF? no, just some notes about a cabinet");
+    const auto empty = folder.get().getChildFile("empty.wav");
+    empty.create();
+    for (const auto& source : { text, empty, folder.get().getChildFile("gone.wav") })
+    {
+        SCOPED_TRACE(source.getFileName());
+        const auto fitted = folder.get().getChildFile("fitted.wav");
+        const auto result = fitToPedal(source, fitted, FL::maxIRFileBytes);
+        EXPECT_TRUE(result.failed());
+        EXPECT_TRUE(result.getErrorMessage().contains(source.getFileName())) << result.getErrorMessage();
+        EXPECT_FALSE(fitted.exists()) << "nothing is written";
+    }
+}
