@@ -12,11 +12,13 @@ enum LayoutItem
 
 IRPageComponent::IRPageComponent(FL& deviceModel, IRPoolFolders poolFolders)
     : device(deviceModel),
+      slotList(deviceModel),
       library(std::move(poolFolders)),
       divider(&layout, dividerItem, true)
 {
-    addAndMakeVisible(slotListPlace);
+    addAndMakeVisible(slotList);
     addAndMakeVisible(library);
+    slotList.setLibrary(&library);
 
     layout.setItemLayout(slotListItem, -0.5, -0.9, -0.75);
     layout.setItemLayout(dividerItem, dividerWidth, dividerWidth, dividerWidth);
@@ -40,6 +42,6 @@ void IRPageComponent::paint(juce::Graphics& g)
 
 void IRPageComponent::resized()
 {
-    juce::Component* items[] = { &slotListPlace, &divider, &library };
+    juce::Component* items[] = { &slotList, &divider, &library };
     layout.layOutComponents(items, 3, 0, 0, getWidth(), getHeight() - bottomMargin, false, true);
 }

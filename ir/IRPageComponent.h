@@ -2,6 +2,7 @@
 
 #include "device/model/FL.h"
 #include "device/model/FretlumeDeviceDelegate.h"
+#include "ir/IRListComponent.h"
 #include "ir/IRPoolComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,8 +22,7 @@ public:
                              IRPoolFolders poolFolders = IRPoolFolders::forCurrentUser());
     ~IRPageComponent() override;
 
-    // TEMPORARY until the slot list exists: slotListPlace stands where the IRListComponent goes.
-    juce::Component& getSlotList() noexcept { return slotListPlace; }
+    IRListComponent& getSlotList() noexcept { return slotList; }
     IRPoolComponent& getLibrary() noexcept { return library; }
     juce::StretchableLayoutResizerBar& getDivider() noexcept { return divider; }
 
@@ -37,8 +37,7 @@ public:
 
 private:
     FL& device;
-    // TEMPORARY: the place of the slot list (IRListComponent); replaced by it.
-    juce::Component slotListPlace;
+    IRListComponent slotList;
     IRPoolComponent library;
     juce::StretchableLayoutManager layout;
     juce::StretchableLayoutResizerBar divider;
