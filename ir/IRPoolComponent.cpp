@@ -2,9 +2,10 @@
 
 #include "ir/IRPoolItem.h"
 #include "ir/IRPropertiesComponent.h"
-#include "ir/storage/IRPoolNodes.h"
 #include "ui/FLDialogComponent.h"
 #include "ui/LaunchDialog.h"
+
+#include <limits>
 
 namespace
 {
@@ -79,10 +80,11 @@ juce::Array<juce::ValueTree> IRPoolComponent::getSelectedIRs() const
 
 int IRPoolComponent::getSelectedIRCount() const
 {
-    int count = 0;
-    for (const auto& element : getSelectedIRs())
-        count += element.getNumChildren() > 0 ? collectIRNodes(element).size() : 1;
-    return count;
+    // Counted as a drop takes them, so the rows shown during a drag are the rows it fills.
+    juce::Array<juce::File> files;
+    juce::StringArray names;
+    getSelectedIRFiles(files, names, std::numeric_limits<int>::max());
+    return files.size();
 }
 
 void IRPoolComponent::getSelectedIRFiles(juce::Array<juce::File>& files, juce::StringArray& names, int maxCount) const

@@ -51,7 +51,8 @@ public:
     juce::Array<juce::ValueTree> getSelectedNodes() const;
     // The selected entries, a selected group giving its entries; a nested group is one element.
     juce::Array<juce::ValueTree> getSelectedIRs() const;
-    // How many slots a drop of the selection fills: the selected entries with groups expanded.
+    // How many slots a drop of the selection fills: the selected entries with groups expanded
+    // (a group inside a group is not loaded, so it does not count).
     int getSelectedIRCount() const;
     // Appends the pool file and the name of each of the first `maxCount` selected entries.
     void getSelectedIRFiles(juce::Array<juce::File>& files, juce::StringArray& names, int maxCount) const;

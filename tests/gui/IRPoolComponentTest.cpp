@@ -360,3 +360,23 @@ TEST_F(IRLibraryView, DamagedLibraryFileIsReportedOnceWithItsNewPlace)
     EXPECT_EQ(describe(), "Clean");
     EXPECT_EQ(countModalComponents(), 0) << "told once";
 }
+
+TEST_F(IRLibraryView, SelectionGivesTheSlotListItsEntriesInLibraryOrder)
+{
+    dropFiles({ desktopWav("Clean.wav") }, rowPoint(0));
+    dropFiles(desktopWavs({ "Room.wav", "Hall.wav" }), rowPoint(1));
+    itemOnRow(1).setOpen(true); // rows: Clean G1 Room Hall
+    select({ 0, 1, 3 });        // Hall is in the selected group: listed once
+
+    EXPECT_EQ(library->getSelectedIRCount(), 3);
+    juce::Array<juce::File> files;
+    juce::StringArray names;
+    library->getSelectedIRFiles(files, names, 2);
+    EXPECT_EQ(names, juce::StringArray({ "Clean", "Room" }));
+    ASSERT_EQ(files.size(), 2);
+    for (const auto& file : files)
+    {
+        EXPECT_TRUE(file.existsAsFile());
+        EXPECT_EQ(file.getParentDirectory(), folders.getPoolFolder());
+    }
+}
