@@ -208,3 +208,20 @@ TEST(IRWorkflows, QuittingStopsARunningLoadBetweenFilesWithoutWaitingForTheWindo
     pumpMessages(100);
     EXPECT_EQ(countModalComponents(), 0) << "the progress dialog closes, no message follows";
 }
+
+TEST(IRWorkflows, ClosingTheProgressDialogEarlyLetsTheLoadFinishAndRefreshTheList)
+{
+    // As Escape or another message closing every dialog does, while the first of two loads runs.
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    t.simulated.ports.setLatency(10);
+    t.dropFiles({ t.wav("Early"), t.wav("Late") }, 60);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return t.simulated.pedalReceived("Start IR Load") == 1; }, 10s));
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pumpMessages(50);
+    EXPECT_EQ(countModalComponents(), 0);
+
+    ASSERT_TRUE(t.waitForFlowEnd());
+    EXPECT_EQ(t.slotName(61), padded("Late"));
+    EXPECT_EQ(t.list.getCellText(IRListComponent::nameColumn, 61), padded("Late").c_str());
+}
