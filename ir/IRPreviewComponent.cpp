@@ -1,0 +1,149 @@
+#include "ir/IRPreviewComponent.h"
+
+#include <cmath>
+
+namespace
+{
+constexpr float margin = 8.0f;
+constexpr float textHeight = 18.0f;
+constexpr double lowestDb = -60.0;
+constexpr double highestDb = 12.0;
+
+const juce::Colour waveColour { 0xff4fc3f7 };
+const juce::Colour responseColour { 0xffffb74d };
+const juce::Colour gridColour { 0x30ffffff };
+const juce::Colour labelColour { 0xa0ffffff };
+
+float xOfFrequency(double hz, juce::Rectangle<float> area)
+{
+    const auto position = std::log(hz / IRAnalysis::lowestHz) / std::log(IRAnalysis::highestHz / IRAnalysis::lowestHz);
+    return area.getX() + static_cast<float>(position) * area.getWidth();
+}
+
+float yOfDb(double db, juce::Rectangle<float> area)
+{
+    const auto clipped = juce::jlimit(lowestDb, highestDb, db);
+    return area.getBottom() - static_cast<float>((clipped - lowestDb) / (highestDb - lowestDb)) * area.getHeight();
+}
+} // namespace
+
+IRPreviewComponent::IRPreviewComponent()
+{
+    clear();
+}
+
+void IRPreviewComponent::clear()
+{
+    analysis.reset();
+    fileName.clear();
+    factsText.clear();
+    message = "No IR selected";
+    repaint();
+}
+
+void IRPreviewComponent::showFile(const juce::File& file)
+{
+    juce::String reason;
+    analysis = analyseIR(file, reason);
+    fileName = file.getFileName();
+    factsText = analysis ? describeFacts(analysis->facts) : juce::String();
+    message = analysis ? juce::String() : "Cannot preview: " + reason;
+    repaint();
+}
+
+juce::String IRPreviewComponent::describeFacts(const WavFacts& facts)
+{
+    const auto channels = facts.channels == 1 ? juce::String("mono")
+                          : facts.channels == 2 ? juce::String("stereo")
+                                                : juce::String(facts.channels) + " channels";
+    return juce::String(juce::roundToInt(facts.sampleRate)) + " Hz, " + channels + ", "
+           + juce::String(facts.bitsPerSample) + "-bit " + (facts.isFloat ? "float" : "PCM") + ", "
+           + juce::String(facts.lengthInSamples) + " samples (" + juce::String(facts.lengthMs(), 1) + " ms), "
+           + juce::String(facts.fileSize) + " bytes";
+}
+
+void IRPreviewComponent::paint(juce::Graphics& g)
+{
+    g.fillAll(getLookAndFeel().findColour(juce::ResizableWindow::backgroundColourId).darker(0.2f));
+    auto area = getLocalBounds().toFloat().reduced(margin);
+    g.setFont(juce::Font(14.0f));
+
+    if (!analysis)
+    {
+        g.setColour(labelColour);
+        g.drawFittedText(message, area.toNearestInt(), juce::Justification::centred, 4);
+        return;
+    }
+
+    g.setColour(juce::Colours::white);
+    g.drawText(fileName, area.removeFromTop(textHeight), juce::Justification::centredLeft, true);
+    g.setColour(labelColour);
+    g.drawText(factsText, area.removeFromTop(textHeight), juce::Justification::centredLeft, true);
+    area.removeFromTop(margin);
+
+    const auto waveform = area.removeFromTop(area.getHeight() * 0.35f);
+    area.removeFromTop(margin);
+    paintWaveform(g, waveform);
+    paintResponse(g, area);
+}
+
+void IRPreviewComponent::paintWaveform(juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    g.setColour(gridColour);
+    g.drawRect(area);
+    g.drawHorizontalLine(juce::roundToInt(area.getCentreY()), area.getX(), area.getRight());
+    const auto& peaks = analysis->peaks;
+    if (peaks.empty())
+        return;
+    g.setColour(waveColour);
+    const auto columnWidth = area.getWidth() / static_cast<float>(peaks.size());
+    const auto half = area.getHeight() / 2.0f;
+    for (std::size_t i = 0; i < peaks.size(); ++i)
+    {
+        const auto x = area.getX() + columnWidth * static_cast<float>(i);
+        const auto top = area.getCentreY() - juce::jlimit(-1.0f, 1.0f, peaks[i].high) * half;
+        const auto bottom = area.getCentreY() - juce::jlimit(-1.0f, 1.0f, peaks[i].low) * half;
+        g.fillRect(x, top, juce::jmax(1.0f, columnWidth), juce::jmax(1.0f, bottom - top));
+    }
+}
+
+void IRPreviewComponent::paintResponse(juce::Graphics& g, juce::Rectangle<float> area) const
+{
+    g.setFont(juce::Font(11.0f));
+    for (const auto hz : { 20.0, 50.0, 100.0, 200.0, 500.0, 1000.0, 2000.0, 5000.0, 10000.0, 20000.0 })
+    {
+        const auto x = xOfFrequency(hz, area);
+        g.setColour(gridColour);
+        g.drawVerticalLine(juce::roundToInt(x), area.getY(), area.getBottom());
+        // The edges of the axis are its frame; their labels would sit on the dB labels or be cut.
+        if (hz == IRAnalysis::lowestHz || hz == IRAnalysis::highestHz)
+            continue;
+        g.setColour(labelColour);
+        const auto label = hz >= 1000.0 ? juce::String(juce::roundToInt(hz / 1000.0)) + "k" : juce::String(juce::roundToInt(hz));
+        g.drawText(label, juce::Rectangle<float>(x + 2.0f, area.getBottom() - 13.0f, 30.0f, 12.0f),
+                   juce::Justification::centredLeft, false);
+    }
+    for (double db = highestDb - 12.0; db > lowestDb; db -= 12.0)
+    {
+        const auto y = yOfDb(db, area);
+        g.setColour(gridColour);
+        g.drawHorizontalLine(juce::roundToInt(y), area.getX(), area.getRight());
+        g.setColour(labelColour);
+        g.drawText(juce::String(juce::roundToInt(db)) + " dB", juce::Rectangle<float>(area.getX() + 2.0f, y - 12.0f, 50.0f, 12.0f),
+                   juce::Justification::centredLeft, false);
+    }
+    g.setColour(gridColour);
+    g.drawRect(area);
+
+    juce::Path response;
+    for (std::size_t i = 0; i < analysis->frequencies.size(); ++i)
+    {
+        const juce::Point<float> point { xOfFrequency(analysis->frequencies[i], area), yOfDb(analysis->magnitudeDb[i], area) };
+        if (i == 0)
+            response.startNewSubPath(point);
+        else
+            response.lineTo(point);
+    }
+    g.setColour(responseColour);
+    g.strokePath(response, juce::PathStrokeType(1.5f));
+}

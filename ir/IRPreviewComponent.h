@@ -1,0 +1,39 @@
+#pragma once
+
+#include "audio/IRAnalysis.h"
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <optional>
+
+// The preview of an IR file: its facts in a line at the top, the waveform, and the magnitude
+// response (dB over a logarithmic axis from 20 Hz to 20 kHz). A file that cannot be read is not
+// an error dialog: the panel says why in place of the pictures.
+class IRPreviewComponent : public juce::Component
+{
+public:
+    IRPreviewComponent();
+
+    // Reads and analyses `file` on the calling (message) thread: IR files are small.
+    void showFile(const juce::File& file);
+    // Back to "No IR selected".
+    void clear();
+
+    // What the panel shows, for tests and for accessibility.
+    juce::String getFactsText() const { return factsText; }
+    juce::String getMessage() const { return message; }
+    const std::optional<IRAnalysis>& getAnalysis() const { return analysis; }
+
+    void paint(juce::Graphics& g) override;
+
+    static juce::String describeFacts(const WavFacts& facts);
+
+private:
+    void paintWaveform(juce::Graphics& g, juce::Rectangle<float> area) const;
+    void paintResponse(juce::Graphics& g, juce::Rectangle<float> area) const;
+
+    std::optional<IRAnalysis> analysis;
+    juce::String fileName;
+    juce::String factsText;
+    juce::String message;
+};
