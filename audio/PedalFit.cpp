@@ -18,6 +18,13 @@ std::size_t headerBytes(double sampleRate, int channels, int bitsPerSample)
 }
 } // namespace
 
+PedalFileVerdict checkForPedal(const juce::File& file, std::size_t maxBytes, juce::String& reason)
+{
+    if (!readWavFacts(file, reason))
+        return PedalFileVerdict::notWav;
+    return file.getSize() > static_cast<juce::int64>(maxBytes) ? PedalFileVerdict::tooLong : PedalFileVerdict::fits;
+}
+
 juce::Result fitToPedal(const juce::File& source, const juce::File& destination, std::size_t maxBytes)
 {
     juce::AudioBuffer<float> samples;

@@ -13,5 +13,15 @@
 // samples that fit and a short fade-out at the end. `source` is only read.
 juce::Result fitToPedal(const juce::File& source, const juce::File& destination, std::size_t maxBytes);
 
+// What a load should do with a file before sending it.
+enum class PedalFileVerdict
+{
+    fits,    // send it as it is
+    tooLong, // only its first `maxBytes` would arrive: offer a fitted copy
+    notWav   // not a WAV file at all (`reason` says why): warn before the pedal is asked to analyse it
+};
+
+PedalFileVerdict checkForPedal(const juce::File& file, std::size_t maxBytes, juce::String& reason);
+
 // The fade-out at the end of a fitted or trimmed IR.
 inline constexpr double fitFadeOutMs = 5.0;

@@ -18,7 +18,7 @@ std::unique_ptr<juce::AudioFormatReader> openWav(const juce::File& file, juce::S
     std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(stream.release(), true));
     if (reader == nullptr)
     {
-        reason = quoted + " is not a WAV file JUCE can read (RIFF/WAVE with PCM or float samples)";
+        reason = quoted + " is not a WAV file (RIFF/WAVE with PCM or float samples)";
         return nullptr;
     }
     if (reader->numChannels == 0 || reader->sampleRate <= 0)

@@ -82,3 +82,28 @@ TEST(PedalFit, FilesThatAreNotWavsAreRefused)
         EXPECT_FALSE(fitted.exists()) << "nothing is written";
     }
 }
+
+TEST(PedalFit, FilesAreCheckedBeforeALoad)
+{
+    ScopedTempFolder folder;
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        const auto file = folder.get().getChildFile(name);
+        EXPECT_TRUE(file.replaceWithData(bytes.data(), bytes.size()));
+        return file;
+    };
+    const auto text = std::string("a text file named like a WAV file");
+    const std::vector<std::tuple<juce::File, PedalFileVerdict, const char*>> cases {
+        { write("short.wav", makeTestWav(48000, 1, 16, 1000)), PedalFileVerdict::fits, "" },
+        { write("exact.wav", makeTestWav(48000, 1, 16, (81920 - 104) / 2)), PedalFileVerdict::fits, "" },
+        { write("long.wav", makeTestWav(48000, 1, 16, 50000)), PedalFileVerdict::tooLong, "" },
+        { write("text.wav", { text.begin(), text.end() }), PedalFileVerdict::notWav, "text.wav\" is not a WAV file" },
+        { folder.get().getChildFile("gone.wav"), PedalFileVerdict::notWav, "gone.wav\" does not exist" },
+    };
+    for (const auto& [file, verdict, reason] : cases)
+    {
+        SCOPED_TRACE(file.getFileName());
+        juce::String why;
+        EXPECT_EQ(checkForPedal(file, FL::maxIRFileBytes, why), verdict);
+        EXPECT_TRUE(why.contains(reason)) << why;
+    }
+}

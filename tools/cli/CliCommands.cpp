@@ -1,7 +1,6 @@
 #include "CliCommands.h"
 
 #include "audio/PedalFit.h"
-#include "audio/WavFiles.h"
 #include "ir/storage/IRPoolNodes.h"
 
 #include <iostream>
@@ -142,12 +141,13 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
         return Failure { CliExit::failed, "Cannot load \"" + file.getFullPathName() + "\": no such file" };
     // The pedal is never asked to analyse a file that is not a WAV file at all.
     juce::String notWav;
-    if (!readWavFacts(file, notWav))
+    const auto verdict = checkForPedal(file, FL::maxIRFileBytes, notWav);
+    if (verdict == PedalFileVerdict::notWav)
         return Failure { CliExit::failed, "Cannot load: " + notWav };
 
     const juce::TemporaryFile fitted(".wav");
     auto sent = file;
-    if (file.getSize() > static_cast<juce::int64>(FL::maxIRFileBytes))
+    if (verdict == PedalFileVerdict::tooLong)
     {
         if (!args.fit)
             std::cout << "Warning: \"" << file.getFileName() << "\" has " << file.getSize()
