@@ -65,6 +65,7 @@ void FL::unlinkFile(const std::string& name)
     CommandRequest request;
     request.id = CommandId::ffsUnlink;
     request.text = name;
+    request.timeoutMs = static_cast<uint32_t>(timings.replyWaitMs);
     sendCommand(request);
 }
 
@@ -72,7 +73,7 @@ void FL::flush()
 {
     CommandRequest request;
     request.id = CommandId::ffsFlush;
-    request.timeoutMs = 10000;
+    request.timeoutMs = static_cast<uint32_t>(timings.fileWriteWaitMs);
     sendCommand(request);
 }
 
@@ -86,7 +87,7 @@ Command& FL::writeFile(const std::string& name, std::shared_ptr<const juce::Memo
 
     CommandRequest request;
     request.id = CommandId::ffsWrite;
-    request.timeoutMs = 10000;
+    request.timeoutMs = static_cast<uint32_t>(timings.fileWriteWaitMs);
     request.param = static_cast<uint32_t>(contents->getSize());
     request.source = std::move(contents);
     request.data.assign(1 + fileNameBytes, 0x00);

@@ -8,10 +8,6 @@
 
 namespace
 {
-constexpr uint32_t startIrLoadTimeoutMs = 5000;
-constexpr uint32_t analyzeTimeoutMs = 30000;
-constexpr uint32_t deleteTimeoutMs = 30000;
-
 // A slot travels as a 14-bit number, low seven bits first.
 std::array<uint8_t, 2> slotBytes(uint16_t slot)
 {
@@ -31,7 +27,7 @@ bool FL::loadIR(uint16_t slot, const juce::File& wavFile, const std::string& nam
     {
         CommandRequest start;
         start.id = CommandId::startIrLoad;
-        start.timeoutMs = startIrLoadTimeoutMs;
+        start.timeoutMs = static_cast<uint32_t>(timings.replyWaitMs);
         sendCommand(start);
 
         auto contents = std::make_shared<juce::MemoryBlock>();
@@ -73,7 +69,7 @@ bool FL::renameIR(uint16_t slot, const std::string& name, std::string& failure)
         const auto fitted = fitName(name);
         CommandRequest analyze;
         analyze.id = CommandId::analyzeIr;
-        analyze.timeoutMs = analyzeTimeoutMs;
+        analyze.timeoutMs = static_cast<uint32_t>(timings.storageWaitMs);
         const auto slotNumber = slotBytes(slot);
         analyze.data.assign(slotNumber.begin(), slotNumber.end());
         analyze.data.insert(analyze.data.end(), fitted.begin(), fitted.end());
@@ -103,7 +99,7 @@ bool FL::deleteIR(uint16_t slot, std::string& failure)
     {
         CommandRequest remove;
         remove.id = CommandId::irDelete;
-        remove.timeoutMs = deleteTimeoutMs;
+        remove.timeoutMs = static_cast<uint32_t>(timings.storageWaitMs);
         const auto slotNumber = slotBytes(slot);
         std::copy(slotNumber.begin(), slotNumber.end(), remove.params.begin());
         sendCommandStrict(remove);
