@@ -301,6 +301,16 @@ TEST_F(IRLibraryView, DeleteAndUndoFromTheMenuWhileTheDeleteKeyDoesNothing)
     EXPECT_FALSE(library->keyPressed(juce::KeyPress(juce::KeyPress::deleteKey, juce::ModifierKeys::shiftModifier, 0)));
     EXPECT_EQ(describe(), "Clean New IR Group 1(Room Hall)");
 
+    // A right click on an item opens the menu; a left click does not.
+    itemOnRow(0).itemClicked(makeMouseEvent(tree(), rowPoint(0).toFloat()));
+    pumpMessages();
+    EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
+    itemOnRow(0).itemClicked(makeMouseEvent(tree(), rowPoint(0).toFloat(), juce::ModifierKeys::rightButtonModifier));
+    pumpMessages();
+    EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
+    pumpMessages();
+    EXPECT_EQ(describe(), "Clean New IR Group 1(Room Hall)") << "dismissing the menu does nothing";
+
     library->performMenuItem(IRPoolComponent::deleteMenuItem, itemOnRow(0).getNode());
     EXPECT_EQ(describe(), "Clean") << "Delete acts on the selection, not on the clicked item";
     EXPECT_EQ(PoolUnderTest::fileNamesIn(folders.getPoolFolder()).size(), 1);
