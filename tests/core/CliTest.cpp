@@ -104,6 +104,7 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
         { { "load", "60", path("gone.wav"), "X" }, 1, "no such file" },
         { { "load", "60", path("long.wav"), "X" }, 1, "IR data size is too large" },
         { { "load", "60", path("noise.wav"), "X" }, 1, "noise.wav\" is not a WAV file" },
+        { { "rename", "50", "  " }, 2, "The IR name is empty" },
         { { "rename", "57", "X" }, 1, "Slot 57 is empty: there is no IR to rename" },
         { { "import", path("gone.wav") }, 1, "Cannot import" },
     };

@@ -94,6 +94,17 @@ CliRunner::Outcome CliRunner::openLibrary()
     return std::nullopt;
 }
 
+namespace
+{
+// A name of blanks only would leave a slot looking empty.
+std::optional<juce::String> checkName(const juce::String& name)
+{
+    if (name.trim().isEmpty())
+        return juce::String("The IR name is empty");
+    return std::nullopt;
+}
+} // namespace
+
 std::optional<uint16_t> CliRunner::userSlot(const juce::String& text, Failure& failure)
 {
     const auto& data = pedal->device().getDeviceData();
@@ -133,6 +144,8 @@ CliRunner::Outcome CliRunner::listSlots()
 CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::String& path, const juce::String& name)
 {
     Failure failure;
+    if (const auto wrongName = checkName(name))
+        return Failure { CliExit::usage, *wrongName };
     const auto slot = userSlot(slotText, failure);
     if (!slot)
         return failure;
@@ -179,6 +192,8 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
 CliRunner::Outcome CliRunner::rename(const juce::String& slotText, const juce::String& name)
 {
     Failure failure;
+    if (const auto wrongName = checkName(name))
+        return Failure { CliExit::usage, *wrongName };
     const auto slot = userSlot(slotText, failure);
     if (!slot)
         return failure;
