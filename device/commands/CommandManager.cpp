@@ -107,7 +107,9 @@ Command& CommandManager::execute(const CommandRequest& request)
     if (!result)
         request.completion->abandon();
 
-    const auto text = "ERROR executing command : " + command.name + " - " + command.stateName();
+    // The state of this request's run: a wait that ran out is a time-out even when the worker has
+    // not yet ended the run, and the command's own state may belong to another run.
+    const auto text = "ERROR executing command : " + command.name + " - " + stateName(result.value_or(CommandState::Timeout));
     addError(text);
     throw std::runtime_error(text);
 }

@@ -112,6 +112,16 @@ protected:
         return true;
     }
 
+    // Runs "Enter Async mode" with its reply held back by `holdMs`, so what is queued next waits;
+    // later replies come without delay once the held one has arrived.
+    void occupyWorker(int holdMs)
+    {
+        ports.setLatency(holdMs);
+        manager.enqueue(request(CommandId::enterAsyncMode));
+        ASSERT_TRUE(waitUntil([&] { return delegate->sentMessages().size() == 1; }));
+        ports.setLatency(0);
+    }
+
     int pedalReceived(const std::string& name)
     {
         int count = 0;
@@ -178,9 +188,7 @@ TEST_F(CommandManagerTest, UnsolicitedMessageReachesItsListener)
 
 TEST_F(CommandManagerTest, CoalescingMergesOnlyIdenticalRequestsNoCallerWaitsOn)
 {
-    // The first command runs slowly, so every other request is queued before it ends.
-    ports.setLatency(30);
-    manager.enqueue(request(CommandId::enterAsyncMode));
+    occupyWorker(1000);
 
     auto merged = request(CommandId::appScreenChange, { 1 });
     auto noCoalesce = request(CommandId::appScreenChange, { 2 });
@@ -206,9 +214,7 @@ TEST_F(CommandManagerTest, CoalescingMergesOnlyIdenticalRequestsNoCallerWaitsOn)
 
 TEST_F(CommandManagerTest, FullQueueIsRefusedWithAClearError)
 {
-    ports.setLatency(300);
-    manager.enqueue(request(CommandId::enterAsyncMode));
-    ASSERT_TRUE(waitUntil([&] { return delegate->sentMessages().size() == 1; }));
+    occupyWorker(1000);
 
     // 255 requests wait; identical ones are merged when taken, so draining them is quick.
     CommandRequest last;
@@ -229,7 +235,6 @@ TEST_F(CommandManagerTest, FullQueueIsRefusedWithAClearError)
     }
     EXPECT_EQ(manager.getErrors().back(), expected);
 
-    ports.setLatency(0);
     EXPECT_EQ(outcome(last), CommandState::Completed);
     EXPECT_EQ(pedalReceived("Exit Sync mode"), 0);
     EXPECT_EQ(manager.execute(request(CommandId::exitSyncMode)).getState(), CommandState::Completed);
@@ -280,8 +285,7 @@ TEST_F(CommandManagerTest, ManyThreadsEnqueueingAtOnceLoseNothing)
 
 TEST_F(CommandManagerTest, CallerThatGaveUpHasItsQueuedRequestCancelled)
 {
-    ports.setLatency(300);
-    manager.enqueue(request(CommandId::enterAsyncMode));
+    occupyWorker(1000);
     try
     {
         manager.execute(request(CommandId::irDelete, { 0x3C, 0 }, 50));
@@ -289,9 +293,8 @@ TEST_F(CommandManagerTest, CallerThatGaveUpHasItsQueuedRequestCancelled)
     }
     catch (const std::runtime_error& e)
     {
-        EXPECT_STREQ(e.what(), "ERROR executing command : IR Delete - Idle");
+        EXPECT_STREQ(e.what(), "ERROR executing command : IR Delete - Timeout");
     }
-    ports.setLatency(0);
     EXPECT_EQ(manager.execute(request(CommandId::enterSyncMode)).getState(), CommandState::Completed);
     EXPECT_EQ(pedalReceived("IR Delete"), 0);
 }
