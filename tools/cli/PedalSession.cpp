@@ -3,6 +3,8 @@
 #include "online/ServerConnection.h"
 #include "simulator/SimulatedPedalSwitch.h"
 
+#include <iostream>
+
 namespace
 {
 // A real pedal needs its start-up time after its ports appear; the simulated one is up at once.

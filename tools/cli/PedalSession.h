@@ -6,7 +6,6 @@
 #include <chrono>
 #include <functional>
 #include <future>
-#include <iostream>
 #include <memory>
 #include <optional>
 
