@@ -6,6 +6,7 @@
 #include "app/settings/AppSettings.h"
 #include "device/model/DeviceState.h"
 #include "device/model/FL.h"
+#include "ir/IRFlowRegistry.h"
 #include "ir/IRPageComponent.h"
 #include "online/ServerConnection.h"
 #include "ui/FLDialogComponent.h"
@@ -44,6 +45,11 @@ MainContentComponent::MainContentComponent()
 
 MainContentComponent::~MainContentComponent()
 {
+    // Running loads and deletes end their current file and stop before the next one; their
+    // workers use the slot list, its dialogs and the device model, which go next.
+    auto& flows = getIRFlowRegistry();
+    flows.cancelBetweenFiles();
+    flows.waitForAll();
     FL::getInstance().removeListener(this);
     auto& server = getServerConnection();
     server.removeListener(this);
