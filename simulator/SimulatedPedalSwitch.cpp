@@ -9,12 +9,52 @@ bool isSimulatedPedalSelected()
     return selected;
 }
 
+namespace
+{
+// The simulated pedal, and the cable that the file named by the environment pulls.
+class SwitchedSimulatedPedal : private juce::Thread
+{
+public:
+    SwitchedSimulatedPedal()
+        : juce::Thread("Simulated pedal cable"),
+          unpluggedMarker(juce::SystemStats::getEnvironmentVariable("CABVAULT_SIMULATED_PEDAL_UNPLUGGED", {}))
+    {
+        if (unpluggedMarker.isNotEmpty())
+            startThread();
+    }
+
+    ~SwitchedSimulatedPedal() override { stopThread(2000); }
+
+    SimulatedPedalPorts ports { makeDemoPedal() };
+
+private:
+    void run() override
+    {
+        const auto marker = juce::File::getCurrentWorkingDirectory().getChildFile(unpluggedMarker);
+        while (!threadShouldExit())
+        {
+            const bool unplugged = marker.exists();
+            if (unplugged == ports.isPluggedIn())
+            {
+                if (unplugged)
+                    ports.unplug();
+                else
+                    ports.plug();
+            }
+            wait(100);
+        }
+    }
+
+    const juce::String unpluggedMarker;
+};
+} // namespace
+
 MidiPortProvider& getMidiPortProvider()
 {
     if (isSimulatedPedalSelected())
     {
-        static SimulatedPedalPorts simulated(makeDemoPedal());
-        return simulated;
+        static SwitchedSimulatedPedal simulated;
+        return simulated.ports;
     }
     static JuceMidiPortProvider system;
     return system;

@@ -49,11 +49,17 @@ int countModalComponents()
 
 void saveScreenshot(juce::Component& component, const juce::String& fileName)
 {
+    saveArtefactImage(component.createComponentSnapshot(component.getLocalBounds()), fileName);
+}
+
+void saveArtefactImage(const juce::Image& image, const juce::String& fileName)
+{
+    ASSERT_TRUE(image.isValid()) << fileName;
     const juce::File folder(CABVAULT_ARTEFACTS_DIR);
     ASSERT_TRUE(folder.createDirectory());
     const auto file = folder.getChildFile(fileName);
     file.deleteFile();
     juce::FileOutputStream out(file);
     ASSERT_TRUE(out.openedOk()) << file.getFullPathName();
-    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(component.createComponentSnapshot(component.getLocalBounds()), out));
+    ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
 }

@@ -34,3 +34,5 @@ int countModalComponents();
 
 // Saves the component's picture as a PNG into the test artefacts folder.
 void saveScreenshot(juce::Component& component, const juce::String& fileName);
+// Saves the picture as a PNG into the test artefacts folder.
+void saveArtefactImage(const juce::Image& image, const juce::String& fileName);

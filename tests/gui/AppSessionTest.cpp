@@ -1,0 +1,114 @@
+#include "ShellTestSupport.h"
+
+#include "gui/RunningApp.h"
+#include "support/ScopedTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <unistd.h>
+
+using namespace std::chrono_literals;
+
+// Whole-program runs of the real executable on the simulated pedal. Their states are told
+// apart by what the window shows: the slot rows while connected, and the button in the bar.
+namespace
+{
+// The poll (2 s), the pause the pedal is given before it is asked who it is (5 s), the slot
+// table, and room for a slow machine.
+constexpr auto connectLimit = 30s;
+const auto ejectOrReload = RunningApp::ejectOrReloadArea.getCentre();
+const juce::String preferencesTitle = "Preferences ";
+
+// Waits for the connection; what the window shows otherwise is kept for a look.
+bool connects(RunningApp& app)
+{
+    if (app.waitForConnection(connectLimit))
+        return true;
+    saveArtefactImage(app.content(), "app-not-connected.png");
+    return false;
+}
+
+class AppSession : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_GE(countViewableWindows(AppProcess::windowTitle, getpid()), 0) << "no X display: run the GUI tests under Xvfb";
+    }
+
+    ScopedTempFolder home;
+};
+} // namespace
+
+TEST_F(AppSession, ConnectsListsTheSlotsEjectsStaysDisconnectedAndReloads)
+{
+    RunningApp app(home.get());
+    ASSERT_TRUE(app.waitForWindow(60s)) << "the main window did not show";
+    ASSERT_TRUE(connects(app)) << "the pedal's slots did not appear";
+    saveArtefactImage(app.connectedPicture(), "app-connected.png");
+
+    ASSERT_TRUE(app.clickContent(ejectOrReload));
+    juce::Image ejected;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            ejected = app.content();
+            return !showsSlotRows(ejected)
+                   && !samePixels(ejected, app.connectedPicture(), RunningApp::ejectOrReloadArea);
+        },
+        10s))
+        << "Eject did not empty the slot list and turn into Reload";
+    saveArtefactImage(ejected, "app-disconnected.png");
+
+    // Several polls later the pedal, still plugged in, stays disconnected.
+    std::this_thread::sleep_for(7s);
+    EXPECT_TRUE(samePixels(app.content(), ejected, ejected.getBounds()));
+
+    ASSERT_TRUE(app.clickContent(ejectOrReload));
+    EXPECT_TRUE(connects(app)) << "Reload did not connect again";
+    EXPECT_EQ(app.quit(), 0);
+}
+
+TEST_F(AppSession, ThePedalGoingAwayClosesAnOpenDialogAndAQuitOverADialogEndsTheProgram)
+{
+    RunningApp app(home.get());
+    ASSERT_TRUE(app.waitForWindow(60s));
+    ASSERT_TRUE(connects(app));
+
+    ASSERT_TRUE(app.openPreferences());
+    ASSERT_TRUE(app.waitForDialog(preferencesTitle, true)) << "Ctrl+, did not open the preferences";
+    ASSERT_TRUE(app.unpluggedMarker.create());
+    EXPECT_TRUE(app.waitForDialog(preferencesTitle, false)) << "the dialog stayed open without the pedal";
+
+    // Plugged in again, the pedal comes back by itself.
+    ASSERT_TRUE(app.unpluggedMarker.deleteFile());
+    ASSERT_TRUE(connects(app));
+    ASSERT_TRUE(app.openPreferences());
+    ASSERT_TRUE(app.waitForDialog(preferencesTitle, true));
+    EXPECT_EQ(app.quit(), 0) << "no clean end with a dialog open";
+}
+
+TEST_F(AppSession, TheLanguageChosenInThePreferencesTakesEffectAfterARestart)
+{
+    {
+        RunningApp app(home.get());
+        ASSERT_TRUE(app.waitForWindow(60s));
+        ASSERT_TRUE(app.openPreferences());
+        ASSERT_TRUE(app.waitForDialog(preferencesTitle, true));
+        // The Japanese choice of the preferences dialog (535 x 350).
+        ASSERT_TRUE(app.clickInDialog(preferencesTitle, { 535, 350 }, { 210, 226 }));
+        EXPECT_TRUE(app.waitForDialog("Language", true)) << "no word that the change needs a restart";
+        EXPECT_EQ(app.quit(), 0);
+        EXPECT_EQ(app.settings().getValue("language"), "en") << "this run stayed in English";
+    }
+
+    RunningApp app(home.get());
+    ASSERT_TRUE(app.waitForWindow(60s));
+    ASSERT_TRUE(connects(app));
+    saveArtefactImage(app.connectedPicture(), "app-japanese.png");
+    ASSERT_TRUE(app.openPreferences());
+    EXPECT_TRUE(app.waitForDialog(juce::CharPointer_UTF8("\xe7\x92\xb0\xe5\xa2\x83\xe8\xa8\xad\xe5\xae\x9a"), true))
+        << "the preferences' title is not in Japanese";
+    EXPECT_EQ(app.quit(), 0);
+    EXPECT_EQ(app.settings().getValue("language"), "ja");
+}
