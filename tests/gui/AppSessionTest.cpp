@@ -25,7 +25,7 @@ bool connects(RunningApp& app)
 {
     if (app.waitForConnection(connectLimit))
         return true;
-    saveArtefactImage(app.content(), "app-not-connected.png");
+    saveArtefactImage(app.windowPicture(), "app-not-connected.png");
     return false;
 }
 
@@ -46,7 +46,7 @@ TEST_F(AppSession, ConnectsListsTheSlotsEjectsStaysDisconnectedAndReloads)
     RunningApp app(home.get());
     ASSERT_TRUE(app.waitForWindow(60s)) << "the main window did not show";
     ASSERT_TRUE(connects(app)) << "the pedal's slots did not appear";
-    saveArtefactImage(app.connectedPicture(), "app-connected.png");
+    saveArtefactImage(app.windowPicture(), "app-connected.png");
 
     ASSERT_TRUE(app.clickContent(ejectOrReload));
     juce::Image ejected;
@@ -58,7 +58,7 @@ TEST_F(AppSession, ConnectsListsTheSlotsEjectsStaysDisconnectedAndReloads)
         },
         10s))
         << "Eject did not empty the slot list and turn into Reload";
-    saveArtefactImage(ejected, "app-disconnected.png");
+    saveArtefactImage(app.windowPicture(), "app-disconnected.png");
 
     // Several polls later the pedal, still plugged in, stays disconnected.
     std::this_thread::sleep_for(7s);
@@ -105,7 +105,7 @@ TEST_F(AppSession, TheLanguageChosenInThePreferencesTakesEffectAfterARestart)
     RunningApp app(home.get());
     ASSERT_TRUE(app.waitForWindow(60s));
     ASSERT_TRUE(connects(app));
-    saveArtefactImage(app.connectedPicture(), "app-japanese.png");
+    saveArtefactImage(app.windowPicture(), "app-japanese.png");
     ASSERT_TRUE(app.openPreferences());
     EXPECT_TRUE(app.waitForDialog(juce::CharPointer_UTF8("\xe7\x92\xb0\xe5\xa2\x83\xe8\xa8\xad\xe5\xae\x9a"), true))
         << "the preferences' title is not in Japanese";

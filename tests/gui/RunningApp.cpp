@@ -99,9 +99,14 @@ juce::Point<int> RunningApp::contentOrigin(unsigned long window)
     return { 0, display.sizeOf(window).y - MainContentComponent::defaultHeight };
 }
 
+juce::Image RunningApp::windowPicture()
+{
+    return display.grab(mainWindow());
+}
+
 juce::Image RunningApp::content()
 {
-    const auto image = display.grab(mainWindow());
+    const auto image = windowPicture();
     if (!image.isValid() || image.getHeight() < MainContentComponent::defaultHeight)
         return {};
     return image

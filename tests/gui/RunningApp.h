@@ -29,6 +29,8 @@ public:
     // When the last waitForConnection first saw the connected picture.
     std::chrono::steady_clock::time_point connectionSeenAt() const { return connectionSeen; }
 
+    // The whole main window, menu bar included.
+    juce::Image windowPicture();
     // The main window's content, below the menu bar.
     juce::Image content();
     const juce::Image& connectedPicture() const { return connected; }

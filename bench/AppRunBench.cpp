@@ -1,0 +1,92 @@
+// Whole runs of the program on the simulated pedal, offline (no update host answers), each with
+// a fresh home folder: the time from starting the executable to its main window showing, the
+// time until the pedal's slot table shows (the 2000 ms poll and the 5 s pause before the
+// pedal is asked who it is are part of it), and the resident memory then, with a library of
+// 1,000 entries. Needs an X display (run under xvfb-run).
+#include "gui/IgnoreX11Errors.h"
+#include "gui/RunningApp.h"
+#include "ir/storage/IRPoolDatabase.h"
+#include "support/SampleLibrary.h"
+#include "support/ScopedTempFolder.h"
+
+#include <benchmark/benchmark.h>
+
+#include <fstream>
+
+using namespace std::chrono_literals;
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double secondsBetween(Clock::time_point start, Clock::time_point end)
+{
+    return std::chrono::duration<double>(end - start).count();
+}
+
+// The resident set of the process in MB, from /proc.
+double residentMegabytes(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::stod(line.substr(6)) / 1024.0;
+    return 0.0;
+}
+
+void BM_StartToMainWindow(benchmark::State& state)
+{
+    for (auto _ : state)
+    {
+        const ScopedTempFolder home;
+        const auto start = Clock::now();
+        RunningApp app(home.get());
+        if (!app.waitForWindow(30s))
+        {
+            state.SkipWithError("the main window did not show (no X display?)");
+            break;
+        }
+        state.SetIterationTime(secondsBetween(start, Clock::now()));
+        app.quit();
+    }
+}
+
+void BM_StartToSlotTableShown(benchmark::State& state)
+{
+    double resident = 0.0;
+    for (auto _ : state)
+    {
+        const ScopedTempFolder home;
+        const auto pool = home.get().getChildFile("Documents/Cabvault for VT-60CX+/ImpulseResponses");
+        if (!pool.createDirectory().wasOk()
+            || !writePoolDatabase(makeSampleLibrary(10, 99, 9), pool.getChildFile("IRPool.db")).wasOk())
+        {
+            state.SkipWithError("cannot write the library");
+            break;
+        }
+        const auto start = Clock::now();
+        RunningApp app(home.get());
+        if (!app.waitForWindow(30s) || !app.waitForConnection(60s))
+        {
+            state.SkipWithError("the slot table did not show");
+            break;
+        }
+        state.SetIterationTime(secondsBetween(start, app.connectionSeenAt()));
+        resident = std::max(resident, residentMegabytes(app.getPid()));
+        app.quit();
+    }
+    state.counters["resident_MB"] = resident;
+}
+} // namespace
+
+BENCHMARK(BM_StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToSlotTableShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+int main(int argc, char** argv)
+{
+    // Windows come and go while they are looked for: their errors must not end the run.
+    ignoreX11ErrorsAsTheApplicationDoes();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+}
