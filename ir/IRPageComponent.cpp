@@ -1,5 +1,7 @@
 #include "ir/IRPageComponent.h"
 
+#include "ir/storage/IRPoolNodes.h"
+
 namespace
 {
 enum LayoutItem
@@ -24,6 +26,7 @@ IRPageComponent::IRPageComponent(FL& deviceModel, IRPoolFolders poolFolders)
     layout.setItemLayout(dividerItem, dividerWidth, dividerWidth, dividerWidth);
     layout.setItemLayout(libraryItem, 256, 360, 256);
     addAndMakeVisible(divider);
+    addChildComponent(preview);
 
     library.addChangeListener(this);
     device.addListener(this);
@@ -40,8 +43,28 @@ void IRPageComponent::paint(juce::Graphics& g)
     g.fillAll(juce::Colour(0xFF1A1E24));
 }
 
+void IRPageComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
+{
+    if (source != &library)
+        return;
+    const auto selected = library.getSelectedNodes();
+    const bool oneEntry = selected.size() == 1 && selected.getFirst().hasType(IRPoolIds::ir);
+    if (oneEntry)
+        preview.showFile(library.getPool().getFileOf(selected.getFirst()));
+    else
+        preview.clear();
+    if (preview.isVisible() != oneEntry)
+    {
+        preview.setVisible(oneEntry);
+        resized();
+    }
+}
+
 void IRPageComponent::resized()
 {
+    const int previewSpace = preview.isVisible() ? previewHeight : 0;
+    const int top = getHeight() - bottomMargin - previewSpace;
     juce::Component* items[] = { &slotList, &divider, &library };
-    layout.layOutComponents(items, 3, 0, 0, getWidth(), getHeight() - bottomMargin, false, true);
+    layout.layOutComponents(items, 3, 0, 0, getWidth(), top, false, true);
+    preview.setBounds(0, top, getWidth(), previewSpace);
 }

@@ -4,12 +4,14 @@
 #include "device/model/FretlumeDeviceDelegate.h"
 #include "ir/IRListComponent.h"
 #include "ir/IRPoolComponent.h"
+#include "ir/IRPreviewComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The IR page: the pedal's slot list on the left, a movable divider, and the IR library on the
 // right. The one link between the halves is the library that the slot list asks for the files
-// of dropped entries.
+// of dropped entries. Selecting one library entry opens the preview of its file in a strip
+// under both halves; a selection of anything else closes it.
 class IRPageComponent : public juce::Component,
                         public juce::Button::Listener,
                         public juce::DragAndDropContainer,
@@ -25,15 +27,17 @@ public:
     IRListComponent& getSlotList() noexcept { return slotList; }
     IRPoolComponent& getLibrary() noexcept { return library; }
     juce::StretchableLayoutResizerBar& getDivider() noexcept { return divider; }
+    IRPreviewComponent& getPreview() noexcept { return preview; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
 
     void buttonClicked(juce::Button*) override {}
-    void changeListenerCallback(juce::ChangeBroadcaster*) override {}
+    void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
     static constexpr int bottomMargin = 40;
     static constexpr int dividerWidth = 4;
+    static constexpr int previewHeight = 220;
 
 private:
     FL& device;
@@ -41,6 +45,7 @@ private:
     IRPoolComponent library;
     juce::StretchableLayoutManager layout;
     juce::StretchableLayoutResizerBar divider;
+    IRPreviewComponent preview;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IRPageComponent)
 };

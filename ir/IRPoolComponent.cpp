@@ -1,7 +1,10 @@
 #include "ir/IRPoolComponent.h"
 
+#include "audio/LibraryConvert.h"
+#include "ir/IRConvertComponent.h"
 #include "ir/IRPoolItem.h"
 #include "ir/IRPropertiesComponent.h"
+#include "ir/storage/IRPoolNodes.h"
 #include "ui/FLDialogComponent.h"
 #include "ui/LaunchDialog.h"
 
@@ -132,18 +135,19 @@ void IRPoolComponent::undo()
     applyEdit([&] { return pool.undo(); });
 }
 
-juce::PopupMenu IRPoolComponent::makeContextMenu()
+juce::PopupMenu IRPoolComponent::makeContextMenu(const juce::ValueTree& node)
 {
     juce::PopupMenu menu;
     menu.addItem(renameMenuItem, TRANS("Rename"));
     menu.addItem(deleteMenuItem, TRANS("Delete"));
     menu.addItem(undoMenuItem, TRANS("Undo"), pool.getUndoManager().canUndo());
+    menu.addItem(convertMenuItem, TRANS("Convert..."), node.hasType(IRPoolIds::ir));
     return menu;
 }
 
 void IRPoolComponent::showContextMenu(juce::ValueTree node)
 {
-    makeContextMenu().showMenuAsync(juce::PopupMenu::Options(),
+    makeContextMenu(node).showMenuAsync(juce::PopupMenu::Options(),
                                     [safeThis = SafePointer<IRPoolComponent>(this), node](int itemId) {
                                         if (safeThis != nullptr)
                                             safeThis->performMenuItem(itemId, node);
@@ -157,6 +161,7 @@ void IRPoolComponent::performMenuItem(int itemId, juce::ValueTree node)
     case renameMenuItem: showRenameDialog(node); break;
     case deleteMenuItem: deleteSelectedItems(); break;
     case undoMenuItem: undo(); break;
+    case convertMenuItem: showConvertDialog(node); break;
     default: break;
     }
 }
@@ -165,6 +170,16 @@ juce::Component::SafePointer<juce::DialogWindow> IRPoolComponent::showRenameDial
 {
     return launchDialog(std::make_unique<IRPropertiesComponent>(node, *this), TRANS("Rename IR"),
                         IRPropertiesComponent::dialogHeight);
+}
+
+juce::Component::SafePointer<juce::DialogWindow> IRPoolComponent::showConvertDialog(juce::ValueTree node)
+{
+    auto convert = [safeThis = juce::Component::SafePointer<IRPoolComponent>(this), node](const ConvertOptions& options) {
+        if (safeThis != nullptr)
+            safeThis->applyEdit([&] { return convertPoolItem(safeThis->pool, node, options); });
+    };
+    return launchDialog(std::make_unique<IRConvertComponent>(std::move(convert)), TRANS("Convert IR"),
+                        IRConvertComponent::dialogHeight);
 }
 
 void IRPoolComponent::selectionChanged()

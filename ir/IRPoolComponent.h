@@ -32,7 +32,8 @@ public:
     {
         renameMenuItem = 1,
         deleteMenuItem = 2,
-        undoMenuItem = 3
+        undoMenuItem = 3,
+        convertMenuItem = 4
     };
 
     // Reads the library from the pool folder of `folders`; a damaged "IRPool.db" is set aside and
@@ -65,13 +66,16 @@ public:
     void rename(juce::ValueTree node, const juce::String& newName);
     void undo();
 
-    // The context menu for `node`, and what choosing its item `itemId` does.
-    juce::PopupMenu makeContextMenu();
+    // The context menu for `node`, and what choosing its item `itemId` does. "Convert..." is
+    // offered for an entry only.
+    juce::PopupMenu makeContextMenu(const juce::ValueTree& node = {});
     void showContextMenu(juce::ValueTree node);
     void performMenuItem(int itemId, juce::ValueTree node);
 
     // Opens the modal "Rename IR" dialog for `node` and returns at once.
     juce::Component::SafePointer<juce::DialogWindow> showRenameDialog(juce::ValueTree node);
+    // Opens the modal "Convert IR" dialog for the entry `node`; its result becomes a new entry.
+    juce::Component::SafePointer<juce::DialogWindow> showConvertDialog(juce::ValueTree node);
 
     // Called by items when their selection changes.
     void selectionChanged();

@@ -1,8 +1,10 @@
 #include "ir/IRWorkflows.h"
 
 #include "app/settings/AppSettings.h"
+#include "audio/PedalFit.h"
 #include "device/model/FL.h"
 #include "device/transport/DiagnosticLog.h"
+#include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRListComponent.h"
 #include "ir/IRProgressUpdater.h"
@@ -30,12 +32,17 @@ juce::String programTitle()
 // the device model while the worker runs, so a full pedal storage is known when the flow ends.
 struct Flow : public FretlumeDeviceDelegate
 {
-    Flow(IRListComponent& slotList, const juce::String& message, int count, double ticksPerItem, int periodMs)
+    // A cancellable flow shows a Cancel button that raises `cancelled`.
+    Flow(IRListComponent& slotList, const juce::String& message, int count, double ticksPerItem, int periodMs,
+         bool cancellable = false)
         : device(slotList.getDevice()), list(&slotList)
     {
         auto progress = std::make_shared<std::atomic<double>>(0.0);
-        progressDialog = launchDialog(std::make_unique<FLDialogProgressbar>(message, progress), programTitle(),
-                                      dialogHeight);
+        progressDialog = cancellable
+                             ? launchDialog(std::make_unique<IRCancellableProgress>(message, progress, cancelled),
+                                            programTitle(), dialogHeight + IRCancellableProgress::extraHeight)
+                             : launchDialog(std::make_unique<FLDialogProgressbar>(message, progress), programTitle(),
+                                            dialogHeight);
         updater = std::make_unique<IRProgressUpdater>(progress, count, ticksPerItem);
         updater->start(periodMs);
         device.addListener(this);
@@ -52,6 +59,7 @@ struct Flow : public FretlumeDeviceDelegate
     juce::Component::SafePointer<juce::DialogWindow> progressDialog;
     std::unique_ptr<IRProgressUpdater> updater;
     std::atomic<bool> storageFull { false };
+    const IRCancellableProgress::SharedFlag cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
 // Sleeps up to `milliseconds`; false when a stop was asked for.
@@ -68,8 +76,9 @@ bool pauseUnlessStopped(int milliseconds, const std::atomic<bool>& stop)
 
 // The end of every worker run, on the worker thread. Only the flow's own progress dialog is
 // closed: a message the main window shows meanwhile (a full storage) stays, and is not replaced
-// by the flow's own failure message.
-void finishWorker(Flow& flow, const juce::String& failure, const std::atomic<bool>& stop)
+// by the flow's own failure message. `title` heads the message: an error unless said otherwise.
+void finishWorker(Flow& flow, const juce::String& failure, const std::atomic<bool>& stop,
+                  const juce::String& title = TRANS("Error"))
 {
     flow.updater->finish();
     const bool goOn = pauseUnlessStopped(fullBarPauseMs, stop);
@@ -95,8 +104,8 @@ void finishWorker(Flow& flow, const juce::String& failure, const std::atomic<boo
             return;
 
     if (failure.isNotEmpty() && !flow.storageFull)
-        juce::MessageManager::callAsync([failure] {
-            launchDialog(std::make_unique<FLDialogComponent>(failure, true), TRANS("Error"), dialogHeight);
+        juce::MessageManager::callAsync([failure, title] {
+            launchDialog(std::make_unique<FLDialogComponent>(failure, true), title, dialogHeight);
         });
 }
 
@@ -104,33 +113,112 @@ struct LoadItem
 {
     juce::File file;
     std::string name;
+    int slot = 0;
+    bool fit = false; // send a copy fitted to the pedal instead of the file itself
 };
 
-void startLoad(IRListComponent& list, std::vector<LoadItem> items, int firstSlot)
+// Loads `item`, through a fitted temporary copy when asked; false with `reason` on failure.
+bool loadItem(FL& device, const LoadItem& item, std::string& reason)
+{
+    const auto slot = static_cast<uint16_t>(item.slot);
+    if (!item.fit)
+        return device.loadIR(slot, item.file, item.name, reason);
+    // The copy goes to a temporary file: the user's own file is never changed.
+    const juce::TemporaryFile fitted(".wav");
+    if (const auto result = fitToPedal(item.file, fitted.getFile(), FL::maxIRFileBytes); result.failed())
+    {
+        reason = result.getErrorMessage().toStdString();
+        return false;
+    }
+    return device.loadIR(slot, fitted.getFile(), item.name, reason);
+}
+
+void startLoad(IRListComponent& list, std::vector<LoadItem> items)
 {
     if (items.empty())
         return;
     auto flow = std::make_shared<Flow>(list, TRANS("Importing IRs..."), static_cast<int>(items.size()),
-                                       IRProgressUpdater::loadTicksPerItem, IRProgressUpdater::loadPeriodMs);
-    getIRFlowRegistry().start([flow, items = std::move(items), firstSlot](const IRFlowRegistry::StopFlag& stop) {
+                                       IRProgressUpdater::loadTicksPerItem, IRProgressUpdater::loadPeriodMs,
+                                       items.size() > 1);
+    getIRFlowRegistry().start([flow, items = std::move(items)](const IRFlowRegistry::StopFlag& stop) {
         juce::String failure;
-        for (std::size_t i = 0; i < items.size() && !*stop; ++i)
+        std::size_t i = 0;
+        // Cancel is looked at only here, between files: a file being sent always arrives whole.
+        for (; i < items.size() && !*stop && !*flow->cancelled; ++i)
         {
             flow->updater->setIndex(static_cast<int>(i));
-            const auto slot = static_cast<uint16_t>(firstSlot + static_cast<int>(i));
             std::string reason;
-            if (!flow->device.loadIR(slot, items[i].file, items[i].name, reason))
+            if (!loadItem(flow->device, items[i], reason))
             {
                 diagnosticLog("Loading %s into slot %d failed: %s", items[i].file.getFullPathName().toRawUTF8(),
-                              static_cast<int>(slot), reason.c_str());
+                              items[i].slot, reason.c_str());
                 failure = TRANS("Invalid IR data.");
                 break;
             }
         }
+        if (failure.isEmpty() && i < items.size() && *flow->cancelled)
+            return finishWorker(*flow, makeLoadCancelledNotice(static_cast<int>(i), static_cast<int>(items.size())),
+                                *stop, programTitle());
         finishWorker(*flow, failure, *stop);
     });
     list.deselectAllRows();
     list.resetDragState();
+}
+
+// Before a load, on the message thread: files that are not WAV files are skipped with a warning,
+// and for files longer than the pedal takes the user chooses to send fitted copies, to send them
+// as they are, or to cancel. Each file keeps the slot it was dropped on.
+void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items)
+{
+    if (!getAppProperties().getUserSettings()->getBoolValue(SettingKeys::checkIRsBeforeLoad, true))
+        return startLoad(list, std::move(items));
+
+    juce::StringArray skipped, tooLong;
+    std::vector<LoadItem> kept;
+    for (auto& item : items)
+    {
+        juce::String reason;
+        const auto verdict = checkForPedal(item.file, FL::maxIRFileBytes, reason);
+        if (verdict == PedalFileVerdict::notWav)
+        {
+            diagnosticLog("Not loading %s: %s", item.file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
+            skipped.add(TRANS("%s is not a WAV file and is skipped.").replace("%s", item.file.getFileName()));
+            continue;
+        }
+        if (verdict == PedalFileVerdict::tooLong)
+            tooLong.add(item.file.getFileName());
+        item.fit = verdict == PedalFileVerdict::tooLong;
+        kept.push_back(std::move(item));
+    }
+
+    const auto target = juce::Component::SafePointer<IRListComponent>(&list);
+    const auto warning = skipped.joinIntoString("\n");
+    if (tooLong.isEmpty())
+    {
+        if (warning.isEmpty())
+            return startLoad(list, std::move(kept));
+        // Asked without a nested modal loop; the load of the other files starts after OK.
+        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, programTitle(), warning, {}, nullptr,
+                                               juce::ModalCallbackFunction::create([target, kept](int) mutable {
+                                                   if (target != nullptr)
+                                                       startLoad(*target, std::move(kept));
+                                               }));
+        return;
+    }
+
+    auto question = makeFitQuestion(tooLong);
+    if (warning.isNotEmpty())
+        question = warning + "\n\n" + question;
+    juce::AlertWindow::showYesNoCancelBox(
+        juce::MessageBoxIconType::QuestionIcon, programTitle(), question, TRANS("Fit"), TRANS("Send as is"),
+        TRANS("Cancel"), nullptr, juce::ModalCallbackFunction::create([target, kept](int result) mutable {
+            if (result == 0 || target == nullptr)
+                return;
+            if (result == 2)
+                for (auto& item : kept)
+                    item.fit = false;
+            startLoad(*target, std::move(kept));
+        }));
 }
 
 void startDelete(IRListComponent& list, std::vector<int> slots)
@@ -160,9 +248,9 @@ void startDelete(IRListComponent& list, std::vector<int> slots)
 void loadFilesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files, int firstSlot)
 {
     std::vector<LoadItem> items;
-    for (const auto& file : files)
-        items.push_back({ file, file.getFileNameWithoutExtension().toStdString() });
-    startLoad(list, std::move(items), firstSlot);
+    for (int i = 0; i < files.size(); ++i)
+        items.push_back({ files[i], files[i].getFileNameWithoutExtension().toStdString(), firstSlot + i });
+    checkAndStartLoad(list, std::move(items));
 }
 
 void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files,
@@ -171,8 +259,20 @@ void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::
     jassert(files.size() == names.size());
     std::vector<LoadItem> items;
     for (int i = 0; i < juce::jmin(files.size(), names.size()); ++i)
-        items.push_back({ files[i], names[i].toStdString() });
-    startLoad(list, std::move(items), firstSlot);
+        items.push_back({ files[i], names[i].toStdString(), firstSlot + i });
+    checkAndStartLoad(list, std::move(items));
+}
+
+juce::String makeLoadCancelledNotice(int loaded, int total)
+{
+    return TRANS("%1 of %2 IRs loaded.").replace("%1", juce::String(loaded)).replace("%2", juce::String(total));
+}
+
+juce::String makeFitQuestion(const juce::StringArray& fileNames)
+{
+    return TRANS("These files are longer than the pedal takes, and only their beginning would arrive: %s. "
+                 "Send copies fitted to the pedal instead? Your files are not changed.")
+        .replace("%s", fileNames.joinIntoString(", "));
 }
 
 juce::String makeDeleteQuestion(const juce::StringArray& names, const juce::String& language)

@@ -10,12 +10,23 @@ class IRListComponent;
 // called on the message thread and return at once.
 
 // Loads the files into consecutive slots from `firstSlot`, each under its file name; the first
-// failure stops the rest ("Invalid IR data.").
+// failure stops the rest ("Invalid IR data."). A load of several files can be cancelled: it stops
+// after the file being sent and tells how many were loaded.
 void loadFilesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files, int firstSlot);
 
 // As loadFilesIntoSlots, each file under the library entry's name of the same index.
 void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files,
                                  const juce::StringArray& names, int firstSlot);
+
+// Before a load (unless the "checkIRsBeforeLoad" setting is off) files that are not WAV files are
+// skipped with a warning, and for files longer than the pedal takes the user is asked whether to
+// send copies fitted to the pedal, send them as they are, or cancel.
+
+// The question asked for files longer than the pedal takes.
+juce::String makeFitQuestion(const juce::StringArray& fileNames);
+
+// What a load stopped with Cancel says: how many of its files reached the pedal.
+juce::String makeLoadCancelledNotice(int loaded, int total);
 
 // Asks whether to delete the IRs of the selected rows that hold one, and deletes them after OK.
 void deleteSelectedSlots(IRListComponent& list);

@@ -27,6 +27,10 @@ public:
 
     void resized() override;
 
+protected:
+    // For a subclass that lays the bar out around controls of its own.
+    juce::ProgressBar& progressBar() noexcept { return bar; }
+
 private:
     void timerCallback() override;
 

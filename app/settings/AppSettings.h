@@ -13,6 +13,7 @@ inline constexpr const char* language = "language";               // the languag
 inline constexpr const char* notifyNewApp = "notifyNewApp";       // show the new-version notice
 inline constexpr const char* webSiteUrl = "webSiteUrl";           // root probed for reachability; empty: offline
 inline constexpr const char* updateServerUrl = "updateServerUrl"; // root of the update server; empty: offline
+inline constexpr const char* checkIRsBeforeLoad = "checkIRsBeforeLoad"; // skip non-WAV files, offer to fit long ones (default on)
 } // namespace SettingKeys
 
 inline constexpr const char* applicationName = "Cabvault for VT-60CX+";

@@ -1,6 +1,8 @@
 #include "ShellTestSupport.h"
 #include "WidgetTestSupport.h"
 
+#include "audio/LibraryConvert.h"
+#include "ir/IRConvertComponent.h"
 #include "ir/IRPoolComponent.h"
 #include "ir/IRPoolItem.h"
 #include "ir/IRPropertiesComponent.h"
@@ -389,4 +391,51 @@ TEST_F(IRLibraryView, SelectionGivesTheSlotListItsEntriesInLibraryOrder)
         EXPECT_TRUE(file.existsAsFile());
         EXPECT_EQ(file.getParentDirectory(), folders.getPoolFolder());
     }
+}
+
+TEST_F(IRLibraryView, ConvertFromTheMenuAddsAConvertedEntryAfterTheOriginalOrTellsWhyNot)
+{
+    dropFiles({ desktopWav("Cab.wav") }, rowPoint(0));
+    dropFiles(desktopWavs({ "Room.wav", "Hall.wav" }), rowPoint(1));
+    ASSERT_EQ(describe(), "Cab New IR Group 1(Room Hall)");
+    EXPECT_FALSE(isMenuItemEnabled(library->makeContextMenu(itemOnRow(1).getNode()), IRPoolComponent::convertMenuItem))
+        << "a group is not converted";
+    const auto cab = itemOnRow(0).getNode();
+    ASSERT_TRUE(isMenuItemEnabled(library->makeContextMenu(cab), IRPoolComponent::convertMenuItem));
+    const auto original = library->getPool().getFileOf(cab).loadFileAsString();
+
+    // Cancel changes nothing.
+    library->performMenuItem(IRPoolComponent::convertMenuItem, cab);
+    ASSERT_NE(frontDialogContent<IRConvertComponent>(), nullptr);
+    frontDialogContent<IRConvertComponent>()->getCancelButton().triggerClick();
+    pumpMessages();
+    EXPECT_EQ(describe(), "Cab New IR Group 1(Room Hall)");
+
+    library->performMenuItem(IRPoolComponent::convertMenuItem, cab);
+    auto* dialog = frontDialogContent<IRConvertComponent>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->getMonoButton().setToggleState(true, juce::dontSendNotification);
+    dialog->getRateBox().setSelectedItemIndex(2, juce::dontSendNotification);
+    dialog->getLengthEditor().setText("1");
+    const auto options = dialog->getOptions();
+    EXPECT_TRUE(options.mono);
+    EXPECT_EQ(options.sampleRate, 48000.0);
+    EXPECT_EQ(options.maxLengthMs, 1.0);
+    dialog->getConvertButton().triggerClick();
+    pumpMessages();
+    EXPECT_EQ(describe(), "Cab Cab " + describeConversion(options).toStdString() + " New IR Group 1(Room Hall)")
+        << "the converted entry comes right after the original";
+    EXPECT_EQ(library->getPool().getFileOf(cab).loadFileAsString(), original) << "the original file is kept";
+
+    // A conversion that fails (the entry's file is gone) says why and adds nothing.
+    const auto before = describe();
+    ASSERT_TRUE(library->getPool().getFileOf(cab).deleteFile());
+    library->performMenuItem(IRPoolComponent::convertMenuItem, cab);
+    ASSERT_NE(frontDialogContent<IRConvertComponent>(), nullptr);
+    frontDialogContent<IRConvertComponent>()->getConvertButton().triggerClick();
+    pumpMessages();
+    auto* message = frontDialogContent<FLDialogComponent>();
+    ASSERT_NE(message, nullptr) << "the failure is shown";
+    EXPECT_TRUE(message->getMessage().isNotEmpty());
+    EXPECT_EQ(describe(), before);
 }

@@ -1,13 +1,19 @@
 #include "gui/IRTestSupport.h"
+#include "app/settings/AppSettings.h"
+#include "device/model/FL.h"
+#include "gui/ShellTestSupport.h"
+#include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRProgressUpdater.h"
 #include "ir/IRWorkflows.h"
 #include "support/Watchdog.h"
+#include "support/WavFixture.h"
 #include "ui/FLDialogComponent.h"
 #include "ui/FLDialogProgressbar.h"
 #include "ui/LaunchDialog.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 using namespace std::chrono_literals;
 
@@ -224,4 +230,128 @@ TEST(IRWorkflows, ClosingTheProgressDialogEarlyLetsTheLoadFinishAndRefreshTheLis
     ASSERT_TRUE(t.waitForFlowEnd());
     EXPECT_EQ(t.slotName(61), padded("Late"));
     EXPECT_EQ(t.list.getCellText(IRListComponent::nameColumn, 61), padded("Late").c_str());
+}
+
+TEST(IRWorkflows, CancelStopsALoadAfterTheFileBeingSentAndTellsHowManyWereLoaded)
+{
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    t.simulated.ports.setLatency(10);
+    t.dropFiles({ t.wav("One"), t.wav("Two"), t.wav("Three") }, 60);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return t.simulated.pedalReceived("Start IR Load") == 1; }, 10s));
+    auto* progress = findDialogContent<IRCancellableProgress>();
+    ASSERT_NE(progress, nullptr) << "a load of several files can be cancelled";
+    progress->getCancelButton().triggerClick();
+
+    ASSERT_NE(waitForMessage("1 of 3 IRs loaded."), nullptr);
+    ASSERT_TRUE(t.waitForFlowEnd(1));
+    EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 1) << "no file after Cancel";
+    EXPECT_EQ(t.slotName(60), padded("One")) << "the file being sent arrives whole";
+    EXPECT_EQ(t.slotName(61), "");
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+}
+
+TEST(IRWorkflows, ASingleFileLoadHasNoCancelAndTheCancelNoticeIsTranslated)
+{
+    SlotListUnderTest t;
+    t.dropFiles({ t.wav("Only") }, 60);
+    EXPECT_EQ(findDialogContent<IRCancellableProgress>(), nullptr);
+    EXPECT_NE(findDialogContent<FLDialogProgressbar>(), nullptr);
+    ASSERT_TRUE(t.waitForFlowEnd());
+    EXPECT_EQ(t.slotName(60), padded("Only"));
+
+    const juce::LocalisedStrings japanese(getTranslationFile(), false);
+    EXPECT_EQ(japanese.translate("%1 of %2 IRs loaded."), juce::String::fromUTF8("%2個中%1個のIRを読み込みました。"));
+}
+
+namespace
+{
+// The WAV file the pedal got for `slot`: its size and whether its header claims no more samples
+// than it holds.
+struct ReceivedWav
+{
+    std::size_t size = 0;
+    bool whole = false;
+};
+
+ReceivedWav receivedWav(SlotListUnderTest& t, int slot)
+{
+    const auto bytes = t.simulated.pedal<std::vector<uint8_t>>([slot](SimulatedPedal& p) { return p.getSlot(slot).wav; });
+    std::unique_ptr<juce::AudioFormatReader> reader(juce::WavAudioFormat().createReaderFor(
+        new juce::MemoryInputStream(bytes.data(), bytes.size(), false), true));
+    const bool whole = reader != nullptr
+                       && 44 + reader->lengthInSamples * reader->numChannels * reader->bitsPerSample / 8
+                              <= static_cast<juce::int64>(bytes.size());
+    return { bytes.size(), whole };
+}
+
+juce::File longWav(SlotListUnderTest& t, const juce::String& name)
+{
+    // 100,044 bytes of 16-bit mono: longer than the pedal takes.
+    return writeTestWav(t.files.get().getChildFile(name + ".wav"), 50000);
+}
+} // namespace
+
+TEST(IRWorkflows, ALongFileIsFittedSentAsItIsOrNotLoadedAsTheUserAnswers)
+{
+    struct Case
+    {
+        const char* answer;
+        bool loaded;
+        bool whole;
+    };
+    for (const auto& c : { Case { "Fit", true, true }, Case { "Send as is", true, false }, Case { "Cancel", false, false } })
+    {
+        SCOPED_TRACE(c.answer);
+        Watchdog watchdog(60s);
+        SlotListUnderTest t;
+        const auto file = longWav(t, "Long");
+        const auto original = file.loadFileAsString();
+        t.dropFiles({ file }, 60);
+        auto* alert = findAlertWindow();
+        ASSERT_NE(alert, nullptr) << "a long file is asked about";
+        EXPECT_TRUE(alert->getDescription().contains("Long.wav"));
+        alert->triggerButtonClick(c.answer);
+        ASSERT_TRUE(t.waitForFlowEnd());
+
+        EXPECT_EQ(t.slotName(60), c.loaded ? padded("Long") : "");
+        if (c.loaded)
+        {
+            const auto got = receivedWav(t, 60);
+            EXPECT_LE(got.size, FL::maxIRFileBytes);
+            EXPECT_EQ(got.whole, c.whole) << "a fitted copy is a whole WAV file; a file sent as is arrives cut";
+        }
+        EXPECT_EQ(file.loadFileAsString(), original) << "the user's file never changes";
+    }
+}
+
+TEST(IRWorkflows, AFileThatIsNoWavIsSkippedWithAWarningAndTheOthersLoadIntoTheirOwnSlots)
+{
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    t.dropFiles({ t.brokenWav("Garbage"), t.wav("Good") }, 60);
+    auto* alert = findAlertWindow();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_TRUE(alert->getDescription().endsWith(". Garbage.wav is not a WAV file and is skipped."));
+    alert->triggerButtonClick("OK");
+    ASSERT_TRUE(t.waitForFlowEnd());
+
+    EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 1) << "the pedal never gets the garbage";
+    EXPECT_EQ(t.slotName(60), "");
+    EXPECT_EQ(t.slotName(61), padded("Good"));
+}
+
+TEST(IRWorkflows, WithTheCheckSwitchedOffFilesAreSentAsTheyAre)
+{
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    auto* settings = getAppProperties().getUserSettings();
+    settings->setValue(SettingKeys::checkIRsBeforeLoad, false);
+    t.dropFiles({ longWav(t, "Long") }, 60);
+    EXPECT_EQ(findAlertWindow(), nullptr) << "no question";
+    ASSERT_TRUE(t.waitForFlowEnd());
+    settings->removeValue(SettingKeys::checkIRsBeforeLoad);
+
+    EXPECT_EQ(t.slotName(60), padded("Long"));
+    EXPECT_FALSE(receivedWav(t, 60).whole) << "the plain behaviour sends the first 81,920 bytes";
 }

@@ -1,0 +1,46 @@
+#include "gui/IRTestSupport.h"
+#include "gui/ShellTestSupport.h"
+#include "ir/IRPageComponent.h"
+#include "ir/IRPoolItem.h"
+#include "support/WavFixture.h"
+
+#include <gtest/gtest.h>
+
+// Selecting one library entry opens the preview of its file under the slot list and library;
+// any other selection closes it and gives the halves their full height back.
+TEST(IRPagePreview, OneSelectedLibraryEntryIsPreviewedUnderTheHalves)
+{
+    ScopedLanguageSetting language("en");
+    ScopedTempFolder folder;
+    SimulatedDevice simulated;
+    IRPageComponent page(simulated.device, IRPoolFolders(folder.get().getChildFile("program")));
+    page.setSize(1280, 640);
+    auto wav = [&](const char* name) {
+        return writeTestWav(folder.get().getChildFile("sources").getChildFile(juce::String(name) + ".wav"), 2400)
+            .getFullPathName();
+    };
+    auto& library = page.getLibrary();
+    library.importFiles(juce::StringArray { wav("Greenback 4x12") }, -1);
+    library.importFiles(juce::StringArray { wav("Blue 2x12"), wav("Tweed 1x10") }, -1);
+    auto* root = library.getTreeView().getRootItem();
+    ASSERT_EQ(root->getNumSubItems(), 2);
+    const int fullHeight = page.getHeight() - IRPageComponent::bottomMargin;
+    EXPECT_FALSE(page.getPreview().isVisible());
+
+    root->getSubItem(0)->setSelected(true, true);
+    pumpMessages(50);
+    ASSERT_TRUE(page.getPreview().isVisible());
+    EXPECT_TRUE(page.getPreview().getAnalysis().has_value()) << page.getPreview().getMessage();
+    EXPECT_TRUE(page.getPreview().getFactsText().contains("2400")) << page.getPreview().getFactsText();
+    EXPECT_EQ(page.getPreview().getBounds(),
+              juce::Rectangle<int>(0, fullHeight - IRPageComponent::previewHeight, 1280, IRPageComponent::previewHeight));
+    for (auto* half : { static_cast<juce::Component*>(&page.getSlotList()), static_cast<juce::Component*>(&library) })
+        EXPECT_EQ(half->getHeight(), fullHeight - IRPageComponent::previewHeight);
+    saveScreenshot(page, "IRPagePreview.png");
+
+    root->getSubItem(1)->setSelected(true, true); // a group
+    pumpMessages(50);
+    EXPECT_FALSE(page.getPreview().isVisible());
+    EXPECT_EQ(page.getSlotList().getHeight(), fullHeight);
+    EXPECT_EQ(library.getHeight(), fullHeight);
+}
