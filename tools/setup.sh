@@ -9,7 +9,7 @@ packages=(
   libxcursor-dev libxcomposite-dev libxext-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libsoxr-dev
-  xvfb xauth fonts-dejavu-core fonts-noto-cjk fonts-ipafont-gothic
+  xvfb xauth libxtst6 fonts-dejavu-core fonts-noto-cjk fonts-ipafont-gothic
 )
 
 missing=()
