@@ -34,6 +34,13 @@ FLDialogComponent* waitForMessage(const juce::String& message)
     return found;
 }
 
+// Switches off the check of files before a load, for the plain behaviour, while it lives.
+struct ScopedPlainLoads
+{
+    ScopedPlainLoads() { getAppProperties().getUserSettings()->setValue(SettingKeys::checkIRsBeforeLoad, false); }
+    ~ScopedPlainLoads() { getAppProperties().getUserSettings()->removeValue(SettingKeys::checkIRsBeforeLoad); }
+};
+
 void selectRows(IRListComponent& list, std::initializer_list<int> rows)
 {
     list.deselectAllRows();
@@ -78,6 +85,7 @@ TEST(IRWorkflows, ProgressCreepsToTheEndOfTheCurrentItemAndIsFullOnlyWhenFinishe
 TEST(IRWorkflows, ASecondFileThatIsNoIRKeepsTheFirstLoadAndStops)
 {
     Watchdog watchdog(60s);
+    ScopedPlainLoads plain; // the pedal itself refuses the broken file
     SlotListUnderTest t;
     t.dropFiles({ t.wav("Good"), t.brokenWav("Broken"), t.wav("Never") }, 60);
     auto* error = waitForMessage("Invalid IR data.");
@@ -308,6 +316,7 @@ TEST(IRWorkflows, ALongFileIsFittedSentAsItIsOrNotLoadedAsTheUserAnswers)
         const auto file = longWav(t, "Long");
         const auto original = file.loadFileAsString();
         t.dropFiles({ file }, 60);
+        pumpMessages(50);
         auto* alert = findAlertWindow();
         ASSERT_NE(alert, nullptr) << "a long file is asked about";
         EXPECT_TRUE(alert->getDescription().contains("Long.wav"));
@@ -330,6 +339,7 @@ TEST(IRWorkflows, AFileThatIsNoWavIsSkippedWithAWarningAndTheOthersLoadIntoTheir
     Watchdog watchdog(60s);
     SlotListUnderTest t;
     t.dropFiles({ t.brokenWav("Garbage"), t.wav("Good") }, 60);
+    pumpMessages(50);
     auto* alert = findAlertWindow();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->getDescription().endsWith(". Garbage.wav is not a WAV file and is skipped."));
@@ -344,13 +354,12 @@ TEST(IRWorkflows, AFileThatIsNoWavIsSkippedWithAWarningAndTheOthersLoadIntoTheir
 TEST(IRWorkflows, WithTheCheckSwitchedOffFilesAreSentAsTheyAre)
 {
     Watchdog watchdog(60s);
+    ScopedPlainLoads plain;
     SlotListUnderTest t;
-    auto* settings = getAppProperties().getUserSettings();
-    settings->setValue(SettingKeys::checkIRsBeforeLoad, false);
     t.dropFiles({ longWav(t, "Long") }, 60);
+    pumpMessages(50);
     EXPECT_EQ(findAlertWindow(), nullptr) << "no question";
     ASSERT_TRUE(t.waitForFlowEnd());
-    settings->removeValue(SettingKeys::checkIRsBeforeLoad);
 
     EXPECT_EQ(t.slotName(60), padded("Long"));
     EXPECT_FALSE(receivedWav(t, 60).whole) << "the plain behaviour sends the first 81,920 bytes";
