@@ -1,5 +1,7 @@
 #include "online/AppVersionList.h"
 
+#include <limits>
+
 namespace
 {
 // JUCE's JSON parser recurses once per nesting level; a list needs three levels, so a deeper
@@ -45,7 +47,8 @@ std::string textOf(const juce::var& element, const char* property)
 std::vector<AppInfo> parseAppVersionRecords(const juce::String& text)
 {
     std::vector<AppInfo> apps;
-    if (isNestedTooDeeply(text))
+    // Bytes that are not UTF-8 would send the character walks below past the end of the text.
+    if (!juce::CharPointer_UTF8::isValidString(text.toRawUTF8(), std::numeric_limits<int>::max()) || isNestedTooDeeply(text))
         return apps;
 
     const auto json = juce::JSON::parse(text);
