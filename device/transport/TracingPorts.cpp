@@ -16,11 +16,11 @@ void TrafficLog::record(bool incoming, const juce::MidiMessage& message)
 {
     if (stream == nullptr)
         return;
-    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - startMs;
-    const auto line = juce::String(incoming ? "in  " : "out ") + juce::String(elapsed, 3) + " "
-                      + juce::String::toHexString(message.getRawData(), message.getRawDataSize()).toUpperCase()
-                      + "\n";
+    const auto bytes = juce::String::toHexString(message.getRawData(), message.getRawDataSize()).toUpperCase();
+    // The time is read under the lock, so lines from the two directions stay in time order.
     const std::lock_guard guard(lock);
+    const auto elapsed = juce::Time::getMillisecondCounterHiRes() - startMs;
+    const auto line = juce::String(incoming ? "in  " : "out ") + juce::String(elapsed, 3) + " " + bytes + "\n";
     stream->writeText(line, false, false, nullptr);
     stream->flush();
 }

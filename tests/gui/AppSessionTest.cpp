@@ -75,7 +75,7 @@ TEST_F(AppSession, ThePedalGoingAwayClosesAnOpenDialogAndAQuitOverADialogEndsThe
     ASSERT_TRUE(app.waitForWindow(60s));
     ASSERT_TRUE(connects(app));
 
-    ASSERT_TRUE(app.openPreferences());
+    ASSERT_TRUE(app.openPreferences(preferencesTitle));
     ASSERT_TRUE(app.waitForDialog(preferencesTitle, true)) << "Ctrl+, did not open the preferences";
     ASSERT_TRUE(app.unpluggedMarker.create());
     EXPECT_TRUE(app.waitForDialog(preferencesTitle, false)) << "the dialog stayed open without the pedal";
@@ -83,7 +83,7 @@ TEST_F(AppSession, ThePedalGoingAwayClosesAnOpenDialogAndAQuitOverADialogEndsThe
     // Plugged in again, the pedal comes back by itself.
     ASSERT_TRUE(app.unpluggedMarker.deleteFile());
     ASSERT_TRUE(connects(app));
-    ASSERT_TRUE(app.openPreferences());
+    ASSERT_TRUE(app.openPreferences(preferencesTitle));
     ASSERT_TRUE(app.waitForDialog(preferencesTitle, true));
     EXPECT_EQ(app.quit(), 0) << "no clean end with a dialog open";
 }
@@ -93,7 +93,7 @@ TEST_F(AppSession, TheLanguageChosenInThePreferencesTakesEffectAfterARestart)
     {
         RunningApp app(home.get());
         ASSERT_TRUE(app.waitForWindow(60s));
-        ASSERT_TRUE(app.openPreferences());
+        ASSERT_TRUE(app.openPreferences(preferencesTitle));
         ASSERT_TRUE(app.waitForDialog(preferencesTitle, true));
         // The Japanese choice of the preferences dialog (535 x 350).
         ASSERT_TRUE(app.clickInDialog(preferencesTitle, { 535, 350 }, { 210, 226 }));
@@ -106,8 +106,7 @@ TEST_F(AppSession, TheLanguageChosenInThePreferencesTakesEffectAfterARestart)
     ASSERT_TRUE(app.waitForWindow(60s));
     ASSERT_TRUE(connects(app));
     saveArtefactImage(app.windowPicture(), "app-japanese.png");
-    ASSERT_TRUE(app.openPreferences());
-    EXPECT_TRUE(app.waitForDialog(juce::CharPointer_UTF8("\xe7\x92\xb0\xe5\xa2\x83\xe8\xa8\xad\xe5\xae\x9a"), true))
+    EXPECT_TRUE(app.openPreferences(juce::CharPointer_UTF8("\xe7\x92\xb0\xe5\xa2\x83\xe8\xa8\xad\xe5\xae\x9a")))
         << "the preferences' title is not in Japanese";
     EXPECT_EQ(app.quit(), 0);
     EXPECT_EQ(app.settings().getValue("language"), "ja");

@@ -10,6 +10,7 @@
 #include "ir/storage/IRPoolNodes.h"
 #include "support/PoolUnderTest.h"
 #include "support/ScopedTempFolder.h"
+#include "support/SimulatedDevice.h"
 #include "support/WavFixture.h"
 #include "ui/FLDialogComponent.h"
 
@@ -308,7 +309,9 @@ TEST_F(IRLibraryView, DeleteAndUndoFromTheMenuWhileTheDeleteKeyDoesNothing)
     pumpMessages();
     EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
     itemOnRow(0).itemClicked(makeMouseEvent(tree(), rowPoint(0).toFloat(), juce::ModifierKeys::rightButtonModifier));
-    pumpMessages();
+    // The menu opens asynchronously; on a busy machine that takes more than one pump.
+    EXPECT_TRUE(pumpMessagesUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
+                                  std::chrono::seconds(5)));
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
     pumpMessages();
     EXPECT_EQ(describe(), "Clean New IR Group 1(Room Hall)") << "dismissing the menu does nothing";

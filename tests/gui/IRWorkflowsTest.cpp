@@ -35,6 +35,7 @@ FLDialogComponent* waitForMessage(const juce::String& message)
 }
 
 // Switches off the check of files before a load, for the plain behaviour, while it lives.
+// Make it after the SlotListUnderTest, whose settings store it writes to.
 struct ScopedPlainLoads
 {
     ScopedPlainLoads() { getAppProperties().getUserSettings()->setValue(SettingKeys::checkIRsBeforeLoad, false); }
@@ -85,8 +86,8 @@ TEST(IRWorkflows, ProgressCreepsToTheEndOfTheCurrentItemAndIsFullOnlyWhenFinishe
 TEST(IRWorkflows, ASecondFileThatIsNoIRKeepsTheFirstLoadAndStops)
 {
     Watchdog watchdog(60s);
-    ScopedPlainLoads plain; // the pedal itself refuses the broken file
     SlotListUnderTest t;
+    ScopedPlainLoads plain; // the pedal itself refuses the broken file
     t.dropFiles({ t.wav("Good"), t.brokenWav("Broken"), t.wav("Never") }, 60);
     auto* error = waitForMessage("Invalid IR data.");
     ASSERT_NE(error, nullptr);
@@ -354,8 +355,8 @@ TEST(IRWorkflows, AFileThatIsNoWavIsSkippedWithAWarningAndTheOthersLoadIntoTheir
 TEST(IRWorkflows, WithTheCheckSwitchedOffFilesAreSentAsTheyAre)
 {
     Watchdog watchdog(60s);
-    ScopedPlainLoads plain;
     SlotListUnderTest t;
+    ScopedPlainLoads plain;
     t.dropFiles({ longWav(t, "Long") }, 60);
     pumpMessages(50);
     EXPECT_EQ(findAlertWindow(), nullptr) << "no question";

@@ -1,4 +1,5 @@
 #include "gui/WidgetTestSupport.h"
+#include "support/SimulatedDevice.h"
 #include "ui/FretlumeLookAndFeel.h"
 #include "ui/FretlumeWindowButton.h"
 
@@ -85,8 +86,15 @@ TEST_F(LookAndFeelTest, TextEditorOutlineIsOrangeOnlyWithFocus)
 
     EXPECT_EQ(renderComponent(*editor).getPixelAt(1, 15), juce::Colour(0xFF364250));
 
-    editor->grabKeyboardFocus();
-    ASSERT_TRUE(editor->hasKeyboardFocus(true));
+    // Under Xvfb with other test windows about, the window may need a moment to take the focus.
+    window.toFront(true);
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&]
+        {
+            editor->grabKeyboardFocus();
+            return editor->hasKeyboardFocus(true);
+        },
+        std::chrono::seconds(5)));
     EXPECT_EQ(renderComponent(*editor).getPixelAt(1, 15), juce::Colour(0xFFF7AA67));
     EXPECT_EQ(renderComponent(*editor).getPixelAt(3, 15), background) << "2 px wide";
 

@@ -122,11 +122,15 @@ bool RunningApp::clickContent(juce::Point<int> at)
     return display.click(window, origin + at) && display.movePointer(window, origin + awayFromButtons);
 }
 
-bool RunningApp::openPreferences()
+bool RunningApp::openPreferences(const juce::String& title)
 {
     // As a person would, the window is clicked first: keys go to the component with the focus,
     // and a closed dialog leaves none.
-    return clickContent(quietPlace) && display.pressKey(mainWindow(), "comma", true);
+    for (int attempt = 0; attempt < 3; ++attempt)
+        if (clickContent(quietPlace) && display.pressKey(mainWindow(), "comma", true)
+            && pollUntil([&] { return dialogShown(title); }, 3s))
+            return true;
+    return false;
 }
 
 bool RunningApp::dialogShown(const juce::String& title)

@@ -37,8 +37,9 @@ public:
 
     // Clicks `at` in the content, then moves the pointer away from the buttons.
     bool clickContent(juce::Point<int> at);
-    // Clicks an empty place of the main window, then types Ctrl+,.
-    bool openPreferences();
+    // Clicks an empty place of the main window, then types Ctrl+, until the dialog titled
+    // `title` shows (a few tries: on a busy display the first key can arrive before the focus).
+    bool openPreferences(const juce::String& title);
     bool dialogShown(const juce::String& title);
     bool waitForDialog(const juce::String& title, bool shown);
     // Clicks `at` in the content (of `contentSize`) of the dialog titled `title`.
