@@ -4,18 +4,24 @@
 
 namespace
 {
-// JUCE's JSON parser recurses once per nesting level; a list needs three levels, so a deeper
-// text is refused before parsing instead of risking the worker thread's stack.
+// JUCE's JSON parser recurses once per nesting level, and its integer literals overflow past 18
+// digits. A list needs three levels and small numbers, so a text that goes beyond either is
+// refused before parsing instead of risking the worker thread's stack or undefined arithmetic.
 constexpr int maxJsonNesting = 32;
+constexpr int maxJsonDigits = 18;
 
-bool isNestedTooDeeply(const juce::String& text)
+bool isUnsafeForJsonParser(const juce::String& text)
 {
     int depth = 0;
+    int digits = 0;
     bool inString = false;
     bool escaped = false;
     for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
     {
         const auto c = *p;
+        digits = !inString && juce::CharacterFunctions::isDigit(c) ? digits + 1 : 0;
+        if (digits > maxJsonDigits)
+            return true;
         if (inString)
         {
             if (escaped)
@@ -48,7 +54,7 @@ std::vector<AppInfo> parseAppVersionRecords(const juce::String& text)
 {
     std::vector<AppInfo> apps;
     // Bytes that are not UTF-8 would send the character walks below past the end of the text.
-    if (!juce::CharPointer_UTF8::isValidString(text.toRawUTF8(), std::numeric_limits<int>::max()) || isNestedTooDeeply(text))
+    if (!juce::CharPointer_UTF8::isValidString(text.toRawUTF8(), std::numeric_limits<int>::max()) || isUnsafeForJsonParser(text))
         return apps;
 
     const auto json = juce::JSON::parse(text);

@@ -12,3 +12,10 @@ TEST(FuzzFindings, VersionListThatIsNotUtf8GivesNoRecords)
     const auto text = juce::String::fromUTF8(bytes, static_cast<int>(sizeof(bytes) - 1));
     EXPECT_TRUE(parseAppVersionRecords(text).empty());
 }
+
+TEST(FuzzFindings, VersionListWithAHugeNumberGivesNoRecords)
+{
+    // JUCE's JSON parser overflows a signed integer on 19 digits; such a list is refused first.
+    EXPECT_TRUE(parseAppVersionRecords(R"({"apps":[{"appName":"Cabvault","build":1234567890123456789}]})").empty());
+    EXPECT_FALSE(parseAppVersionRecords(R"({"apps":[{"appName":"Cabvault","build":123456789012345678}]})").empty());
+}
