@@ -69,8 +69,16 @@ std::optional<int> AppProcess::waitForExit(std::chrono::milliseconds limit)
 
 bool AppProcess::waitForWindow(std::chrono::milliseconds limit)
 {
-    return pollUntil([this] { return windows() == 1 || !running() || waitForExit(0ms).has_value(); }, limit)
-           && windows() == 1;
+    // The count is taken once per look: JUCE replaces its first window while starting, so a second
+    // count right after the first can see none.
+    bool shown = false;
+    pollUntil([&]
+              {
+                  shown = windows() == 1;
+                  return shown || !running() || waitForExit(0ms).has_value();
+              },
+              limit);
+    return shown;
 }
 
 std::map<std::string, std::string> environmentUnder(const juce::File& home)
