@@ -1,5 +1,6 @@
 #include "device/commands/Catalogue.h"
 #include "device/commands/CommandManager.h"
+#include "simulator/PortCommandDelegate.h"
 #include "simulator/SimulatedPedalPorts.h"
 
 #include <benchmark/benchmark.h>
@@ -34,16 +35,6 @@ private:
     std::mutex mutex;
     std::condition_variable arrived;
     uint64_t count = 0;
-};
-
-class PortDelegate : public CommandDelegate
-{
-public:
-    explicit PortDelegate(MidiOutputPort& port) : output(port) {}
-    void sendMidiMessage(const juce::MidiMessage& message) override { output.sendMessageNow(message); }
-
-private:
-    MidiOutputPort& output;
 };
 
 // The pedal's ports with `callback` on the input, started; stopped again at the end.
@@ -95,7 +86,7 @@ struct ManagerRig
 
     CommandManager manager;
     Ports ports;
-    PortDelegate delegate;
+    PortCommandDelegate delegate;
 };
 
 CommandRequest enterAsyncRequest()

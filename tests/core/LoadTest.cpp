@@ -1,5 +1,6 @@
 #include "device/commands/Catalogue.h"
 #include "device/commands/CommandManager.h"
+#include "simulator/PortCommandDelegate.h"
 #include "simulator/SimulatedPedalPorts.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestWav.h"
@@ -16,17 +17,6 @@
 namespace
 {
 using namespace std::chrono_literals;
-
-// Sends what the manager produces straight to the simulated pedal.
-class PortDelegate : public CommandDelegate
-{
-public:
-    explicit PortDelegate(MidiOutputPort& port) : output(port) {}
-    void sendMidiMessage(const juce::MidiMessage& message) override { output.sendMessageNow(message); }
-
-private:
-    MidiOutputPort& output;
-};
 
 long residentPages()
 {
@@ -49,7 +39,7 @@ TEST(Load, TenThousandCommandsFromEightThreads)
     auto output = ports.openOutput(SimulatedPedalPorts::portName);
     auto input = ports.openInput(SimulatedPedalPorts::portName, manager);
     input->start();
-    PortDelegate delegate(*output);
+    PortCommandDelegate delegate(*output);
     manager.addListener(&delegate);
 
     constexpr int threads = 8;
