@@ -85,7 +85,11 @@ struct SimulatedPedalPorts::Core
         if (k == dropAt)
             replies.clear();
         if (k == corruptReplyAt && ! replies.empty())
-            replies.front() = corrupted(replies.front());
+        {
+            // Copy-assigned: JUCE's move assignment of a MidiMessage leaks the data it replaces.
+            const auto damaged = corrupted(replies.front());
+            replies.front() = damaged;
+        }
 
         for (const auto& reply : replies)
             enqueueLocked(reply);

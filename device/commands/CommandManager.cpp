@@ -172,29 +172,33 @@ bool CommandManager::takeNext(CommandRequest& out)
 
 void CommandManager::runCommand(Command& command, const CommandRequest& request)
 {
-    juce::MidiMessage message;
+    // Each message is a new object: JUCE's move assignment of a MidiMessage leaks the data it
+    // replaces.
+    const auto first = [&]
     {
         const auto runGuard = command.lockRun();
-        message = command.start(request);
+        auto message = command.start(request);
         // Published only once started, so a cancel always finds a running command.
         current = &command;
-    }
+        return message;
+    }();
 
     waitUntilSent();
-    if (Command::hasContent(message))
-        sendNow(message);
+    if (Command::hasContent(first))
+        sendNow(first);
     if (!command.expectsReplies)
     {
         for (;;)
         {
             bool isLast = false;
+            const auto next = [&]
             {
                 const auto runGuard = command.lockRun();
-                message = command.nextRequest(isLast);
-            }
-            if (!Command::hasContent(message))
+                return command.nextRequest(isLast);
+            }();
+            if (!Command::hasContent(next))
                 break;
-            sendNow(message);
+            sendNow(next);
         }
     }
 

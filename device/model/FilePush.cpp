@@ -121,7 +121,7 @@ bool FL::onPushedFileReply(Command& command)
     unpack7(reply.bytes.data() + pos, reply.bytes.size() - pos, unpacked);
 
     const bool appended = count <= unpacked.size() && command.transferStream != nullptr && !command.transferFlag
-                          && command.transferStream->write(unpacked.data(), count);
+                          && (count == 0 || command.transferStream->write(unpacked.data(), count));
     if (appended)
         command.transferDone += count;
     else

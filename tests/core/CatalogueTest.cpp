@@ -198,8 +198,14 @@ TEST_F(CatalogueTest, SentCommandsBuildTheirRequestsAndAcceptTheirReplies)
 
         std::vector<std::string> sent { toHex(rawBytes(command->start(start))) };
         bool isLast = false;
-        for (auto next = command->followUpRequest(isLast); Command::hasContent(next); next = command->followUpRequest(isLast))
+        for (;;)
+        {
+            // A new message each time: JUCE's move assignment of a MidiMessage leaks the one replaced.
+            const auto next = command->followUpRequest(isLast);
+            if (!Command::hasContent(next))
+                break;
             sent.push_back(toHex(rawBytes(next)));
+        }
         command->fail();
 
         EXPECT_EQ(sent, std::vector<std::string>(expected.expectedRequests.begin(), expected.expectedRequests.end()));

@@ -109,6 +109,12 @@ TEST(Load, FiveHundredLoadsKeepMemoryFlat)
                                               return failed;
                                           });
     EXPECT_EQ(failures, 0);
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    // The sanitizers hold freed memory back for their checks, so resident memory grows anyway;
+    // LeakSanitizer reports what these loads leak instead.
+    static_cast<void>(afterWarmUp);
+#else
     const long afterAll = residentPages();
     EXPECT_LE(afterAll, afterWarmUp + afterWarmUp / 20) << "resident pages after 50 loads " << afterWarmUp << ", after 500 " << afterAll;
+#endif
 }
