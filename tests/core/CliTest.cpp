@@ -1,5 +1,5 @@
 #include "support/ScopedTempFolder.h"
-#include "support/WavFixture.h"
+#include "support/TestWav.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "ir/storage/ValueTreeStreamCheck.h"
 #include "support/SampleLibrary.h"
 #include "support/ScopedTempFolder.h"
-#include "support/WavFixture.h"
+#include "support/TestWav.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +41,15 @@ void writeBytes(const juce::File& file, const juce::MemoryBlock& bytes)
 {
     juce::FileOutputStream out(file);
     ASSERT_TRUE(out.openedOk() && out.truncate().wasOk());
-    out.write(bytes.getData(), bytes.getSize());
+    if (!bytes.isEmpty()) // an empty block has no data pointer to hand to write()
+        out.write(bytes.getData(), bytes.getSize());
+}
+
+// As bytes: comparing two empty MemoryBlocks would hand null pointers to memcmp.
+std::vector<uint8_t> bytesIn(const juce::MemoryBlock& block)
+{
+    const auto* begin = static_cast<const uint8_t*>(block.getData());
+    return { begin, begin + block.getSize() };
 }
 
 juce::File damagedCopiesIn(const juce::File& folder)
@@ -184,7 +192,7 @@ TEST(IRPoolDatabase, ADamagedFileIsKeptAsideAndANewLibraryStarts)
         EXPECT_TRUE(loaded.getErrorMessage().contains(copy.getFullPathName())) << loaded.getErrorMessage();
         juce::MemoryBlock kept;
         ASSERT_TRUE(copy.loadFileAsData(kept));
-        EXPECT_EQ(kept, damaged);
+        EXPECT_EQ(bytesIn(kept), bytesIn(damaged));
 
         // The new library saves over nothing: the kept copy stays as it was.
         const auto source = writeTestWav(temp.get().getChildFile("sources/a.wav"));
@@ -192,7 +200,7 @@ TEST(IRPoolDatabase, ADamagedFileIsKeptAsideAndANewLibraryStarts)
         EXPECT_EQ(readPoolDatabase(folders.getDatabaseFile()).root.getNumChildren(), 1);
         juce::MemoryBlock keptAfterSave;
         ASSERT_TRUE(copy.loadFileAsData(keptAfterSave));
-        EXPECT_EQ(keptAfterSave, damaged);
+        EXPECT_EQ(bytesIn(keptAfterSave), bytesIn(damaged));
     }
 }
 

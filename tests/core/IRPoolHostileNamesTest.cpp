@@ -3,7 +3,7 @@
 #include "ir/storage/IRPoolNodes.h"
 #include "ir/storage/PoolFileNames.h"
 #include "support/ScopedTempFolder.h"
-#include "support/WavFixture.h"
+#include "support/TestWav.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "gui/ShellTestSupport.h"
 #include "ir/IRPageComponent.h"
 #include "ir/IRPoolItem.h"
-#include "support/WavFixture.h"
+#include "support/TestWav.h"
 
 #include <gtest/gtest.h>
 

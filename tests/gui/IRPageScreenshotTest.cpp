@@ -2,7 +2,7 @@
 #include "ir/IRPageComponent.h"
 #include "simulator/SimulatedPedalSwitch.h"
 #include "support/Watchdog.h"
-#include "support/WavFixture.h"
+#include "support/TestWav.h"
 
 #include <gtest/gtest.h>
 

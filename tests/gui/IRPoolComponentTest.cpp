@@ -11,7 +11,7 @@
 #include "support/PoolUnderTest.h"
 #include "support/ScopedTempFolder.h"
 #include "support/SimulatedDevice.h"
-#include "support/WavFixture.h"
+#include "support/TestWav.h"
 #include "ui/FLDialogComponent.h"
 
 #include <gtest/gtest.h>

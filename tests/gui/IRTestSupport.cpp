@@ -1,7 +1,7 @@
 #include "gui/IRTestSupport.h"
 
 #include "ir/IRFlowRegistry.h"
-#include "support/WavFixture.h"
+#include "support/TestWav.h"
 
 #include <gtest/gtest.h>
 

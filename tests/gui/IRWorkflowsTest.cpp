@@ -7,7 +7,7 @@
 #include "ir/IRProgressUpdater.h"
 #include "ir/IRWorkflows.h"
 #include "support/Watchdog.h"
-#include "support/WavFixture.h"
+#include "support/TestWav.h"
 #include "ui/FLDialogComponent.h"
 #include "ui/FLDialogProgressbar.h"
 #include "ui/LaunchDialog.h"

@@ -1,7 +1,7 @@
 #include "support/PoolUnderTest.h"
 
 #include "ir/storage/IRPoolNodes.h"
-#include "support/WavFixture.h"
+#include "support/TestWav.h"
 
 #include <gtest/gtest.h>
 

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <cmath>
+#include <stdexcept>
 
 std::vector<uint8_t> makeTestWav(double sampleRate, int channels, int bitsPerSample, int frames)
 {
@@ -21,4 +22,13 @@ std::vector<uint8_t> makeTestWav(double sampleRate, int channels, int bitsPerSam
     }
     const auto* data = static_cast<const uint8_t*>(block.getData());
     return { data, data + block.getSize() };
+}
+
+juce::File writeTestWav(const juce::File& file, int numSamples)
+{
+    const auto bytes = makeTestWav(48000.0, 1, 16, numSamples);
+    file.getParentDirectory().createDirectory();
+    if (!file.replaceWithData(bytes.data(), bytes.size()))
+        throw std::runtime_error("could not write the WAV fixture " + file.getFullPathName().toStdString());
+    return file;
 }

@@ -8,3 +8,7 @@
 // A WAV file made in memory with JUCE's WAV writer: an impulse followed by a decaying tone, so
 // the samples are not all zero. `bitsPerSample` 32 gives float samples (JUCE's choice).
 std::vector<uint8_t> makeTestWav(double sampleRate, int channels, int bitsPerSample, int frames);
+
+// Writes a short mono 16-bit WAV file (see makeTestWav) to `file`, creating its folder, and
+// returns the file.
+juce::File writeTestWav(const juce::File& file, int numSamples = 64);
