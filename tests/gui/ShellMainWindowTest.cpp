@@ -104,7 +104,8 @@ TEST_F(ShellMainWindow, MenuListsPreferencesVersionAndQuit)
     EXPECT_EQ(items[2].command, 0);
 
     int count = 0;
-    for (juce::PopupMenu::MenuItemIterator it(window->getMenuForIndex(1, {})); it.next();)
+    const auto otherMenu = window->getMenuForIndex(1, {}); // the iterator only refers to the menu
+    for (juce::PopupMenu::MenuItemIterator it(otherMenu); it.next();)
         ++count;
     EXPECT_EQ(count, 0);
 
