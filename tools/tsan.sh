@@ -1,13 +1,17 @@
 #!/usr/bin/env bash
-# Builds the core tests with ThreadSanitizer in build-tsan and runs the threaded tests of the
-# command layer and the transport. Extra arguments replace the default test filter.
+# Builds the tests with ThreadSanitizer and runs those that run threads: command manager, device
+# model, simulated pedal, server connection, fault matrix and load tests in the core suite, the
+# IR workflows and quitting during them in the GUI suite (under Xvfb).
+#   tools/tsan.sh [core test filter] [GUI test filter]
+# CABVAULT_TSAN_BUILD_DIR chooses the build folder (default build-tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${CABVAULT_TSAN_BUILD_DIR:-build-tsan}"
-filter="${1:-CommandManager*:Command.*:ThreadSafeBroadcaster*}"
+coreFilter="${1:-CommandManager*:Command.*:ThreadSafeBroadcaster*:Device*:SimulatedPedalPorts*:ServerConnection*:FaultMatrix*:Load*}"
+guiFilter="${2:-IRWorkflows*:QuitDuringFlow*}"
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCABVAULT_TSAN=ON -DCABVAULT_GUI=OFF -DCABVAULT_BENCHMARKS=OFF
-ninja -C "$build" -j2 cabvault_core_tests
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}" \
-  "$build/tests/cabvault_core_tests" --gtest_filter="$filter"
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCABVAULT_TSAN=ON -DCABVAULT_GUI=ON -DCABVAULT_BENCHMARKS=OFF
+ninja -C "$build" -j2 cabvault_core_tests cabvault_gui_tests
+export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
+"$build/tests/cabvault_core_tests" --gtest_filter="$coreFilter"
+xvfb-run -a -s "-screen 0 1920x1080x24" "$build/tests/cabvault_gui_tests" --gtest_filter="$guiFilter"

@@ -15,7 +15,9 @@ TEST(QuitDuringFlow, ClosingTheMainWindowEndsTheRunningLoadBetweenFiles)
     Watchdog watchdog(60s);
     SlotListUnderTest t;
     auto window = std::make_unique<MainWindow>("Cabvault for VT-60CX+");
-    t.simulated.ports.setLatency(20);
+    // Slow enough that the quit lands while the first file is still being written, even when the
+    // message thread stalls (sanitizer builds).
+    t.simulated.ports.setLatency(100);
     t.dropFiles({ t.wav("First"), t.wav("Second"), t.wav("Third") }, 60);
     ASSERT_TRUE(pumpMessagesUntil([&] { return t.simulated.pedalReceived("Start IR Load") == 1; }, 10s));
 
