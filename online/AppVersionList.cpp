@@ -4,23 +4,35 @@
 
 namespace
 {
-// JUCE's JSON parser recurses once per nesting level, and its integer literals overflow past 18
-// digits. A list needs three levels and small numbers, so a text that goes beyond either is
-// refused before parsing instead of risking the worker thread's stack or undefined arithmetic.
+// JUCE's JSON parser recurses once per nesting level, its integer literals overflow past 18
+// digits and its exponents past 9. A list needs three levels and small numbers, so a text that
+// goes beyond any of these is refused before parsing instead of risking the worker thread's
+// stack or undefined arithmetic.
 constexpr int maxJsonNesting = 32;
 constexpr int maxJsonDigits = 18;
+constexpr int maxJsonExponentDigits = 4; // a double's exponent never needs more
 
 bool isUnsafeForJsonParser(const juce::String& text)
 {
+    using juce::CharacterFunctions;
     int depth = 0;
     int digits = 0;
+    bool inExponent = false;
     bool inString = false;
     bool escaped = false;
-    for (auto p = text.getCharPointer(); !p.isEmpty(); ++p)
+    juce::juce_wchar previous = 0;
+    for (auto p = text.getCharPointer(); !p.isEmpty(); previous = *p, ++p)
     {
         const auto c = *p;
-        digits = !inString && juce::CharacterFunctions::isDigit(c) ? digits + 1 : 0;
-        if (digits > maxJsonDigits)
+        if (!inString)
+        {
+            if ((c == 'e' || c == 'E') && (CharacterFunctions::isDigit(previous) || previous == '.'))
+                inExponent = true;
+            else if (!CharacterFunctions::isDigit(c) && !((c == '+' || c == '-') && (previous == 'e' || previous == 'E')))
+                inExponent = false;
+        }
+        digits = !inString && CharacterFunctions::isDigit(c) ? digits + 1 : 0;
+        if (digits > (inExponent ? maxJsonExponentDigits : maxJsonDigits))
             return true;
         if (inString)
         {

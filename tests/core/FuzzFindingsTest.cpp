@@ -15,7 +15,20 @@ TEST(FuzzFindings, VersionListThatIsNotUtf8GivesNoRecords)
 
 TEST(FuzzFindings, VersionListWithAHugeNumberGivesNoRecords)
 {
-    // JUCE's JSON parser overflows a signed integer on 19 digits; such a list is refused first.
-    EXPECT_TRUE(parseAppVersionRecords(R"({"apps":[{"appName":"Cabvault","build":1234567890123456789}]})").empty());
-    EXPECT_FALSE(parseAppVersionRecords(R"({"apps":[{"appName":"Cabvault","build":123456789012345678}]})").empty());
+    // JUCE's JSON parser overflows a signed integer on 19 digits, and on an exponent of 10 digits;
+    // such a list is refused first. Numbers a list may hold still parse.
+    const std::pair<const char*, bool> cases[] = {
+        { "1234567890123456789", true },
+        { "123456789012345678", false },
+        { "8e-9999987970", true },
+        { "8E+12345", true },
+        { "1.5e-300", false },
+        { "2.E12", false },
+    };
+    for (const auto& [number, refused] : cases)
+    {
+        SCOPED_TRACE(number);
+        const auto text = juce::String(R"({"apps":[{"appName":"Cabvault","build":)") + number + "}]}";
+        EXPECT_EQ(parseAppVersionRecords(text).empty(), refused);
+    }
 }
