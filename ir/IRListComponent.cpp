@@ -252,6 +252,12 @@ void IRListComponent::cellClicked(int row, int, const juce::MouseEvent& e)
         showRowMenu(row);
 }
 
+void IRListComponent::selectedRowsChanged(int)
+{
+    if (onSelectionChanged)
+        onSelectionChanged();
+}
+
 juce::PopupMenu IRListComponent::makeRowMenu(int row) const
 {
     const bool holdsIR = row >= 0 && row < static_cast<int>(rows.size()) && !rows[static_cast<std::size_t>(row)].name.empty();

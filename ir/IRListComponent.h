@@ -6,6 +6,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ public:
     ~IRListComponent() override;
 
     FL& getDevice() noexcept { return device; }
+    // Told whenever the selected rows change.
+    std::function<void()> onSelectionChanged;
     // The library of the same page, asked for the files of dropped entries.
     void setLibrary(IRPoolComponent* newLibrary) noexcept { library = newLibrary; }
 
@@ -79,6 +82,7 @@ public:
     void paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool selected) override;
     juce::Component* refreshComponentForCell(int row, int columnId, bool selected, juce::Component* existing) override;
     void cellClicked(int row, int columnId, const juce::MouseEvent& e) override;
+    void selectedRowsChanged(int lastRowSelected) override;
 
     void paintOverChildren(juce::Graphics& g) override;
 

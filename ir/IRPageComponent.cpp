@@ -1,5 +1,6 @@
 #include "ir/IRPageComponent.h"
 
+#include "device/model/IRName.h"
 #include "ir/storage/IRPoolNodes.h"
 
 namespace
@@ -21,6 +22,7 @@ IRPageComponent::IRPageComponent(FL& deviceModel, IRPoolFolders poolFolders)
     addAndMakeVisible(slotList);
     addAndMakeVisible(library);
     slotList.setLibrary(&library);
+    slotList.onSelectionChanged = [this] { previewSelectedSlot(); };
 
     layout.setItemLayout(slotListItem, -0.5, -0.9, -0.75);
     layout.setItemLayout(dividerItem, dividerWidth, dividerWidth, dividerWidth);
@@ -49,13 +51,43 @@ void IRPageComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
         return;
     const auto selected = library.getSelectedNodes();
     const bool oneEntry = selected.size() == 1 && selected.getFirst().hasType(IRPoolIds::ir);
-    if (oneEntry)
-        preview.showFile(library.getPool().getFileOf(selected.getFirst()));
+    showPreviewOf(oneEntry ? selected.getFirst() : juce::ValueTree());
+}
+
+void IRPageComponent::previewSelectedSlot()
+{
+    showPreviewOf(findLibraryEntryOfSelectedSlot());
+}
+
+juce::ValueTree IRPageComponent::findLibraryEntryOfSelectedSlot()
+{
+    const auto& rows = slotList.getRows();
+    const int row = slotList.getSelectedRow();
+    if (slotList.getNumSelectedRows() != 1 || row < 0 || row >= static_cast<int>(rows.size()))
+        return {};
+    const auto slotName = juce::String::fromUTF8(rows[static_cast<std::size_t>(row)].name.c_str()).trimEnd();
+    if (slotName.isEmpty())
+        return {};
+    // A load gives the slot the entry's name cut and cleaned to the pedal's 20 characters.
+    for (const auto& entry : collectIRNodes(library.getPool().getRoot()))
+    {
+        const auto fitted = fitName(entry[IRPoolIds::name].toString().toStdString());
+        if (juce::String::fromUTF8(fitted.c_str()).trimEnd() == slotName)
+            return entry;
+    }
+    return {};
+}
+
+void IRPageComponent::showPreviewOf(const juce::ValueTree& entry)
+{
+    const bool shown = entry.isValid();
+    if (shown)
+        preview.showFile(library.getPool().getFileOf(entry));
     else
         preview.clear();
-    if (preview.isVisible() != oneEntry)
+    if (preview.isVisible() != shown)
     {
-        preview.setVisible(oneEntry);
+        preview.setVisible(shown);
         resized();
     }
 }

@@ -10,8 +10,9 @@
 
 // The IR page: the pedal's slot list on the left, a movable divider, and the IR library on the
 // right. The one link between the halves is the library that the slot list asks for the files
-// of dropped entries. Selecting one library entry opens the preview of its file in a strip
-// under both halves; a selection of anything else closes it.
+// of dropped entries. Selecting one library entry, or one pedal slot holding an IR loaded from
+// the library, opens the preview of its file in a strip under both halves; a selection of
+// anything else closes it.
 class IRPageComponent : public juce::Component,
                         public juce::Button::Listener,
                         public juce::DragAndDropContainer,
@@ -40,6 +41,12 @@ public:
     static constexpr int previewHeight = 220;
 
 private:
+    void previewSelectedSlot();
+    // The library entry whose name, as the pedal keeps names, is the one slot selected; or none.
+    juce::ValueTree findLibraryEntryOfSelectedSlot();
+    // Shows the file of `entry`, or closes the preview for an invalid tree.
+    void showPreviewOf(const juce::ValueTree& entry);
+
     FL& device;
     IRListComponent slotList;
     IRPoolComponent library;
