@@ -5,9 +5,10 @@
 namespace
 {
 // JUCE's JSON parser recurses once per nesting level, its integer literals overflow past 18
-// digits and its exponents past 9. A list needs three levels and small numbers, so a text that
-// goes beyond any of these is refused before parsing instead of risking the worker thread's
-// stack or undefined arithmetic.
+// digits and its exponents past 9, and it reads on after a minus sign whatever follows, even the
+// end of the text. A list needs three levels and small numbers, so a text that goes beyond any of
+// these is refused before parsing instead of risking the worker thread's stack, undefined
+// arithmetic or a read past the end.
 constexpr int maxJsonNesting = 32;
 constexpr int maxJsonDigits = 18;
 constexpr int maxJsonExponentDigits = 4; // a double's exponent never needs more
@@ -31,6 +32,9 @@ bool isUnsafeForJsonParser(const juce::String& text)
             else if (!CharacterFunctions::isDigit(c) && !((c == '+' || c == '-') && (previous == 'e' || previous == 'E')))
                 inExponent = false;
         }
+        if (!inString && c == '-' && previous != 'e' && previous != 'E'
+            && !CharacterFunctions::isDigit(*(p + 1).findEndOfWhitespace()))
+            return true;
         digits = !inString && CharacterFunctions::isDigit(c) ? digits + 1 : 0;
         if (digits > (inExponent ? maxJsonExponentDigits : maxJsonDigits))
             return true;

@@ -15,8 +15,9 @@ TEST(FuzzFindings, VersionListThatIsNotUtf8GivesNoRecords)
 
 TEST(FuzzFindings, VersionListWithAHugeNumberGivesNoRecords)
 {
-    // JUCE's JSON parser overflows a signed integer on 19 digits, and on an exponent of 10 digits;
-    // such a list is refused first. Numbers a list may hold still parse.
+    // JUCE's JSON parser overflows a signed integer on 19 digits and on an exponent of 10 digits,
+    // and reads past the end of the text after a minus sign with no digit; such a list is refused
+    // first. Numbers a list may hold still parse.
     const std::pair<const char*, bool> cases[] = {
         { "1234567890123456789", true },
         { "123456789012345678", false },
@@ -24,6 +25,10 @@ TEST(FuzzFindings, VersionListWithAHugeNumberGivesNoRecords)
         { "8E+12345", true },
         { "1.5e-300", false },
         { "2.E12", false },
+        { "-", true },
+        { "-x", true },
+        { "-5", false },
+        { "-2.5e-3", false },
     };
     for (const auto& [number, refused] : cases)
     {
