@@ -138,9 +138,9 @@ protected:
         return deviceStarts;
     }
 
-    bool reaches(ServerStatus state) const
+    bool reaches(ServerStatus state, std::chrono::milliseconds limit = 5s) const
     {
-        return eventually([&] { return connection->getState() == state; });
+        return eventually([&] { return connection->getState() == state; }, limit);
     }
 
     juce::File cacheFile() const { return temp.get().getChildFile("FL-D426/cache/AppVersion.lst"); }
@@ -263,7 +263,7 @@ TEST_F(ServerConnectionTest, SilentServerTimesOutAndStopDoesNotWaitForIt)
     auto options = fastOptions(silentSite.getRoot());
     options.probeTimeoutMs = 4000;
     start(options);
-    ASSERT_TRUE(reaches(ServerStatus::Unreachable));
+    ASSERT_TRUE(reaches(ServerStatus::Unreachable, 10s)); // the first probe runs its 4 s out first
     EXPECT_TRUE(eventually([&] { return getDeviceStarts() == 1; }));
 
     // The monitor now waits on a second probe that never gets an answer; stop() aborts it.
