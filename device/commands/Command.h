@@ -32,7 +32,8 @@
 //   exception is a SysExFieldError (a reader ran past the end of an accepted reply) the run also
 //   fails: a reply too short for its fields is never a success.
 //
-// Threads: the worker runs start, nextRequest and waitFinished; the MIDI input thread runs
+// Threads: the manager's running thread (its worker, or a caller of execute() when the manager
+// is idle) runs start, nextRequest and waitFinished; the MIDI input thread runs
 // processReply, the handlers and the follow-up requests; fail may come from any thread. The
 // run fields (indexes, templates, request, transfer fields) belong to whoever holds lockRun().
 // Each run ends exactly once; later attempts to end it change nothing.

@@ -95,7 +95,16 @@ void CommandManager::enqueue(const CommandRequest& request)
 Command& CommandManager::execute(const CommandRequest& request)
 {
     request.completion->markAwaited();
-    enqueue(request);
+    if (auto* idle = findCommand(request.id); idle != nullptr && beginRunHere())
+    {
+        if (request.completion->claim())
+            runCommand(*idle, request);
+        endRunHere();
+    }
+    else
+    {
+        enqueue(request);
+    }
     auto& command = *findCommand(request.id);
 
     const auto result = request.completion->waitFor(request.timeoutMs);
@@ -132,11 +141,34 @@ void CommandManager::runWorker()
     while (takeNext(request))
     {
         // An abandoned request's caller has been told it failed; it must not run now.
-        if (!request.completion->claim())
-            continue;
-        if (auto* command = findCommand(request.id))
-            runCommand(*command, request);
+        if (request.completion->claim())
+            if (auto* command = findCommand(request.id))
+                runCommand(*command, request);
+        const std::lock_guard lock(queueLock);
+        workerRunning = false;
     }
+}
+
+bool CommandManager::beginRunHere()
+{
+    const std::lock_guard lock(queueLock);
+    if (stopRequested || workerRunning || runningHere || readIndex != writeIndex)
+        return false;
+    runningHere = true;
+    return true;
+}
+
+void CommandManager::endRunHere()
+{
+    bool queued = false;
+    {
+        const std::lock_guard lock(queueLock);
+        runningHere = false;
+        queued = readIndex != writeIndex;
+    }
+    // Only requests queued meanwhile need the worker; waking it for nothing costs a switch.
+    if (queued)
+        queueSignal.notify_all();
 }
 
 bool CommandManager::takeNext(CommandRequest& out)
@@ -145,11 +177,12 @@ bool CommandManager::takeNext(CommandRequest& out)
     for (;;)
     {
         // The timed wake-up only bounds how long a stop request can go unseen.
+        // A command run by its caller's thread goes first; the queue waits for it.
         queueSignal.wait_for(lock, std::chrono::milliseconds(idleWakeMs),
-                             [this] { return stopRequested.load() || readIndex != writeIndex; });
+                             [this] { return stopRequested.load() || (readIndex != writeIndex && !runningHere); });
         if (stopRequested)
             return false;
-        if (readIndex == writeIndex)
+        if (readIndex == writeIndex || runningHere)
             continue;
 
         out = std::move(queue[readIndex]);
@@ -166,6 +199,7 @@ bool CommandManager::takeNext(CommandRequest& out)
                 continue;
             }
         }
+        workerRunning = true;
         return true;
     }
 }

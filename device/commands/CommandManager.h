@@ -21,7 +21,9 @@
 // Runs catalogue commands one at a time. Callers queue requests from any thread; one worker
 // takes them in order, sends a command's first request through the first CommandDelegate and
 // waits for the run to end; every received message is routed on the MIDI input thread (which
-// never waits for a reply) to the running command or else to the listener commands.
+// never waits for a reply) to the running command or else to the listener commands. A caller of
+// execute() finding nothing queued or running runs its command on its own thread, which saves
+// the hand-over to the worker on every command of a conversation.
 //
 // All messages leave in the order they were produced: follow-up requests unlocked by a reply
 // are handed to one sender thread, and the worker sends a new command's first request only
@@ -50,9 +52,10 @@ public:
     // for an unknown id ("ERROR enqueuing: unknown command - <id>") or a full queue.
     void enqueue(const CommandRequest& request);
 
-    // Queues the request and waits up to its timeoutMs. Returns the catalogue command when the
-    // run completed; otherwise records and throws "ERROR executing command : <name> - <state>".
-    // A request still queued when the wait ends is cancelled and never runs.
+    // Runs the request (on this thread when the manager is idle, else after the queued ones) and
+    // waits up to its timeoutMs. Returns the catalogue command when the run completed; otherwise
+    // records and throws "ERROR executing command : <name> - <state>". A request still queued
+    // when the wait ends is cancelled and never runs.
     Command& execute(const CommandRequest& request);
 
     bool isQueueEmpty() const;
@@ -66,6 +69,10 @@ public:
 private:
     void runWorker();
     bool takeNext(CommandRequest& out);
+    // Claims the right to run a command on the calling thread: true when nothing is queued or
+    // running. endRunHere() hands the turn back to the worker.
+    bool beginRunHere();
+    void endRunHere();
     void runCommand(Command& command, const CommandRequest& request);
 
     void runSender();
@@ -82,6 +89,8 @@ private:
     std::array<CommandRequest, queueSlots> queue;
     std::size_t writeIndex = 0;
     std::size_t readIndex = 0;
+    bool workerRunning = false; // the worker holds a request taken from the queue
+    bool runningHere = false;   // a caller of execute() runs its command itself
 
     mutable std::shared_mutex catalogueLock;
     std::deque<Command> commands;
