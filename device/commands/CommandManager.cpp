@@ -95,17 +95,18 @@ void CommandManager::enqueue(const CommandRequest& request)
 Command& CommandManager::execute(const CommandRequest& request)
 {
     request.completion->markAwaited();
-    if (auto* idle = findCommand(request.id); idle != nullptr && beginRunHere())
+    auto* found = findCommand(request.id);
+    if (found != nullptr && beginRunHere())
     {
         if (request.completion->claim())
-            runCommand(*idle, request);
+            runCommand(*found, request);
         endRunHere();
     }
     else
     {
-        enqueue(request);
+        enqueue(request); // throws for an unknown id
     }
-    auto& command = *findCommand(request.id);
+    auto& command = *found;
 
     const auto result = request.completion->waitFor(request.timeoutMs);
     if (result == CommandState::Completed)
