@@ -22,7 +22,7 @@ IRPageComponent::IRPageComponent(FL& deviceModel, IRPoolFolders poolFolders)
     addAndMakeVisible(slotList);
     addAndMakeVisible(library);
     slotList.setLibrary(&library);
-    slotList.onSelectionChanged = [this] { previewSelectedSlot(); };
+    slotList.onSelectionChanged = [this] { showPreviewOf(findLibraryEntryOfSelectedSlot()); };
 
     layout.setItemLayout(slotListItem, -0.5, -0.9, -0.75);
     layout.setItemLayout(dividerItem, dividerWidth, dividerWidth, dividerWidth);
@@ -54,27 +54,19 @@ void IRPageComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
     showPreviewOf(oneEntry ? selected.getFirst() : juce::ValueTree());
 }
 
-void IRPageComponent::previewSelectedSlot()
-{
-    showPreviewOf(findLibraryEntryOfSelectedSlot());
-}
-
 juce::ValueTree IRPageComponent::findLibraryEntryOfSelectedSlot()
 {
     const auto& rows = slotList.getRows();
     const int row = slotList.getSelectedRow();
     if (slotList.getNumSelectedRows() != 1 || row < 0 || row >= static_cast<int>(rows.size()))
         return {};
-    const auto slotName = juce::String::fromUTF8(rows[static_cast<std::size_t>(row)].name.c_str()).trimEnd();
+    const auto slotName = trimmedIRName(rows[static_cast<std::size_t>(row)].name);
     if (slotName.isEmpty())
         return {};
     // A load gives the slot the entry's name cut and cleaned to the pedal's 20 characters.
     for (const auto& entry : collectIRNodes(library.getPool().getRoot()))
-    {
-        const auto fitted = fitName(entry[IRPoolIds::name].toString().toStdString());
-        if (juce::String::fromUTF8(fitted.c_str()).trimEnd() == slotName)
+        if (trimmedIRName(fitName(entry[IRPoolIds::name].toString().toStdString())) == slotName)
             return entry;
-    }
     return {};
 }
 

@@ -41,7 +41,6 @@ public:
     static constexpr int previewHeight = 220;
 
 private:
-    void previewSelectedSlot();
     // The library entry whose name, as the pedal keeps names, is the one slot selected; or none.
     juce::ValueTree findLibraryEntryOfSelectedSlot();
     // Shows the file of `entry`, or closes the preview for an invalid tree.

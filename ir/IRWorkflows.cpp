@@ -3,6 +3,7 @@
 #include "app/settings/AppSettings.h"
 #include "audio/PedalFit.h"
 #include "device/model/FL.h"
+#include "device/model/IRName.h"
 #include "device/transport/DiagnosticLog.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
@@ -293,7 +294,7 @@ void deleteSelectedSlots(IRListComponent& list)
         if (row < 0 || row >= static_cast<int>(list.getRows().size()) || list.getRows()[static_cast<std::size_t>(row)].name.empty())
             continue;
         slots.push_back(row);
-        names.add(juce::String::fromUTF8(list.getRows()[static_cast<std::size_t>(row)].name.c_str()).trimEnd());
+        names.add(trimmedIRName(list.getRows()[static_cast<std::size_t>(row)].name));
     }
     if (slots.empty())
         return;

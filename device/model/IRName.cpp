@@ -11,3 +11,8 @@ std::string fitName(const std::string& name)
             c = ' ';
     return fitted;
 }
+
+juce::String trimmedIRName(const std::string& name)
+{
+    return juce::String::fromUTF8(name.c_str()).trimEnd();
+}

@@ -1,17 +1,13 @@
 #include "CliCommands.h"
 
 #include "audio/PedalFit.h"
+#include "device/model/IRName.h"
 #include "ir/storage/IRPoolNodes.h"
 
 #include <iostream>
 
 namespace
 {
-juce::String trimmedSlotName(const std::string& name)
-{
-    return juce::String(name).trimEnd();
-}
-
 void printLibraryNode(const juce::ValueTree& node, int depth)
 {
     for (const auto& child : node)
@@ -134,7 +130,7 @@ CliRunner::Outcome CliRunner::listSlots()
     std::cout << slots.size() << " slots, user slots from " << first << std::endl;
     for (std::size_t slot = 0; slot < slots.size(); ++slot)
     {
-        const auto name = trimmedSlotName(slots[slot]);
+        const auto name = trimmedIRName(slots[slot]);
         std::cout << juce::String(slot).paddedLeft(' ', 3) << (static_cast<int>(slot) < first ? "  factory  " : "  user     ")
                   << (name.isEmpty() ? juce::String("(empty)") : name) << std::endl;
     }
@@ -185,7 +181,7 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
         return Failure { CliExit::failed, "Loading \"" + file.getFileName() + "\" into slot " + slotText
                                               + " failed: " + juce::String(reason) };
     std::cout << "Slot " << *slot << " now holds \""
-              << trimmedSlotName(pedal->device().getDeviceData().getIRSlots().at(*slot)) << "\"" << std::endl;
+              << trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(*slot)) << "\"" << std::endl;
     return std::nullopt;
 }
 
@@ -197,7 +193,7 @@ CliRunner::Outcome CliRunner::rename(const juce::String& slotText, const juce::S
     const auto slot = userSlot(slotText, failure);
     if (!slot)
         return failure;
-    if (trimmedSlotName(pedal->device().getDeviceData().getIRSlots().at(*slot)).isEmpty())
+    if (trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(*slot)).isEmpty())
         return Failure { CliExit::failed, "Slot " + slotText + " is empty: there is no IR to rename" };
 
     std::string reason;
@@ -207,7 +203,7 @@ CliRunner::Outcome CliRunner::rename(const juce::String& slotText, const juce::S
     if (!renamed)
         return Failure { CliExit::failed, "Renaming slot " + slotText + " failed: " + juce::String(reason) };
     std::cout << "Slot " << *slot << " renamed to \""
-              << trimmedSlotName(pedal->device().getDeviceData().getIRSlots().at(*slot)) << "\"" << std::endl;
+              << trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(*slot)) << "\"" << std::endl;
     return std::nullopt;
 }
 
@@ -217,7 +213,7 @@ CliRunner::Outcome CliRunner::empty(const juce::String& slotText)
     const auto slot = userSlot(slotText, failure);
     if (!slot)
         return failure;
-    if (trimmedSlotName(pedal->device().getDeviceData().getIRSlots().at(*slot)).isEmpty())
+    if (trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(*slot)).isEmpty())
     {
         std::cout << "Slot " << *slot << " is already empty" << std::endl;
         return std::nullopt;
