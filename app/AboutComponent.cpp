@@ -1,6 +1,6 @@
 #include "app/AboutComponent.h"
 
-#include "app/UiFont.h"
+#include "ui/UiFont.h"
 #include "device/model/FL.h"
 #include "online/ServerConnection.h"
 

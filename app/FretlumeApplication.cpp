@@ -2,8 +2,8 @@
 
 #include "app/MainWindow.h"
 #include "app/TerminationSignals.h"
-#include "app/settings/AppSettings.h"
-#include "app/settings/Language.h"
+#include "foundation/AppSettings.h"
+#include "foundation/Language.h"
 
 FretlumeApplication::FretlumeApplication() = default;
 

@@ -3,7 +3,7 @@
 #include "app/AboutComponent.h"
 #include "app/AppCommands.h"
 #include "app/SettingsComponent.h"
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "device/model/DeviceState.h"
 #include "device/model/FL.h"
 #include "ir/IRFlowRegistry.h"

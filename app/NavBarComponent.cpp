@@ -1,8 +1,8 @@
 #include "app/NavBarComponent.h"
 
-#include "app/ArtworkImages.h"
+#include "ui/ArtworkImages.h"
 #include "app/PedalPicture.h"
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "device/model/DeviceState.h"
 #include "device/model/FL.h"
 #include "online/ServerConnection.h"

@@ -1,6 +1,6 @@
 #include "app/PedalPicture.h"
 
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
 
 namespace

@@ -1,8 +1,8 @@
 #include "app/SettingsComponent.h"
 
-#include "app/ArtworkImages.h"
-#include "app/UiFont.h"
-#include "app/settings/AppSettings.h"
+#include "ui/ArtworkImages.h"
+#include "ui/UiFont.h"
+#include "foundation/AppSettings.h"
 
 namespace
 {

@@ -1,7 +1,7 @@
 #include "ir/IRListComponent.h"
 
-#include "app/ArtworkImages.h"
-#include "app/UiFont.h"
+#include "ui/ArtworkImages.h"
+#include "ui/UiFont.h"
 #include "device/model/DeviceState.h"
 #include "ir/IRPoolComponent.h"
 #include "ir/IRWorkflows.h"

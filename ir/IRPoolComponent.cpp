@@ -1,6 +1,6 @@
 #include "ir/IRPoolComponent.h"
 
-#include "audio/LibraryConvert.h"
+#include "ir/storage/LibraryConvert.h"
 #include "ir/IRConvertComponent.h"
 #include "ir/IRPoolItem.h"
 #include "ir/IRPropertiesComponent.h"

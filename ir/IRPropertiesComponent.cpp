@@ -1,6 +1,6 @@
 #include "ir/IRPropertiesComponent.h"
 
-#include "app/UiFont.h"
+#include "ui/UiFont.h"
 #include "ir/IRPoolComponent.h"
 #include "ir/storage/IRPoolNodes.h"
 #include "ui/BlockCharsEditorFilter.h"

@@ -1,10 +1,10 @@
 #include "ir/IRWorkflows.h"
 
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "audio/PedalFit.h"
 #include "device/model/FL.h"
 #include "device/model/IRName.h"
-#include "device/transport/DiagnosticLog.h"
+#include "foundation/DiagnosticLog.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRListComponent.h"

@@ -1,6 +1,6 @@
 #include "online/ServerConnection.h"
 
-#include "device/transport/DiagnosticLog.h"
+#include "foundation/DiagnosticLog.h"
 #include "online/AppVersionList.h"
 
 namespace

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/model/WorkerThreads.h"
-#include "device/transport/ErrorReporter.h"
-#include "device/transport/ThreadSafeBroadcaster.h"
+#include "foundation/WorkerThreads.h"
+#include "foundation/ErrorReporter.h"
+#include "foundation/ThreadSafeBroadcaster.h"
 #include "online/AppInfo.h"
 #include "online/ConnectionListener.h"
 #include "online/ServerOptions.h"

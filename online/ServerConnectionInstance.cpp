@@ -1,6 +1,6 @@
 #include "online/ServerConnection.h"
 
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 
 ServerConnection& getServerConnection()
 {

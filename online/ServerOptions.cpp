@@ -1,7 +1,7 @@
 #include "online/ServerOptions.h"
 
-#include "app/settings/AppSettings.h"
-#include "device/transport/DiagnosticLog.h"
+#include "foundation/AppSettings.h"
+#include "foundation/DiagnosticLog.h"
 
 juce::File ServerOptions::defaultDataFolder()
 {

@@ -1,6 +1,6 @@
 #include "online/UpdateCheck.h"
 
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 
 #include <cmath>
 #include <limits>

@@ -1,6 +1,6 @@
 # Fails when a source of the headless core includes a JUCE GUI module.
 file(GLOB_RECURSE files
-  ${ROOT}/device/* ${ROOT}/simulator/* ${ROOT}/ir/storage/* ${ROOT}/app/settings/* ${ROOT}/audio/*)
+  ${ROOT}/foundation/* ${ROOT}/device/* ${ROOT}/simulator/* ${ROOT}/ir/storage/* ${ROOT}/audio/*)
 file(GLOB online ${ROOT}/online/*.h ${ROOT}/online/*.cpp)
 list(APPEND files ${online})
 foreach(f IN LISTS files)

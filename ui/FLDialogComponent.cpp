@@ -1,6 +1,6 @@
 #include "ui/FLDialogComponent.h"
 
-#include "app/UiFont.h"
+#include "ui/UiFont.h"
 
 FLDialogComponent::FLDialogComponent(const juce::String& messageToShow, bool withOkButton)
     : message(messageToShow)

@@ -1,6 +1,6 @@
 #include "ui/FretlumeLookAndFeel.h"
 
-#include "app/UiFont.h"
+#include "ui/UiFont.h"
 #include "ui/FretlumeWindowButton.h"
 #include "ui/TickBoxPictures.h"
 

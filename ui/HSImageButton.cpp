@@ -1,6 +1,6 @@
 #include "ui/HSImageButton.h"
 
-#include "app/UiFont.h"
+#include "ui/UiFont.h"
 
 HSImageButton::HSImageButton(const juce::String& name)
     : juce::ImageButton(name), captionFont(makeUiFont(12.0f, juce::Font::bold))

@@ -2,7 +2,7 @@
 
 #include "device/commands/CommandRequest.h"
 #include "device/commands/CommandState.h"
-#include "device/transport/ErrorReporter.h"
+#include "foundation/ErrorReporter.h"
 #include "device/transport/SysExMessage.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>

@@ -1,6 +1,6 @@
 #include "device/commands/CommandManager.h"
 
-#include "device/transport/DiagnosticLog.h"
+#include "foundation/DiagnosticLog.h"
 
 #include <chrono>
 #include <stdexcept>

@@ -3,8 +3,8 @@
 #include "device/commands/Command.h"
 #include "device/commands/CommandDelegate.h"
 #include "device/commands/CommandRequest.h"
-#include "device/transport/ErrorReporter.h"
-#include "device/transport/ThreadSafeBroadcaster.h"
+#include "foundation/ErrorReporter.h"
+#include "foundation/ThreadSafeBroadcaster.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 

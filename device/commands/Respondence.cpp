@@ -2,7 +2,7 @@
 
 #include "device/commands/Command.h"
 #include "device/commands/TemplateNotation.h"
-#include "device/transport/DiagnosticLog.h"
+#include "foundation/DiagnosticLog.h"
 
 #include <stdexcept>
 

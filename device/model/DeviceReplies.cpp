@@ -1,6 +1,6 @@
 #include "device/commands/Catalogue.h"
 #include "device/model/FL.h"
-#include "device/transport/DiagnosticLog.h"
+#include "foundation/DiagnosticLog.h"
 
 // The handlers of replies that tell the model about the pedal. They run on the MIDI input
 // thread, so anything that sends a command goes to a worker thread: its reply arrives here.

@@ -5,7 +5,7 @@
 #include "device/model/FretlumeDeviceDelegate.h"
 #include "device/model/KoroDevice.h"
 #include "device/model/PushedFileName.h"
-#include "device/transport/ThreadSafeBroadcaster.h"
+#include "foundation/ThreadSafeBroadcaster.h"
 
 #include <juce_core/juce_core.h>
 
@@ -16,8 +16,8 @@
 #include <string>
 
 // The VT-60CX+ as the program sees it: the connection sequence, what the pedal has told about
-// itself, its file system and the IR operations. One process-wide instance (getInstance());
-// tests build their own on a simulated pedal with short timings.
+// itself, its file system and the IR operations. The application has one (getInstance()); the
+// command-line tool and the tests build their own on the ports they are given.
 //
 // Listeners (FretlumeDeviceDelegate) are told about every change on their own threads.
 class FL : public KoroDevice, public ThreadSafeBroadcaster<FretlumeDeviceDelegate*>
@@ -27,6 +27,7 @@ public:
     static constexpr std::size_t maxIRFileBytes = 81920;
     static inline const std::string irTransferFileName = "SOURCE.WAV";
 
+    // Defined by the application, which alone knows which ports the program uses.
     static FL& getInstance();
 
     explicit FL(MidiPortProvider& ports, DeviceTimings timings = {},

@@ -1,7 +1,7 @@
 #include "device/commands/Catalogue.h"
 #include "device/model/FL.h"
 #include "device/model/IRName.h"
-#include "device/transport/DiagnosticLog.h"
+#include "foundation/DiagnosticLog.h"
 
 // Loading, renaming and deleting the IRs of the pedal's slots. Each blocks its calling thread
 // (never the MIDI input thread) and stops at the first step that fails.

@@ -5,8 +5,8 @@
 #include "device/commands/CommandManager.h"
 #include "device/model/DeviceState.h"
 #include "device/model/DeviceTimings.h"
-#include "device/model/WorkerThreads.h"
-#include "device/transport/ErrorReporter.h"
+#include "foundation/WorkerThreads.h"
+#include "foundation/ErrorReporter.h"
 #include "device/transport/MidiManager.h"
 #include "device/transport/MidiPorts.h"
 

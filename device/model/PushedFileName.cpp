@@ -1,6 +1,6 @@
 #include "device/model/PushedFileName.h"
 
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 
 juce::File defaultPushedFilesFolder()
 {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "device/transport/ErrorReporter.h"
+#include "foundation/ErrorReporter.h"
 #include "device/transport/MidiPorts.h"
-#include "device/transport/ThreadSafeBroadcaster.h"
+#include "foundation/ThreadSafeBroadcaster.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
 

@@ -1,5 +1,5 @@
-#include "app/settings/AppSettings.h"
-#include "app/settings/Language.h"
+#include "foundation/AppSettings.h"
+#include "foundation/Language.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>

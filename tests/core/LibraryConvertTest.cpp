@@ -1,4 +1,4 @@
-#include "audio/LibraryConvert.h"
+#include "ir/storage/LibraryConvert.h"
 #include "audio/WavFiles.h"
 #include "support/PoolUnderTest.h"
 

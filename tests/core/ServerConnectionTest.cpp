@@ -5,7 +5,7 @@
 #include "support/ScopedTempFolder.h"
 #include "support/Watchdog.h"
 
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "device/transport/ThreadSafeBroadcaster.h"
+#include "foundation/ThreadSafeBroadcaster.h"
 #include "support/Watchdog.h"
 
 #include <gtest/gtest.h>

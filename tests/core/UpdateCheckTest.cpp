@@ -2,7 +2,7 @@
 #include "online/ServerOptions.h"
 #include "online/UpdateCheck.h"
 
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "ShellTestSupport.h"
 #include "WidgetTestSupport.h"
 
-#include "audio/LibraryConvert.h"
+#include "ir/storage/LibraryConvert.h"
 #include "ir/IRConvertComponent.h"
 #include "ir/IRPoolComponent.h"
 #include "ir/IRPoolItem.h"

@@ -1,5 +1,5 @@
 #include "gui/IRTestSupport.h"
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "device/model/FL.h"
 #include "gui/ShellTestSupport.h"
 #include "ir/IRCancellableProgress.h"

@@ -1,6 +1,6 @@
 #include "online/ui/NewVersionNotice.h"
 
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "gui/WidgetTestSupport.h"
 #include "support/Watchdog.h"
 

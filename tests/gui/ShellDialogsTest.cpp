@@ -2,7 +2,7 @@
 
 #include "app/AboutComponent.h"
 #include "app/SettingsComponent.h"
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
 #include "ui/FretlumeLookAndFeel.h"
 

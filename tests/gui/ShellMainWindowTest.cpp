@@ -4,7 +4,7 @@
 #include "app/MainContentComponent.h"
 #include "app/MainWindow.h"
 #include "app/SettingsComponent.h"
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 #include "device/model/DeviceState.h"
 #include "support/Watchdog.h"
 #include "ui/FLDialogComponent.h"

@@ -1,6 +1,6 @@
 #include "ShellTestSupport.h"
 
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/UiFont.h"
+#include "ui/UiFont.h"
 #include "gui/WidgetTestSupport.h"
 #include "ui/FretlumeLookAndFeel.h"
 

@@ -1,6 +1,6 @@
-#include "app/UiFont.h"
+#include "ui/UiFont.h"
 
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "app/settings/Language.h"
+#include "foundation/Language.h"
 
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
-#include "app/settings/AppSettings.h"
+#include "foundation/AppSettings.h"
 
-#include "app/settings/Language.h"
+#include "foundation/Language.h"
 
 juce::ApplicationProperties& getAppProperties()
 {

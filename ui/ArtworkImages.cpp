@@ -1,4 +1,4 @@
-#include "app/ArtworkImages.h"
+#include "ui/ArtworkImages.h"
 
 #include "Artwork.h"
 

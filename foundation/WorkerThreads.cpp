@@ -1,4 +1,4 @@
-#include "device/model/WorkerThreads.h"
+#include "foundation/WorkerThreads.h"
 
 #include <thread>
 #include <utility>

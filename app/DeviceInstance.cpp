@@ -2,8 +2,8 @@
 #include "device/transport/TracingPorts.h"
 #include "simulator/SimulatedPedalSwitch.h"
 
-// The one device model of the program, on the real MIDI ports or, when asked for, the simulated
-// pedal; its traffic is logged when CABVAULT_TRACE names a file.
+// The application's one device model, on the ports it chooses: the system's MIDI ports or, when
+// asked for, the simulated pedal; its traffic is logged when CABVAULT_TRACE names a file.
 FL& FL::getInstance()
 {
     static FL instance(traceIfAsked(getMidiPortProvider()));

@@ -1,6 +1,6 @@
-#include "device/transport/ErrorReporter.h"
+#include "foundation/ErrorReporter.h"
 
-#include "device/transport/DiagnosticLog.h"
+#include "foundation/DiagnosticLog.h"
 
 void ErrorReporter::addError(const std::string& text)
 {

@@ -1,3 +1,0 @@
-#include "device/transport/DiagnosticLog.h"
-
-void diagnosticLog(const char*, ...) {}

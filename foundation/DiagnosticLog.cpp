@@ -1,0 +1,3 @@
+#include "foundation/DiagnosticLog.h"
+
+void diagnosticLog(const char*, ...) {}
