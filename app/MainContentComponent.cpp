@@ -2,6 +2,7 @@
 
 #include "app/AboutComponent.h"
 #include "app/AppCommands.h"
+#include "app/MidiPortChoice.h"
 #include "app/SettingsComponent.h"
 #include "foundation/AppSettings.h"
 #include "device/model/DeviceState.h"
@@ -22,7 +23,7 @@ void startDeviceModel(const juce::StringArray& portNames)
 {
     juce::MessageManager::callAsync([portNames] {
         auto& device = FL::getInstance();
-        device.getMidiManager().setPortNames(portNames);
+        device.getMidiManager().setPortNames(withChosenMidiPort(portNames));
         device.start();
     });
 }

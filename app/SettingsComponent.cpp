@@ -1,14 +1,18 @@
 #include "app/SettingsComponent.h"
 
+#include "app/MidiPortChoice.h"
+#include "device/model/FL.h"
+#include "foundation/AppSettings.h"
+#include "online/ServerConnection.h"
 #include "ui/ArtworkImages.h"
 #include "ui/UiFont.h"
-#include "foundation/AppSettings.h"
 
 namespace
 {
 const juce::Colour lightText { 0xFFD4ECF3 };
 constexpr int languageRadioGroup = 1234;
 constexpr const char* absent = "<nonexist>";
+constexpr int usualPortId = 1; // the port box's first item; the ports follow from 2
 
 void styleLabel(juce::Label& label, const juce::String& text, float fontHeight)
 {
@@ -42,6 +46,7 @@ SettingsComponent::SettingsComponent()
     styleLabel(optionsHeading, TRANS("OPTIONS"), 17.0f);
     styleLabel(notifyText, TRANS("Notify me when a new version of KORO Cabvault for VT-60CX+ is available"), 15.0f);
     styleLabel(languageHeading, TRANS("LANGUAGE"), 17.0f);
+    styleLabel(portHeading, TRANS("PEDAL MIDI PORT"), 17.0f);
 
     const auto boxOff = loadArtwork("CheckBoxOff_png");
     const auto boxOn = loadArtwork("CheckBoxOn_png");
@@ -56,8 +61,15 @@ SettingsComponent::SettingsComponent()
     const bool japanese = chosenLanguage(settings) == "ja";
     (japanese ? japaneseButton : englishButton).setToggleState(true, juce::dontSendNotification);
 
+    fillPortBox();
+    portBox.onChange = [this]
+    {
+        chooseMidiPort(portBox.getSelectedId() == usualPortId ? juce::String() : portBox.getText());
+    };
+
     for (auto* child : std::initializer_list<juce::Component*>{ &optionsHeading, &notifyBox, &notifyText,
-                                                                 &languageHeading, &englishButton, &japaneseButton })
+                                                                 &languageHeading, &englishButton, &japaneseButton,
+                                                                 &portHeading, &portBox })
         addAndMakeVisible(child);
     notifyBox.addListener(this);
     englishButton.addListener(this);
@@ -84,6 +96,8 @@ void SettingsComponent::resized()
     languageHeading.setBounds(54, 170, 320, 20);
     englishButton.setBounds(68, 215, 160, 22);
     japaneseButton.setBounds(198, 215, 160, 22);
+    portHeading.setBounds(54, 260, 320, 20);
+    portBox.setBounds(68, 292, 420, 24);
 }
 
 void SettingsComponent::buttonClicked(juce::Button* button)
@@ -101,6 +115,22 @@ void SettingsComponent::chooseLanguage(const juce::String& code)
     getAppProperties().getUserSettings()->setValue(SettingKeys::settingLanguage, code);
     juce::NativeMessageBox::showMessageBoxAsync(juce::MessageBoxIconType::InfoIcon, TRANS("Language"),
                                                 TRANS("Changing language requires application restart to take affect"));
+}
+
+// The usual name first, then every port the system offers; a chosen port that is not there now
+// stays listed, so the choice shows.
+void SettingsComponent::fillPortBox()
+{
+    portBox.addItem(TRANS("Usual name") + " (" + acceptedPortName + ")", usualPortId);
+    auto names = FL::getInstance().getMidiManager().listPortNames();
+    const auto chosen = getChosenMidiPort();
+    if (chosen.isNotEmpty())
+        names.addIfNotAlreadyThere(chosen);
+    for (int i = 0; i < names.size(); ++i)
+        portBox.addItem(names[i], usualPortId + 1 + i);
+    const int chosenIndex = names.indexOf(chosen);
+    portBox.setSelectedId(chosen.isEmpty() || chosenIndex < 0 ? usualPortId : usualPortId + 1 + chosenIndex,
+                          juce::dontSendNotification);
 }
 
 void showPreferencesDialog()

@@ -4,8 +4,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The content of the Preferences dialog: the new-version notice switch and the language of the
-// user interface. Every click is saved at once; the language takes effect at the next start.
+// The content of the Preferences dialog: the new-version notice switch, the language of the user
+// interface and the pedal's MIDI port where the system does not give it its usual name. Every
+// choice is saved at once; the language takes effect at the next start, the port at once.
 class SettingsComponent : public juce::Component, public juce::Button::Listener
 {
 public:
@@ -18,6 +19,7 @@ public:
     const juce::Label& getOptionsHeading() const noexcept { return optionsHeading; }
     const juce::Label& getNotifyText() const noexcept { return notifyText; }
     const juce::Label& getLanguageHeading() const noexcept { return languageHeading; }
+    juce::ComboBox& getPortBox() noexcept { return portBox; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -25,6 +27,7 @@ public:
 
 private:
     void chooseLanguage(const juce::String& code);
+    void fillPortBox();
 
     juce::Label optionsHeading;
     HSImageButton notifyBox;
@@ -32,6 +35,8 @@ private:
     juce::Label languageHeading;
     juce::ToggleButton englishButton;
     juce::ToggleButton japaneseButton;
+    juce::Label portHeading;
+    juce::ComboBox portBox;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsComponent)
 };

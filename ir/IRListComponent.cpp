@@ -328,6 +328,8 @@ void IRListComponent::paintStatusOverlay(juce::Graphics& g, int state)
     g.drawText(TRANS("1. Please check that a compatible KORO device is connected to this computer via USB cable."),
                x, h / 2, textWidth, 20, topLeft, true);
     g.drawText(TRANS("2. Please turn the KORO device OFF and then ON"), x, h / 2 + 25, textWidth, 20, topLeft, true);
+    g.drawText(TRANS("3. If the pedal is connected but not found, choose its port in MENU > Preferences"), x,
+               h / 2 + 50, textWidth, 20, topLeft, true);
     drawHalfSize(g, noDevicePicture, x0, h / 2 - 50);
 }
 

@@ -218,8 +218,9 @@ private:
 };
 } // namespace
 
-SimulatedPedalPorts::SimulatedPedalPorts(SimulatedPedal pedal, bool pluggedIn)
-    : core(std::make_shared<Core>(std::move(pedal), pluggedIn)), delivery([c = core] { c->deliverAll(); })
+SimulatedPedalPorts::SimulatedPedalPorts(SimulatedPedal pedal, bool pluggedIn, juce::String portNameToOffer)
+    : offeredPortName(std::move(portNameToOffer)),
+      core(std::make_shared<Core>(std::move(pedal), pluggedIn)), delivery([c = core] { c->deliverAll(); })
 {
 }
 
@@ -234,14 +235,14 @@ SimulatedPedalPorts::~SimulatedPedalPorts()
     delivery.join();
 }
 
-juce::StringArray SimulatedPedalPorts::getInputNames() { return isPluggedIn() ? juce::StringArray(portName) : juce::StringArray(); }
+juce::StringArray SimulatedPedalPorts::getInputNames() { return isPluggedIn() ? juce::StringArray(offeredPortName) : juce::StringArray(); }
 
 juce::StringArray SimulatedPedalPorts::getOutputNames() { return getInputNames(); }
 
 std::unique_ptr<MidiOutputPort> SimulatedPedalPorts::openOutput(const juce::String& name)
 {
     std::lock_guard guard(core->lock);
-    if (name != portName || ! core->plugged)
+    if (name != offeredPortName || ! core->plugged)
         return nullptr;
     return std::make_unique<SimulatedOutput>(core, core->generation);
 }
@@ -249,7 +250,7 @@ std::unique_ptr<MidiOutputPort> SimulatedPedalPorts::openOutput(const juce::Stri
 std::unique_ptr<MidiInputPort> SimulatedPedalPorts::openInput(const juce::String& name, juce::MidiInputCallback& callback)
 {
     std::lock_guard guard(core->lock);
-    if (name != portName || ! core->plugged)
+    if (name != offeredPortName || ! core->plugged)
         return nullptr;
     return std::make_unique<SimulatedInput>(core, core->generation, callback);
 }

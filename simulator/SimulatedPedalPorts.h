@@ -8,7 +8,8 @@
 #include <thread>
 
 // The simulated pedal as a port provider: while plugged in it lists one input and one output
-// port named "KORO VT Plus Series". What is sent on the output goes to the SimulatedPedal at
+// port, named "KORO VT Plus Series" as on Windows unless given another name (as other systems
+// may name the pedal's ports after its USB strings). What is sent on the output goes to the SimulatedPedal at
 // once; its replies reach the started input ports on this object's own delivery thread (the
 // counterpart of JUCE's MIDI input thread), one at a time and in order, `source` being null.
 // Messages that arrive while no input port is started are lost, as on a real device.
@@ -27,11 +28,14 @@ class SimulatedPedalPorts : public MidiPortProvider
 public:
     static inline const juce::String portName { "KORO VT Plus Series" };
 
-    explicit SimulatedPedalPorts(SimulatedPedal pedal = SimulatedPedal(), bool pluggedIn = true);
+    explicit SimulatedPedalPorts(SimulatedPedal pedal = SimulatedPedal(), bool pluggedIn = true,
+                                 juce::String offeredPortName = portName);
     ~SimulatedPedalPorts() override;
 
     SimulatedPedalPorts(const SimulatedPedalPorts&) = delete;
     SimulatedPedalPorts& operator=(const SimulatedPedalPorts&) = delete;
+
+    const juce::String& getPortName() const noexcept { return offeredPortName; }
 
     juce::StringArray getInputNames() override;
     juce::StringArray getOutputNames() override;
@@ -71,6 +75,7 @@ public:
     struct Core;
 
 private:
+    const juce::String offeredPortName;
     std::shared_ptr<Core> core;
     std::thread delivery;
 };

@@ -25,7 +25,9 @@ public:
 
     ~SwitchedSimulatedPedal() override { stopThread(2000); }
 
-    SimulatedPedalPorts ports { makeDemoPedal() };
+    SimulatedPedalPorts ports { makeDemoPedal(), true,
+                                juce::SystemStats::getEnvironmentVariable("CABVAULT_SIMULATED_PEDAL_PORT",
+                                                                          SimulatedPedalPorts::portName) };
 
 private:
     void run() override

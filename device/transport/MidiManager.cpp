@@ -38,6 +38,20 @@ juce::String MidiManager::findPortName(bool isInput)
     return {};
 }
 
+juce::StringArray MidiManager::getPortNames() const
+{
+    std::lock_guard guard(namesLock);
+    return portNames;
+}
+
+juce::StringArray MidiManager::listPortNames()
+{
+    auto names = ports.getInputNames();
+    names.addArray(ports.getOutputNames());
+    names.removeDuplicates(false);
+    return names;
+}
+
 bool MidiManager::isDevicePresent()
 {
     return findPortName(true).isNotEmpty() && findPortName(false).isNotEmpty();

@@ -20,11 +20,14 @@ public:
     ~MidiManager() override;
 
     void setPortNames(juce::StringArray newPortNames);
+    juce::StringArray getPortNames() const;
 
     // The first device name containing a fragment (case-sensitive), fragments tried in order;
     // empty when none does.
     juce::String findPortName(bool isInput);
     bool isDevicePresent();
+    // Every input and output port name the system offers, each once, for a user to choose from.
+    juce::StringArray listPortNames();
 
     // Opens both ports and starts the input; on failure records the error, closes both and
     // throws std::runtime_error.

@@ -15,12 +15,14 @@ struct CliRun
     juce::String output; // standard output and standard error
 };
 
-CliRun runCli(const juce::StringArray& args, bool simulated = true)
+// `environment`: more NAME=VALUE settings for the run.
+CliRun runCli(const juce::StringArray& args, bool simulated = true, const juce::StringArray& environment = {})
 {
     juce::StringArray command { "/usr/bin/env" };
     command.add(simulated ? "CABVAULT_SIMULATED_PEDAL=1" : "-u");
     if (!simulated)
         command.add("CABVAULT_SIMULATED_PEDAL");
+    command.addArray(environment);
     command.add(CABVAULT_CLI_PATH);
     command.addArray(args);
 
@@ -138,6 +140,32 @@ TEST_F(Cli, NoPedalIsReportedAfterTheTimeOut)
     const auto run = runCli({ "--timeout", "1", "slots" }, false);
     EXPECT_EQ(run.exitCode, 3) << run.output;
     EXPECT_TRUE(run.output.contains("No pedal found")) << run.output;
+}
+
+TEST_F(Cli, APedalWithoutTheUsualPortNameIsListedAndFoundByPort)
+{
+    // Fault: the system names the pedal's ports after its USB strings, as Linux and macOS do,
+    // so the usual name is nowhere.
+    const juce::StringArray otherName { "CABVAULT_SIMULATED_PEDAL_PORT=VT-60CX+:VT-60CX+ MIDI 1 24:0" };
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* message;
+    };
+    const std::vector<Case> cases {
+        { { "ports" }, 0, "MIDI inputs:\n  VT-60CX+:VT-60CX+ MIDI 1 24:0\nMIDI outputs:\n  VT-60CX+:VT-60CX+ MIDI 1 24:0" },
+        { { "--timeout", "1", "slots" }, 3, "list them with \"cabvault-cli ports\" and name one with --port" },
+        { { "--port", "VT-60CX+ MIDI 1", "slots" }, 0, " 60  user     Room Mic Blend" },
+        { { "--timeout", "1", "--port", "Other Synth", "slots" }, 3, "\"KORO VT Plus Series\" or \"Other Synth\"" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const auto run = runCli(c.args, true, otherName);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE(run.output.contains(c.message)) << run.output;
+    }
 }
 
 TEST_F(Cli, ImportsIntoTheLibraryAndListsIt)

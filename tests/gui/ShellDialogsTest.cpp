@@ -2,6 +2,7 @@
 
 #include "app/AboutComponent.h"
 #include "app/SettingsComponent.h"
+#include "device/model/FL.h"
 #include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
 #include "ui/FretlumeLookAndFeel.h"
@@ -104,6 +105,27 @@ TEST(ShellPreferences, SavesEachChoiceAtOnceAndAnnouncesTheRestart)
     EXPECT_EQ(countModalComponents(), 0);
 }
 
+TEST(ShellPreferences, ThePedalPortIsChosenAndUsedAtOnce)
+{
+    // A port chosen earlier that is not plugged in now stays shown as the choice.
+    ShellTestSettings settings;
+    settings.get().setValue(SettingKeys::midiPortName, "VT-60CX+ MIDI 1");
+    SettingsComponent preferences;
+    auto& box = preferences.getPortBox();
+    EXPECT_EQ(box.getText(), "VT-60CX+ MIDI 1");
+    EXPECT_EQ(box.getItemText(0), "Usual name (KORO VT Plus Series)");
+
+    auto& midi = FL::getInstance().getMidiManager();
+    box.setSelectedItemIndex(0, juce::sendNotificationSync);
+    EXPECT_EQ(settings.get().getValue(SettingKeys::midiPortName, "unset"), "");
+    EXPECT_EQ(midi.getPortNames(), juce::StringArray("KORO VT Plus Series"));
+
+    box.setSelectedItemIndex(box.getNumItems() - 1, juce::sendNotificationSync);
+    EXPECT_EQ(settings.get().getValue(SettingKeys::midiPortName), "VT-60CX+ MIDI 1");
+    EXPECT_EQ(midi.getPortNames(), juce::StringArray("KORO VT Plus Series", "VT-60CX+ MIDI 1"))
+        << "the usual name first, the chosen port when none has it";
+}
+
 TEST(ShellPreferences, DialogOpensModalAndClosesWithTheOthers)
 {
     ShellTestSettings settings;
@@ -160,11 +182,12 @@ TEST(ShellTexts, TranslationCoversEveryShownTextAndReachesTheDialogs)
         "Cabvault for VT-60CX+", "MENU", "Quit", "Version", "Preferences ", "OK", "Cancel", "Error",
         "The effect storage space on the device is full.Please delete effects from the device to make more space available.",
         "Eject", "Reload", "IR", "OPTIONS", "Notify me when a new version of KORO Cabvault for VT-60CX+ is available",
-        "LANGUAGE", "Japanese", "Language", "Changing language requires application restart to take affect",
+        "LANGUAGE", "PEDAL MIDI PORT", "Usual name", "Japanese", "Language", "Changing language requires application restart to take affect",
         "A new version of KORO Cabvault for VT-60CX+ is available on our web site.", "IR Pool", "Rename", "Delete",
         "Undo", "Rename IR", "Name", "IR Number", "IR Name", "<EMPTY>", "No Device Found",
         "1. Please check that a compatible KORO device is connected to this computer via USB cable.",
-        "2. Please turn the KORO device OFF and then ON", "Device Found, Loading...", "ALL Initialize, Processing...",
+        "2. Please turn the KORO device OFF and then ON",
+        "3. If the pedal is connected but not found, choose its port in MENU > Preferences", "Device Found, Loading...", "ALL Initialize, Processing...",
         "Importing IRs...", "Deleting IRs...", "Invalid IR data.", "Are you sure you want to delete",
     };
     for (const char* text : shownTexts)

@@ -13,6 +13,7 @@ struct CommandShape
 constexpr CommandShape shapes[] = {
     { "slots", 0, 0, true },   { "load", 3, 3, true },    { "rename", 2, 2, true },
     { "empty", 1, 1, true },   { "import", 1, -1, false }, { "library", 0, 0, false },
+    { "ports", 0, 0, false },
 };
 
 const CommandShape* findShape(const juce::String& name)
@@ -61,7 +62,7 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
                 return std::nullopt;
             return args[++i];
         };
-        if (arg == "--trace" || arg == "--library" || arg == "--timeout")
+        if (arg == "--trace" || arg == "--library" || arg == "--timeout" || arg == "--port")
         {
             const auto given = value();
             if (!given || given->isEmpty())
@@ -70,6 +71,8 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
                 parsed.traceFile = fileArgument(*given);
             else if (arg == "--library")
                 parsed.libraryFolder = fileArgument(*given);
+            else if (arg == "--port")
+                parsed.portName = *given;
             else if (!given->containsOnly("0123456789") || given->getIntValue() < 1)
                 return "The option --timeout needs a whole number of seconds, not \"" + *given + "\"";
             else
@@ -112,11 +115,14 @@ juce::String cliUsage()
            "Library commands:\n"
            "  import FILE...           import WAV files into the IR library\n"
            "  library                  list the IR library\n"
+           "  ports                    list the MIDI input and output ports the system offers\n"
            "\n"
            "Options:\n"
            "  --trace FILE             log every MIDI message in and out to FILE\n"
            "  --library FOLDER         use the library in FOLDER instead of the user's own\n"
            "  --timeout SECONDS        how long to wait for the pedal (default 20)\n"
+           "  --port NAME              use the ports whose names contain NAME when none is named\n"
+           "                           \"KORO VT Plus Series\" (see the ports command)\n"
            "  --fit                    load a file longer than the pedal takes (81,920 bytes) as a\n"
            "                           copy trimmed to fit, with a short fade-out\n"
            "\n"

@@ -18,6 +18,7 @@ struct CliArguments
     juce::File libraryFolder; // the user's own unless --library
     int timeoutSeconds = 20;
     bool fit = false;         // --fit: a file too long for the pedal goes as a fitted copy
+    juce::String portName;    // --port: the pedal's ports when none has the usual name
     std::vector<CliCommand> commands;
 };
 
@@ -39,5 +40,5 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
 
 juce::String cliUsage();
 
-// Whether a command talks to the pedal (the library commands do not).
+// Whether a command talks to the pedal (the library commands and `ports` do not).
 bool needsPedal(const CliCommand& command);

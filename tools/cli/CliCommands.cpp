@@ -1,6 +1,7 @@
 #include "CliCommands.h"
 
 #include "audio/PedalFit.h"
+#include "simulator/SimulatedPedalSwitch.h"
 #include "device/model/IRName.h"
 #include "ir/storage/IRPoolNodes.h"
 
@@ -44,6 +45,8 @@ int CliRunner::run()
 
 CliRunner::Outcome CliRunner::runCommand(const CliCommand& command)
 {
+    if (command.name == "ports")
+        return listPorts();
     if (needsPedal(command))
     {
         if (auto failure = openPedal())
@@ -70,7 +73,7 @@ CliRunner::Outcome CliRunner::openPedal()
 {
     if (pedal != nullptr)
         return std::nullopt;
-    pedal = std::make_unique<PedalSession>(args.traceFile);
+    pedal = std::make_unique<PedalSession>(args.traceFile, args.portName);
     if (const auto traceFailure = pedal->getTraceFailure())
         return Failure { CliExit::failed, *traceFailure };
     if (const auto reason = pedal->connect(std::chrono::seconds(args.timeoutSeconds)))
@@ -245,6 +248,23 @@ CliRunner::Outcome CliRunner::import(const juce::StringArray& paths)
     std::cout << "Imported " << added << " of " << files.size() << std::endl;
     if (imported.failed())
         return Failure { CliExit::failed, "Import incomplete: " + imported.getErrorMessage() };
+    return std::nullopt;
+}
+
+// What the system offers, so a user can name the pedal's ports with --port where they do not
+// carry the usual name.
+CliRunner::Outcome CliRunner::listPorts()
+{
+    auto& ports = getMidiPortProvider();
+    for (const auto& [heading, names] : { std::pair { "MIDI inputs:", ports.getInputNames() },
+                                          std::pair { "MIDI outputs:", ports.getOutputNames() } })
+    {
+        std::cout << heading << std::endl;
+        for (const auto& name : names)
+            std::cout << "  " << name << std::endl;
+        if (names.isEmpty())
+            std::cout << "  (none)" << std::endl;
+    }
     return std::nullopt;
 }
 

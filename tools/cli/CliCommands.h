@@ -36,6 +36,7 @@ private:
     Outcome empty(const juce::String& slotText);
     Outcome import(const juce::StringArray& paths);
     Outcome listLibrary();
+    Outcome listPorts();
 
     // The slot number if `text` names a user slot of the connected pedal.
     std::optional<uint16_t> userSlot(const juce::String& text, Failure& failure);

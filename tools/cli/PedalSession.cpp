@@ -20,7 +20,7 @@ DeviceTimings cliTimings()
 constexpr int progressEverySeconds = 2;
 } // namespace
 
-PedalSession::PedalSession(const juce::File& trace)
+PedalSession::PedalSession(const juce::File& trace, const juce::String& portName)
 {
     MidiPortProvider* ports = &getMidiPortProvider();
     if (trace != juce::File())
@@ -30,7 +30,10 @@ PedalSession::PedalSession(const juce::File& trace)
         ports = traced.get();
     }
     fl = std::make_unique<FL>(*ports, cliTimings());
-    fl->getMidiManager().setPortNames({ acceptedPortName });
+    juce::StringArray portNames(acceptedPortName);
+    if (portName.isNotEmpty())
+        portNames.add(portName);
+    fl->getMidiManager().setPortNames(portNames);
 }
 
 PedalSession::~PedalSession()
@@ -58,9 +61,10 @@ std::optional<juce::String> PedalSession::connect(std::chrono::seconds timeout)
         return std::nullopt;
 
     if (!fl->getMidiManager().isDevicePresent())
-        return "No pedal found: no MIDI port named \"" + juce::String(acceptedPortName)
+        return "No pedal found: no MIDI port named \"" + fl->getMidiManager().getPortNames().joinIntoString("\" or \"")
                + "\" appeared within " + juce::String(timeout.count())
-               + " s. Is the VT-60CX+ connected by USB and switched on?";
+               + " s. Is the VT-60CX+ connected by USB and switched on? If the system names its ports "
+                 "otherwise, list them with \"cabvault-cli ports\" and name one with --port.";
     auto reason = "The pedal did not connect within " + juce::String(timeout.count()) + " s";
     const auto errors = fl->getErrors();
     if (!errors.empty())

@@ -15,8 +15,9 @@
 class PedalSession
 {
 public:
-    // `trace` may be an invalid file: no log.
-    explicit PedalSession(const juce::File& trace);
+    // `trace` may be an invalid file: no log. `portName`, when not empty, names the pedal's
+    // ports for when none has the usual name.
+    PedalSession(const juce::File& trace, const juce::String& portName);
     ~PedalSession();
 
     // Why the trace file cannot be written, if it cannot.

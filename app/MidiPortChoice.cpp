@@ -1,0 +1,24 @@
+#include "app/MidiPortChoice.h"
+
+#include "device/model/FL.h"
+#include "foundation/AppSettings.h"
+#include "online/ServerConnection.h"
+
+juce::String getChosenMidiPort()
+{
+    return getAppProperties().getUserSettings()->getValue(SettingKeys::midiPortName).trim();
+}
+
+juce::StringArray withChosenMidiPort(juce::StringArray usualNames)
+{
+    const auto chosen = getChosenMidiPort();
+    if (chosen.isNotEmpty())
+        usualNames.addIfNotAlreadyThere(chosen);
+    return usualNames;
+}
+
+void chooseMidiPort(const juce::String& portName)
+{
+    getAppProperties().getUserSettings()->setValue(SettingKeys::midiPortName, portName.trim());
+    FL::getInstance().getMidiManager().setPortNames(withChosenMidiPort(juce::StringArray(acceptedPortName)));
+}
