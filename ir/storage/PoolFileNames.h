@@ -11,6 +11,11 @@ bool isPlainFileName(const juce::String& filename);
 // The child of `folder` named `filename`, or an invalid file when the name is not plain.
 juce::File resolvePlainChild(const juce::File& folder, const juce::String& filename);
 
-// `name` made fit to be one file or folder name: characters that are not allowed in file names
-// removed, leading and trailing dots and blanks trimmed; `fallback` when nothing is left.
+// What a file name may not hold on any of the systems the program runs on (the library's rename
+// dialog blocks the same characters); control characters are removed as well.
+constexpr const char* forbiddenFileNameCharacters = "\\/:*?\"<>|";
+
+// `name` made fit to be one file or folder name: the forbidden characters removed (others, such
+// as , # @ ; ^, kept), leading and trailing dots and blanks trimmed, at most 128 characters;
+// `fallback` when nothing is left.
 juce::String cleanNameForPath(const juce::String& name, const juce::String& fallback);
