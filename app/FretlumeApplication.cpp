@@ -1,9 +1,12 @@
 #include "app/FretlumeApplication.h"
 
 #include "app/MainWindow.h"
+#include "app/QuitSequence.h"
 #include "app/TerminationSignals.h"
+#include "device/model/FL.h"
 #include "foundation/AppSettings.h"
 #include "foundation/Language.h"
+#include "ir/IRFlowRegistry.h"
 
 FretlumeApplication::FretlumeApplication() = default;
 
@@ -43,6 +46,7 @@ void FretlumeApplication::initialise(const juce::String&)
 
 void FretlumeApplication::shutdown()
 {
+    quitSequence = nullptr;
     mainWindow = nullptr;
     // Writes a change still waiting for its delayed save.
     getAppProperties().closeFiles();
@@ -63,7 +67,17 @@ void FretlumeApplication::systemRequestedQuit()
         new AsyncQuitRetrier();
         return;
     }
-    quit();
+    closeDown();
+}
+
+void FretlumeApplication::closeDown()
+{
+    if (quitSequence != nullptr)
+        return;
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    if (mainWindow != nullptr)
+        mainWindow->setVisible(false);
+    quitSequence = std::make_unique<QuitSequence>(FL::getInstance(), getIRFlowRegistry(), [] { quit(); });
 }
 
 FretlumeApplication::AsyncQuitRetrier::AsyncQuitRetrier()

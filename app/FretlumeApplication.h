@@ -5,6 +5,7 @@
 #include <memory>
 
 class MainWindow;
+class QuitSequence;
 class TerminationSignals;
 
 // The application object: opens the settings, settles the language of this run, shows the main
@@ -23,6 +24,9 @@ public:
     void shutdown() override;
     void anotherInstanceStarted(const juce::String& commandLine) override;
     void systemRequestedQuit() override;
+    // Quits over open dialogs: hides the main window at once, lets the pedal's close run off the
+    // message thread and ends the message loop when it is done. A second call does nothing.
+    void closeDown();
 
     // Asks the running application to quit again after 200 ms; deletes itself when it fires.
     class AsyncQuitRetrier : private juce::Timer
@@ -37,4 +41,5 @@ public:
 private:
     std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<MainWindow> mainWindow;
+    std::unique_ptr<QuitSequence> quitSequence;
 };

@@ -142,7 +142,7 @@ void MainContentComponent::showMessageDialog(const juce::String& title, const ju
 {
     auto show = [title, message, height] {
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        launchDialog(std::make_unique<FLDialogComponent>(message, true), title, height);
+        launchMessageDialog(message, title, height);
     };
     if (juce::MessageManager::getInstance()->isThisTheMessageThread())
         show();

@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/AppCommands.h"
+#include "app/FretlumeApplication.h"
 #include "app/MainContentComponent.h"
 #include "app/WindowActivation.h"
 #include "ui/FretlumeLookAndFeel.h"
@@ -72,6 +73,10 @@ juce::PopupMenu MainWindow::getMenuForIndex(int topLevelMenuIndex, const juce::S
 void MainWindow::menuItemSelected(int menuItemID, int)
 {
     // Quits at once, even over open dialogs, unlike the close button.
-    if (menuItemID == quitItemId)
+    if (menuItemID != quitItemId)
+        return;
+    if (auto* app = dynamic_cast<FretlumeApplication*>(juce::JUCEApplicationBase::getInstance()))
+        app->closeDown();
+    else
         juce::JUCEApplicationBase::quit();
 }

@@ -59,8 +59,6 @@ NavBarComponent::~NavBarComponent()
     ejectButton.removeListener(this);
     reloadButton.removeListener(this);
     irButton.removeListener(this);
-    if (ejectThread.joinable())
-        ejectThread.join();
 }
 
 void NavBarComponent::resized()
@@ -87,9 +85,7 @@ void NavBarComponent::buttonClicked(juce::Button* button)
         reloadButton.setEnabled(true);
         reloadButton.setToggleState(false, juce::dontSendNotification);
         // The exit commands take a while; the bar shows the result through the state changes.
-        if (ejectThread.joinable())
-            ejectThread.join();
-        ejectThread = std::thread([] { FL::getInstance().disconnect(); });
+        FL::getInstance().startDisconnect();
     }
     else if (button == &reloadButton)
     {

@@ -7,8 +7,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <thread>
-
 // The strip at the top of the main window: the pedal picture, Eject or Reload, the IR page
 // button and the logo. Eject disconnects the pedal and keeps it disconnected until Reload.
 // It also runs the new-version check whenever the update server delivers a fresh list.
@@ -45,8 +43,6 @@ private:
     HSImageButton irButton;
     juce::Image background;
     juce::Image logo;
-    // Runs Eject's disconnect; joined by the destructor, so no disconnect outlives the bar.
-    std::thread ejectThread;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(NavBarComponent)
 };

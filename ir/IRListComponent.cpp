@@ -157,15 +157,27 @@ juce::String IRListComponent::getCellText(int columnId, int row) const
 
 void IRListComponent::setCellText(int columnId, int row, const juce::String& text)
 {
-    if (columnId != nameColumn || row < 0)
+    if (columnId != nameColumn || row < 0 || row >= static_cast<int>(rows.size()))
         return;
-    device.renameIR(static_cast<uint16_t>(row), text.toStdString());
-    // The row shows what the pedal holds now: the new name, or the old one after a refusal.
-    const auto slots = device.getDeviceData().getIRSlots();
-    if (row < static_cast<int>(slots.size()) && row < static_cast<int>(rows.size()))
-        rows[static_cast<std::size_t>(row)].name = slots[static_cast<std::size_t>(row)];
+    renameSlot(*this, row, text);
+    // The cell goes back to the name the pedal holds until the pedal has taken the new one.
     updateContent();
     repaintRow(row);
+}
+
+void IRListComponent::editName(int row, const juce::String& text)
+{
+    scrollToEnsureRowIsOnscreen(row);
+    selectRow(row);
+    auto* cell = dynamic_cast<FLEditableLabelCellComponent*>(getCellComponent(nameColumn, row));
+    if (cell == nullptr || !cell->isEditableOnDoubleClick())
+        return;
+    cell->showEditor();
+    if (auto* editor = cell->getCurrentTextEditor())
+    {
+        editor->setText(text, false);
+        editor->selectAll();
+    }
 }
 
 int IRListComponent::getNumRows()

@@ -67,6 +67,10 @@ public:
     // The slot number as the table shows it: 001 for slot 0.
     static juce::String slotNumberText(int row);
 
+    // Opens the name editor of `row` holding `text`, all of it selected: how a name the pedal
+    // cannot show is asked for again after a load.
+    void editName(int row, const juce::String& text);
+
     // The row menu for a click on `row`; what choosing `itemId` does.
     juce::PopupMenu makeRowMenu(int row) const;
     void performRowMenuItem(int itemId);

@@ -63,9 +63,9 @@ juce::ValueTree IRPageComponent::findLibraryEntryOfSelectedSlot()
     const auto slotName = trimmedIRName(rows[static_cast<std::size_t>(row)].name);
     if (slotName.isEmpty())
         return {};
-    // A load gives the slot the entry's name cut and cleaned to the pedal's 20 characters.
+    // A load gives the slot the entry's name folded, cut and cleaned to the pedal's 20 characters.
     for (const auto& entry : collectIRNodes(library.getPool().getRoot()))
-        if (trimmedIRName(fitName(entry[IRPoolIds::name].toString().toStdString())) == slotName)
+        if (trimmedIRName(nameForPedal(entry[IRPoolIds::name].toString().toStdString())) == slotName)
             return entry;
     return {};
 }

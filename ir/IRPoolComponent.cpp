@@ -9,6 +9,7 @@
 #include "ui/LaunchDialog.h"
 
 #include <limits>
+#include <utility>
 
 namespace
 {
@@ -16,10 +17,8 @@ constexpr int headingHeight = 30;
 constexpr int headingColumnHeight = 35;
 constexpr int treeTop = 48;
 constexpr int treeLeft = 8;
-constexpr int messageDialogHeight = 124;
-// A long report (several files named) gets room for its lines.
-constexpr int maxMessageDialogHeight = 400;
-constexpr int messageLineHeight = 20;
+// How often the view looks whether its window is on the screen yet, to show a startup notice.
+constexpr int noticeCheckMs = 100;
 } // namespace
 
 bool IRPoolComponent::isLibraryDragDescription(const juce::var& description)
@@ -39,7 +38,18 @@ IRPoolComponent::IRPoolComponent(IRPoolFolders folders, juce::UndoManager& undoM
     addAndMakeVisible(treeView);
 
     // A damaged "IRPool.db" has been set aside by now; the user hears once where it went.
-    showFailure(deserialize());
+    startupNotice = deserialize();
+    if (startupNotice.failed())
+        startTimer(noticeCheckMs);
+}
+
+void IRPoolComponent::timerCallback()
+{
+    auto* window = getTopLevelComponent();
+    if (!isShowing() || window == nullptr || window->getPeer() == nullptr)
+        return;
+    stopTimer();
+    showFailure(std::exchange(startupNotice, juce::Result::ok()));
 }
 
 IRPoolComponent::~IRPoolComponent()
@@ -135,12 +145,18 @@ void IRPoolComponent::undo()
     applyEdit([&] { return pool.undo(); });
 }
 
+void IRPoolComponent::redo()
+{
+    applyEdit([&] { return pool.redo(); });
+}
+
 juce::PopupMenu IRPoolComponent::makeContextMenu(const juce::ValueTree& node)
 {
     juce::PopupMenu menu;
     menu.addItem(renameMenuItem, TRANS("Rename"));
     menu.addItem(deleteMenuItem, TRANS("Delete"));
     menu.addItem(undoMenuItem, TRANS("Undo"), pool.getUndoManager().canUndo());
+    menu.addItem(redoMenuItem, TRANS("Redo"), pool.getUndoManager().canRedo());
     menu.addItem(convertMenuItem, TRANS("Convert..."), node.hasType(IRPoolIds::ir));
     return menu;
 }
@@ -161,6 +177,7 @@ void IRPoolComponent::performMenuItem(int itemId, juce::ValueTree node)
     case renameMenuItem: showRenameDialog(node); break;
     case deleteMenuItem: deleteSelectedItems(); break;
     case undoMenuItem: undo(); break;
+    case redoMenuItem: redo(); break;
     case convertMenuItem: showConvertDialog(node); break;
     default: break;
     }
@@ -191,10 +208,7 @@ void IRPoolComponent::showFailure(const juce::Result& result)
 {
     if (result.wasOk())
         return;
-    const auto& message = result.getErrorMessage();
-    const int lines = juce::StringArray::fromLines(message).size();
-    const int height = juce::jmin(maxMessageDialogHeight, messageDialogHeight + (lines - 1) * messageLineHeight);
-    launchDialog(std::make_unique<FLDialogComponent>(message, true), TRANS("IR Pool"), height);
+    launchMessageDialog(result.getErrorMessage(), TRANS("IR Pool"));
 }
 
 void IRPoolComponent::paint(juce::Graphics& g)
@@ -213,6 +227,20 @@ void IRPoolComponent::resized()
 
 bool IRPoolComponent::keyPressed(const juce::KeyPress& key)
 {
+    // The keys of every editor: Ctrl+Z undoes, Ctrl+Shift+Z and Ctrl+Y redo (Cmd on a Mac).
+    const auto command = juce::ModifierKeys::commandModifier;
+    if (key == juce::KeyPress('z', command, 0))
+    {
+        undo();
+        return true;
+    }
+    if (key == juce::KeyPress('z', command | juce::ModifierKeys::shiftModifier, 0)
+        || key == juce::KeyPress('y', command, 0))
+    {
+        redo();
+        return true;
+    }
+
     // Deleting is left to the menu, so a stray key press cannot throw entries away.
     const auto modifiers = key.getModifiers();
     return key.getKeyCode() == juce::KeyPress::deleteKey && !modifiers.isShiftDown() && !modifiers.isCtrlDown()

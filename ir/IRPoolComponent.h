@@ -19,7 +19,8 @@ class IRPoolComponent : public juce::Component,
                         public Serializable,
                         public juce::DragAndDropContainer,
                         public FretlumeDeviceDelegate,
-                        public juce::ChangeBroadcaster
+                        public juce::ChangeBroadcaster,
+                        private juce::Timer
 {
 public:
     // Drag descriptions of library items: an entry, or anything else (a group).
@@ -33,11 +34,13 @@ public:
         renameMenuItem = 1,
         deleteMenuItem = 2,
         undoMenuItem = 3,
-        convertMenuItem = 4
+        convertMenuItem = 4,
+        redoMenuItem = 5
     };
 
     // Reads the library from the pool folder of `folders`; a damaged "IRPool.db" is set aside and
-    // the user told once where it went.
+    // the user told once where it went, as soon as the view's window is on the screen (a notice
+    // opened before would sit behind the main window and block it unseen).
     explicit IRPoolComponent(IRPoolFolders folders = IRPoolFolders::forCurrentUser(),
                              juce::UndoManager& undoManager = ::getUndoManager());
     ~IRPoolComponent() override;
@@ -65,6 +68,7 @@ public:
     void deleteSelectedItems();
     void rename(juce::ValueTree node, const juce::String& newName);
     void undo();
+    void redo();
 
     // The context menu for `node`, and what choosing its item `itemId` does. "Convert..." is
     // offered for an entry only.
@@ -92,8 +96,11 @@ private:
     // Runs a library operation keeping the open groups open, and shows what it reports.
     void applyEdit(const std::function<juce::Result()>& edit);
     void showFailure(const juce::Result& result);
+    // Shows the notice of the read at the start once the window is on the screen.
+    void timerCallback() override;
 
     juce::TreeView treeView;
+    juce::Result startupNotice = juce::Result::ok();
     // Only lends itself to the look and feel's drawing of the "IR Pool" heading; never shown.
     juce::TableHeaderComponent headingForDrawing;
     IRPool pool;

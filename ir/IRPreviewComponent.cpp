@@ -1,13 +1,15 @@
 #include "ir/IRPreviewComponent.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace
 {
 constexpr float margin = 8.0f;
 constexpr float textHeight = 18.0f;
-constexpr double lowestDb = -60.0;
-constexpr double highestDb = 12.0;
+// Relative to the response's peak: a resonant IR far above 0 dBFS is never cut flat.
+constexpr double lowestDb = -72.0;
+constexpr double highestDb = 0.0;
 
 const juce::Colour waveColour { 0xff4fc3f7 };
 const juce::Colour responseColour { 0xffffb74d };
@@ -107,6 +109,17 @@ void IRPreviewComponent::paintWaveform(juce::Graphics& g, juce::Rectangle<float>
     }
 }
 
+std::vector<juce::Point<float>> IRPreviewComponent::getResponsePoints(juce::Rectangle<float> area) const
+{
+    std::vector<juce::Point<float>> points;
+    if (!analysis || analysis->magnitudeDb.empty())
+        return points;
+    const auto peakDb = *std::max_element(analysis->magnitudeDb.begin(), analysis->magnitudeDb.end());
+    for (std::size_t i = 0; i < analysis->frequencies.size(); ++i)
+        points.push_back({ xOfFrequency(analysis->frequencies[i], area), yOfDb(analysis->magnitudeDb[i] - peakDb, area) });
+    return points;
+}
+
 void IRPreviewComponent::paintResponse(juce::Graphics& g, juce::Rectangle<float> area) const
 {
     g.setFont(juce::Font(11.0f));
@@ -136,10 +149,9 @@ void IRPreviewComponent::paintResponse(juce::Graphics& g, juce::Rectangle<float>
     g.drawRect(area);
 
     juce::Path response;
-    for (std::size_t i = 0; i < analysis->frequencies.size(); ++i)
+    for (const auto& point : getResponsePoints(area))
     {
-        const juce::Point<float> point { xOfFrequency(analysis->frequencies[i], area), yOfDb(analysis->magnitudeDb[i], area) };
-        if (i == 0)
+        if (response.isEmpty())
             response.startNewSubPath(point);
         else
             response.lineTo(point);

@@ -5,10 +5,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <optional>
+#include <vector>
 
 // The preview of an IR file: its facts in a line at the top, the waveform, and the magnitude
-// response (dB over a logarithmic axis from 20 Hz to 20 kHz). A file that cannot be read is not
-// an error dialog: the panel says why in place of the pictures.
+// response (dB relative to its peak, 0 dB at the top, over a logarithmic axis from 20 Hz to
+// 20 kHz). A file that cannot be read is not an error dialog: the panel says why in place of the
+// pictures.
 class IRPreviewComponent : public juce::Component
 {
 public:
@@ -23,6 +25,10 @@ public:
     juce::String getFactsText() const { return factsText; }
     juce::String getMessage() const { return message; }
     const std::optional<IRAnalysis>& getAnalysis() const { return analysis; }
+
+    // The magnitude response drawn into `area`, one point per analysed frequency: the peak at the
+    // top edge, whatever its level; empty without an analysis.
+    std::vector<juce::Point<float>> getResponsePoints(juce::Rectangle<float> area) const;
 
     void paint(juce::Graphics& g) override;
 

@@ -13,6 +13,7 @@
 #include "ui/FLDialogProgressbar.h"
 #include "ui/LaunchDialog.h"
 
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -63,6 +64,14 @@ struct Flow : public FretlumeDeviceDelegate
     const IRCancellableProgress::SharedFlag cancelled = std::make_shared<std::atomic<bool>>(false);
 };
 
+// Shows the message dialog of a failed flow from any thread, titled "Error" unless said otherwise.
+void showFailureLater(const juce::String& failure, const juce::String& title = TRANS("Error"))
+{
+    juce::MessageManager::callAsync([failure, title] {
+        launchMessageDialog(failure, title, dialogHeight);
+    });
+}
+
 // Sleeps up to `milliseconds`; false when a stop was asked for.
 bool pauseUnlessStopped(int milliseconds, const std::atomic<bool>& stop)
 {
@@ -78,8 +87,9 @@ bool pauseUnlessStopped(int milliseconds, const std::atomic<bool>& stop)
 // The end of every worker run, on the worker thread. Only the flow's own progress dialog is
 // closed: a message the main window shows meanwhile (a full storage) stays, and is not replaced
 // by the flow's own failure message. `title` heads the message: an error unless said otherwise.
+// `thenOnList` runs on the message thread after the list was rebuilt.
 void finishWorker(Flow& flow, const juce::String& failure, const std::atomic<bool>& stop,
-                  const juce::String& title = TRANS("Error"))
+                  const juce::String& title = TRANS("Error"), std::function<void(IRListComponent&)> thenOnList = {})
 {
     flow.updater->finish();
     const bool goOn = pauseUnlessStopped(fullBarPauseMs, stop);
@@ -94,9 +104,13 @@ void finishWorker(Flow& flow, const juce::String& failure, const std::atomic<boo
         return;
 
     auto refreshed = std::make_shared<juce::WaitableEvent>();
-    const bool posted = juce::MessageManager::callAsync([list = flow.list, device = &flow.device, refreshed] {
+    const bool posted = juce::MessageManager::callAsync([list = flow.list, device = &flow.device, refreshed, thenOnList] {
         if (list != nullptr && device->getState() == DeviceState::Connected)
+        {
             list->refreshFromDevice();
+            if (thenOnList)
+                thenOnList(*list);
+        }
         refreshed->signal();
     });
     // The message thread may be waiting for this flow to end (quitting): never wait for it then.
@@ -105,9 +119,7 @@ void finishWorker(Flow& flow, const juce::String& failure, const std::atomic<boo
             return;
 
     if (failure.isNotEmpty() && !flow.storageFull)
-        juce::MessageManager::callAsync([failure, title] {
-            launchDialog(std::make_unique<FLDialogComponent>(failure, true), title, dialogHeight);
-        });
+        showFailureLater(failure, title);
 }
 
 struct LoadItem
@@ -118,12 +130,23 @@ struct LoadItem
     bool fit = false; // send a copy fitted to the pedal instead of the file itself
 };
 
+// The name a load gives its slot: a name the pedal cannot show (a Japanese one) would arrive as
+// blanks, so the slot gets a stand-in that the user is then asked to change.
+std::string nameToSend(const LoadItem& item)
+{
+    if (!isNameUnshowable(item.name))
+        return item.name;
+    const auto standIn = showableName(item.name);
+    return standIn.empty() ? "IR " + IRListComponent::slotNumberText(item.slot).toStdString() : standIn;
+}
+
 // Loads `item`, through a fitted temporary copy when asked; false with `reason` on failure.
 bool loadItem(FL& device, const LoadItem& item, std::string& reason)
 {
     const auto slot = static_cast<uint16_t>(item.slot);
+    const auto name = nameToSend(item);
     if (!item.fit)
-        return device.loadIR(slot, item.file, item.name, reason);
+        return device.loadIR(slot, item.file, name, reason);
     // The copy goes to a temporary file: the user's own file is never changed.
     const juce::TemporaryFile fitted(".wav");
     if (const auto result = fitToPedal(item.file, fitted.getFile(), FL::maxIRFileBytes); result.failed())
@@ -131,7 +154,7 @@ bool loadItem(FL& device, const LoadItem& item, std::string& reason)
         reason = result.getErrorMessage().toStdString();
         return false;
     }
-    return device.loadIR(slot, fitted.getFile(), item.name, reason);
+    return device.loadIR(slot, fitted.getFile(), name, reason);
 }
 
 void startLoad(IRListComponent& list, std::vector<LoadItem> items)
@@ -143,6 +166,7 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items)
                                        items.size() > 1);
     getIRFlowRegistry().start([flow, items = std::move(items)](const IRFlowRegistry::StopFlag& stop) {
         juce::String failure;
+        std::function<void(IRListComponent&)> askForName;
         std::size_t i = 0;
         // Cancel is looked at only here, between files: a file being sent always arrives whole.
         for (; i < items.size() && !*stop && !*flow->cancelled; ++i)
@@ -156,11 +180,16 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items)
                 failure = TRANS("Invalid IR data.");
                 break;
             }
+            // The first slot that got a stand-in name opens its name editor, prefilled, at the end.
+            if (!askForName && isNameUnshowable(items[i].name))
+                askForName = [slot = items[i].slot, standIn = nameToSend(items[i])](IRListComponent& list) {
+                    list.editName(slot, juce::String::fromUTF8(standIn.c_str()));
+                };
         }
         if (failure.isEmpty() && i < items.size() && *flow->cancelled)
             return finishWorker(*flow, makeLoadCancelledNotice(static_cast<int>(i), static_cast<int>(items.size())),
-                                *stop, programTitle());
-        finishWorker(*flow, failure, *stop);
+                                *stop, programTitle(), askForName);
+        finishWorker(*flow, failure, *stop, TRANS("Error"), askForName);
     });
     list.deselectAllRows();
     list.resetDragState();
@@ -227,20 +256,20 @@ void startDelete(IRListComponent& list, std::vector<int> slots)
     auto flow = std::make_shared<Flow>(list, TRANS("Deleting IRs..."), static_cast<int>(slots.size()),
                                        IRProgressUpdater::deleteTicksPerItem, IRProgressUpdater::deletePeriodMs);
     getIRFlowRegistry().start([flow, slots = std::move(slots)](const IRFlowRegistry::StopFlag& stop) {
-        juce::String failure;
+        // A slot the pedal refuses (a protected one) does not stop the others; every refusal is
+        // told, with its slot, in one message instead of passing for done.
+        juce::StringArray failed;
         for (std::size_t i = 0; i < slots.size() && !*stop; ++i)
         {
             flow->updater->setIndex(static_cast<int>(i));
             std::string reason;
             if (!flow->device.deleteIR(static_cast<uint16_t>(slots[i]), reason))
             {
-                // A failed delete is told, with the slot, instead of passing for done.
-                failure = TRANS("The IR in slot %s could not be deleted.")
-                              .replace("%s", IRListComponent::slotNumberText(slots[i]));
-                break;
+                diagnosticLog("Deleting the IR in slot %d failed: %s", slots[i], reason.c_str());
+                failed.add(IRListComponent::slotNumberText(slots[i]));
             }
         }
-        finishWorker(*flow, failure, *stop);
+        finishWorker(*flow, makeDeleteFailure(failed), *stop);
     });
     list.deselectAllRows();
 }
@@ -264,6 +293,27 @@ void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::
     checkAndStartLoad(list, std::move(items));
 }
 
+void renameSlot(IRListComponent& list, int slot, const juce::String& name)
+{
+    auto& device = list.getDevice();
+    getIRFlowRegistry().start([&device, target = juce::Component::SafePointer<IRListComponent>(&list), slot,
+                               name = name.toStdString()](const IRFlowRegistry::StopFlag& stop) {
+        std::string reason;
+        const bool renamed = device.renameIR(static_cast<uint16_t>(slot), name, reason);
+        if (*stop)
+            return;
+        // The row shows what the pedal holds now: the new name, or the old one after a refusal.
+        juce::MessageManager::callAsync([target, &device] {
+            if (target != nullptr && device.getState() == DeviceState::Connected)
+                target->refreshFromDevice();
+        });
+        if (renamed)
+            return;
+        diagnosticLog("Renaming slot %d to \"%s\" failed: %s", slot, name.c_str(), reason.c_str());
+        showFailureLater(TRANS("The IR in slot %s could not be renamed.").replace("%s", IRListComponent::slotNumberText(slot)));
+    });
+}
+
 juce::String makeLoadCancelledNotice(int loaded, int total)
 {
     return TRANS("%1 of %2 IRs loaded.").replace("%1", juce::String(loaded)).replace("%2", juce::String(total));
@@ -274,6 +324,15 @@ juce::String makeFitQuestion(const juce::StringArray& fileNames)
     return TRANS("These files are longer than the pedal takes, and only their beginning would arrive: %s. "
                  "Send copies fitted to the pedal instead? Your files are not changed.")
         .replace("%s", fileNames.joinIntoString(", "));
+}
+
+juce::String makeDeleteFailure(const juce::StringArray& failedSlots)
+{
+    if (failedSlots.isEmpty())
+        return {};
+    if (failedSlots.size() == 1)
+        return TRANS("The IR in slot %s could not be deleted.").replace("%s", failedSlots[0]);
+    return TRANS("The IRs in slots %s could not be deleted.").replace("%s", failedSlots.joinIntoString(", "));
 }
 
 juce::String makeDeleteQuestion(const juce::StringArray& names, const juce::String& language)

@@ -4,14 +4,17 @@
 
 class IRListComponent;
 
-// The flows that change the IRs in the pedal, started by the slot list. Loads and deletions show
+// The flows that change the IRs in the pedal, started by the slot list. All run on workers of
+// getIRFlowRegistry(), so the message thread never waits for the pedal. Loads and deletions show
 // a progress dialog and run on a detached worker thread of getIRFlowRegistry(); at the end the
 // dialog closes, the list is rebuilt from the device model and a failure is shown. All are
 // called on the message thread and return at once.
 
 // Loads the files into consecutive slots from `firstSlot`, each under its file name; the first
 // failure stops the rest ("Invalid IR data."). A load of several files can be cancelled: it stops
-// after the file being sent and tells how many were loaded.
+// after the file being sent and tells how many were loaded. A name the pedal cannot show (see
+// isNameUnshowable) is replaced by what it can show of it (or "IR" and the slot number), and the
+// first such slot's name editor opens with it at the end, for the user to choose a name.
 void loadFilesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files, int firstSlot);
 
 // As loadFilesIntoSlots, each file under the library entry's name of the same index.
@@ -28,8 +31,15 @@ juce::String makeFitQuestion(const juce::StringArray& fileNames);
 // What a load stopped with Cancel says: how many of its files reached the pedal.
 juce::String makeLoadCancelledNotice(int loaded, int total);
 
+// Renames the slot's IR on a worker of getIRFlowRegistry(), without a progress dialog: the row
+// keeps the old name until the pedal has taken the new one, and a refusal is shown as a failure.
+void renameSlot(IRListComponent& list, int slot, const juce::String& name);
+
 // Asks whether to delete the IRs of the selected rows that hold one, and deletes them after OK.
 void deleteSelectedSlots(IRListComponent& list);
+
+// What a delete tells about the slots (as the list numbers them) the pedal refused; empty for none.
+juce::String makeDeleteFailure(const juce::StringArray& failedSlots);
 
 // The question deleteSelectedSlots asks for these slot names in the interface language `language`.
 juce::String makeDeleteQuestion(const juce::StringArray& names, const juce::String& language);

@@ -105,7 +105,14 @@ void ServerConnection::runMonitor()
 {
     const bool initial = isServerReachable();
     if (!initial)
+    {
+        // A configured site that cannot be reached (no network, a certificate not trusted) is
+        // kept in the error list; without one the program is quietly offline.
+        if (options.webSiteUrl.isNotEmpty() && !stopRequested)
+            addError("Server connection: " + options.webSiteUrl.toStdString()
+                     + " could not be reached; the cached version list is used");
         workers->start([this] { loadAppVersionsFromCache(); });
+    }
 
     bool previous = initial;
     for (bool first = true;; first = false)
@@ -153,7 +160,9 @@ void ServerConnection::fetchAppVersionsOnline()
     }
     catch (...)
     {
-        diagnosticLog("Server connection: list fetch failed (%s); using the cache", describe(std::current_exception()).c_str());
+        const auto reason = describe(std::current_exception());
+        addError("Server connection: the version list could not be fetched (" + reason + "); the cached list is used");
+        diagnosticLog("Server connection: list fetch failed (%s); using the cache", reason.c_str());
         try
         {
             workers->start([this] { loadAppVersionsFromCache(); });

@@ -43,6 +43,9 @@ struct SimulatedPedalPorts::Core
     int disconnectAt = 0;
     int corruptReplyAt = 0;
     int corruptReceivedAt = 0;
+    int refuseAt = 0;
+    uint8_t refusalStatus = 0;
+    bool silent = false;
 
     Core(SimulatedPedal p, bool pluggedIn) : pedal(std::move(p)), plugged(pluggedIn) {}
 
@@ -66,7 +69,7 @@ struct SimulatedPedalPorts::Core
     void receive(const juce::MidiMessage& message, uint64_t portGeneration)
     {
         std::lock_guard guard(lock);
-        if (! isLive(portGeneration))
+        if (! isLive(portGeneration) || silent)
             return;
 
         const int k = ++received;
@@ -84,6 +87,11 @@ struct SimulatedPedalPorts::Core
         }
         if (k == dropAt)
             replies.clear();
+        if (k == refuseAt)
+        {
+            const uint8_t refusal[] = { 0xF0, 0x52, 0x00, 0x6E, 0x00, refusalStatus, 0xF7 };
+            replies.assign(1, juce::MidiMessage(refusal, static_cast<int>(sizeof(refusal))));
+        }
         if (k == corruptReplyAt && ! replies.empty())
         {
             // Copy-assigned: JUCE's move assignment of a MidiMessage leaks the data it replaces.
@@ -308,10 +316,23 @@ void SimulatedPedalPorts::corruptReceived(int k)
     core->corruptReceivedAt = core->received + k;
 }
 
+void SimulatedPedalPorts::refuseWithStatus(int k, uint8_t status)
+{
+    std::lock_guard guard(core->lock);
+    core->refuseAt = core->received + k;
+    core->refusalStatus = status;
+}
+
+void SimulatedPedalPorts::setSilent(bool stopsAnswering)
+{
+    std::lock_guard guard(core->lock);
+    core->silent = stopsAnswering;
+}
+
 void SimulatedPedalPorts::clearFaults()
 {
     std::lock_guard guard(core->lock);
-    core->dropAt = core->disconnectAt = core->corruptReplyAt = core->corruptReceivedAt = 0;
+    core->dropAt = core->disconnectAt = core->corruptReplyAt = core->corruptReceivedAt = core->refuseAt = 0;
 }
 
 void SimulatedPedalPorts::triggerReconnectHw()

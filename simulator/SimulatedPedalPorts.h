@@ -57,7 +57,11 @@ public:
     // A transmission error on the way in: message k reaches the pedal with the lowest bit of
     // its middle byte flipped (inside the packed data of a file chunk, so its check fails).
     void corruptReceived(int k);
+    // The pedal refuses message k: its only answer is a status reply carrying `status`.
+    void refuseWithStatus(int k, uint8_t status);
     void clearFaults();
+    // A pedal that has stopped answering: its ports stay, what is sent to it is lost unanswered.
+    void setSilent(bool stopsAnswering);
 
     // Pedal-initiated messages, queued like replies.
     void triggerReconnectHw();

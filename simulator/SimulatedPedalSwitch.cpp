@@ -11,15 +11,17 @@ bool isSimulatedPedalSelected()
 
 namespace
 {
-// The simulated pedal, and the cable that the file named by the environment pulls.
+// The simulated pedal, the cable that the file named by the environment pulls, and the file
+// that makes the pedal stop answering.
 class SwitchedSimulatedPedal : private juce::Thread
 {
 public:
     SwitchedSimulatedPedal()
         : juce::Thread("Simulated pedal cable"),
-          unpluggedMarker(juce::SystemStats::getEnvironmentVariable("CABVAULT_SIMULATED_PEDAL_UNPLUGGED", {}))
+          unpluggedMarker(juce::SystemStats::getEnvironmentVariable("CABVAULT_SIMULATED_PEDAL_UNPLUGGED", {})),
+          silentMarker(juce::SystemStats::getEnvironmentVariable("CABVAULT_SIMULATED_PEDAL_SILENT", {}))
     {
-        if (unpluggedMarker.isNotEmpty())
+        if (unpluggedMarker.isNotEmpty() || silentMarker.isNotEmpty())
             startThread();
     }
 
@@ -30,12 +32,16 @@ public:
                                                                           SimulatedPedalPorts::portName) };
 
 private:
+    static bool markerExists(const juce::String& marker)
+    {
+        return marker.isNotEmpty() && juce::File::getCurrentWorkingDirectory().getChildFile(marker).exists();
+    }
+
     void run() override
     {
-        const auto marker = juce::File::getCurrentWorkingDirectory().getChildFile(unpluggedMarker);
         while (!threadShouldExit())
         {
-            const bool unplugged = marker.exists();
+            const bool unplugged = markerExists(unpluggedMarker);
             if (unplugged == ports.isPluggedIn())
             {
                 if (unplugged)
@@ -43,11 +49,13 @@ private:
                 else
                     ports.plug();
             }
+            ports.setSilent(markerExists(silentMarker));
             wait(100);
         }
     }
 
     const juce::String unpluggedMarker;
+    const juce::String silentMarker;
 };
 } // namespace
 

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libsoxr-dev
   xvfb xauth libxtst6 fonts-dejavu-core fonts-noto-cjk fonts-ipafont-gothic
+  openssl curl ca-certificates
 )
 
 missing=()

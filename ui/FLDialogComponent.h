@@ -5,7 +5,8 @@
 #include <memory>
 
 // The content of a message dialog: a centred, word-wrapped message and, when asked for, an OK
-// button that ends the enclosing dialog with result 1.
+// button below it that ends the enclosing dialog with result 1. A word too wide for a line (a
+// long path) is broken, after a folder separator where it can be.
 class FLDialogComponent : public juce::Component, public juce::Button::Listener
 {
 public:
@@ -16,13 +17,24 @@ public:
     // The OK button, or nullptr when the dialog has none.
     juce::Button* getOkButton() const noexcept { return okButton.get(); }
 
+    // The height that shows the whole message above the button at `width`.
+    int getFittingHeight(int width) const;
+
     void paint(juce::Graphics& g) override;
     void resized() override;
     void buttonClicked(juce::Button* button) override;
 
 private:
+    juce::TextLayout layOut(float width) const;
+
     juce::String message;
     std::unique_ptr<juce::TextButton> okButton;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FLDialogComponent)
 };
+
+// Shows `message` with an OK button in a dialog (launchDialog) at least `minimumHeight` tall and
+// as tall as its text needs, within the screen; returns at once.
+juce::Component::SafePointer<juce::DialogWindow> launchMessageDialog(const juce::String& message,
+                                                                     const juce::String& title,
+                                                                     int minimumHeight = 124);

@@ -1,9 +1,23 @@
 #include "ui/LaunchDialog.h"
 
+namespace
+{
+// The first visible top-level window other than `dialog`: the main window, opened first.
+juce::Component* findMainWindow(const juce::Component* dialog)
+{
+    for (int i = 0; i < juce::TopLevelWindow::getNumTopLevelWindows(); ++i)
+        if (auto* window = juce::TopLevelWindow::getTopLevelWindow(i);
+            window != dialog && window->isShowing() && dynamic_cast<juce::DocumentWindow*>(window) != nullptr
+            && dynamic_cast<juce::DialogWindow*>(window) == nullptr)
+            return window;
+    return nullptr;
+}
+} // namespace
+
 juce::Component::SafePointer<juce::DialogWindow> launchDialog(std::unique_ptr<juce::Component> content,
                                                               const juce::String& title, int height)
 {
-    constexpr int width = 352;
+    constexpr int width = dialogWidth;
     content->setSize(width, height);
 
     juce::DialogWindow::LaunchOptions options;
@@ -20,7 +34,10 @@ juce::Component::SafePointer<juce::DialogWindow> launchDialog(std::unique_ptr<ju
     window->setTitleBarButtonsRequired(0, false);
     window->setTitleBarHeight(24);
     window->setContentComponentSize(width, height);
-    window->centreWithSize(window->getWidth(), window->getHeight());
+    if (auto* mainWindow = findMainWindow(window))
+        window->centreAroundComponent(mainWindow, window->getWidth(), window->getHeight());
+    else
+        window->centreWithSize(window->getWidth(), window->getHeight());
     window->enterModalState(true, nullptr, true);
     return window;
 }

@@ -27,6 +27,7 @@ struct CatalogueEntry
     std::vector<std::string_view> requests;
     std::vector<std::string_view> replies;
     HandlerKind handler;
+    int repeatRepliesFrom = -1; // see Command::repeatRepliesFrom
 };
 
 using enum HandlerKind;
@@ -59,12 +60,12 @@ const std::vector<CatalogueEntry> commandList = {
                                            { "52 xx 6E 60 05 xx",
                                              "52 00 6E 60 23 +",
                                              "52 xx 6E 60 05 xx",
-                                             "52 00 6E 60 21 xx xx xx xx xx" }, file },
+                                             "52 00 6E 60 21 xx xx xx xx xx" }, file, 1 },
     { "FX Param Info",           0x6404,   { "52 00 6E 64 04",
                                              "52 00 6E 64 05" },
                                            { "52 00 6E 00 xx",
                                              "52 xx 6E 64 06 +",
-                                             "52 xx 6E 64 07" }, effect },
+                                             "52 xx 6E 64 07" }, effect, 1 },
     { "Respondence Send",        0xf00032, { "52 00 6E 00 xx" },                     {}, none },
     { "App Screen Change",       0xf00022, { "52 00 6E 64 22 xx" },                  { "52 00 6E 00 xx" }, none },
     { "Songlist Name Request",   0xf00018, { "52 00 6E 64 18 xx xx xx xx" },         { "52 00 6E 64 19 +" }, system },
@@ -185,8 +186,10 @@ const Command::Handler& handlerFor(HandlerKind kind, const CommandHandlers& hand
 
 Command makeCommand(const CatalogueEntry& entry, const CommandHandlers& handlers)
 {
-    return Command(std::string(entry.name), entry.id, parseTemplates(entry.requests), parseTemplates(entry.replies),
-                   handlerFor(entry.handler, handlers));
+    Command command(std::string(entry.name), entry.id, parseTemplates(entry.requests), parseTemplates(entry.replies),
+                    handlerFor(entry.handler, handlers));
+    command.repeatRepliesFrom = entry.repeatRepliesFrom;
+    return command;
 }
 } // namespace
 

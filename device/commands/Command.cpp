@@ -22,6 +22,7 @@ Command::Command(const Command& other)
       id(other.id),
       requests(other.requests),
       replies(other.replies),
+      repeatRepliesFrom(other.repeatRepliesFrom),
       state(other.state.load()),
       handler(other.handler),
       name(other.name),
@@ -128,7 +129,13 @@ bool Command::processReply(const juce::MidiMessage& message, bool& completed)
 
     nextReplyIndex = std::min<uint32_t>(nextReplyIndex, static_cast<uint32_t>(replies.size() - 1));
     if (!replies[nextReplyIndex].matches(message))
-        return false;
+    {
+        const auto repeatFrom = static_cast<uint32_t>(repeatRepliesFrom);
+        if (repeatRepliesFrom < 0 || repeatFrom >= nextReplyIndex || !replies[repeatFrom].matches(message))
+            return false;
+        nextReplyIndex = repeatFrom;
+        nextRequestIndex = repeatFrom + 1;
+    }
 
     ++nextReplyIndex;
     if (nextReplyIndex < replies.size() || hasMoreRequestsThanReplies())

@@ -100,6 +100,10 @@ public:
     const uint64_t id;
     std::vector<SysExMessage> requests;
     std::vector<SysExMessage> replies;
+    // The reply that starts a part the pedal may repeat (the effects of "FX Param Info", the
+    // writes of a pushed file), or -1. When the reply expected next does not match but this one
+    // does, the run goes back to it: reply r unlocks request r + 1 as on the first pass.
+    int repeatRepliesFrom = -1;
     std::atomic<CommandState> state { CommandState::Idle };
     Handler handler;
     const std::string name;

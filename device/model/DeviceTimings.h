@@ -13,4 +13,5 @@ struct DeviceTimings
     int replyWaitMs = 5000;      // "Start IR Load" and "FFS Unlink"
     int fileWriteWaitMs = 10000; // a whole "FFS Write" transfer, and "FFS Flush"
     int storageWaitMs = 30000;   // "Analyze IR" and "IR Delete": the pedal works on its storage
+    int stopCloseMs = 1500;      // the whole close once the model stops (the program quits)
 };

@@ -2,6 +2,9 @@
 
 #include "device/commands/Catalogue.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace
 {
 CommandRequest makeRequest(uint64_t id, uint32_t timeoutMs = 5000)
@@ -21,10 +24,10 @@ FL::FL(MidiPortProvider& ports, DeviceTimings deviceTimings, juce::File pushedFi
 
 FL::~FL()
 {
-    stopWorkers();
-    closeConnection(true);
-    // No reply may reach the handlers once this part of the object is gone.
+    // Sends the exit commands and closes within the stop's bounded time, which also bounds a
+    // close an eject is running; no reply may reach the handlers once this part is gone.
     stop();
+    stopWorkers();
 }
 
 bool FL::start()
@@ -91,6 +94,27 @@ void FL::disconnect()
     closeConnection(true);
 }
 
+void FL::stop()
+{
+    using namespace std::chrono;
+    const auto now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    int64_t unset = 0;
+    stopDeadlineMs.compare_exchange_strong(unset, now + timings.stopCloseMs);
+    // A close already running (an eject) must not keep its long waits: its command ends now.
+    getCommandManager().cancelCurrent();
+    KoroDevice::stop();
+}
+
+int FL::closeWaitMs(int wanted) const
+{
+    using namespace std::chrono;
+    const auto deadline = stopDeadlineMs.load();
+    if (deadline == 0)
+        return wanted;
+    const auto left = deadline - duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+    return static_cast<int>(std::clamp<int64_t>(left, 0, wanted));
+}
+
 void FL::closeConnection(bool sendExitCommands)
 {
     if (getState() == DeviceState::Closed)
@@ -104,8 +128,10 @@ void FL::closeConnection(bool sendExitCommands)
     {
         try
         {
-            sendCommandStrict(makeRequest(CommandId::exitAsyncMode, 10000));
-            sendCommandStrict(makeRequest(CommandId::exitSyncMode, 10000));
+            // The pedal relies on these; one that answers does so in milliseconds.
+            for (const auto id : { CommandId::exitAsyncMode, CommandId::exitSyncMode })
+                if (const int waitMs = closeWaitMs(10000); waitMs > 0)
+                    sendCommandStrict(makeRequest(id, static_cast<uint32_t>(waitMs)));
         }
         catch (const std::exception&)
         {
@@ -115,9 +141,9 @@ void FL::closeConnection(bool sendExitCommands)
     if (getState() == DeviceState::Closed)
         return;
 
-    while (!getCommandManager().isQueueEmpty())
-        std::this_thread::sleep_for(std::chrono::milliseconds(timings.queueCheckMs));
-    std::this_thread::sleep_for(std::chrono::milliseconds(timings.closeSettleMs));
+    while (!getCommandManager().isQueueEmpty() && closeWaitMs(timings.queueCheckMs) > 0)
+        std::this_thread::sleep_for(std::chrono::milliseconds(closeWaitMs(timings.queueCheckMs)));
+    std::this_thread::sleep_for(std::chrono::milliseconds(closeWaitMs(timings.closeSettleMs)));
     releasePorts();
 }
 

@@ -35,6 +35,9 @@ public:
     ~FL() override;
 
     bool start() override;
+    // Closes within timings.stopCloseMs, also when the pedal no longer answers: the exit commands
+    // and the wait for the queue get what is left of that time.
+    void stop() override;
     void connect(std::function<void(bool success)> done) override;
     void disconnect() override;
     void setState(int newState) override;
@@ -65,6 +68,9 @@ public:
 
 private:
     using Notification = void (FretlumeDeviceDelegate::*)();
+    // `wanted`, or less once the model stops: what is left until the close must be done.
+    int closeWaitMs(int wanted) const;
+
     void notify(Notification notification);
 
     CommandHandlers makeHandlers();
@@ -91,6 +97,8 @@ private:
     DeviceData data;
     std::atomic<bool> started { false };
     std::mutex closeLock;
+    // When a stopping model's close must be done, in steady-clock milliseconds; 0 before stop().
+    std::atomic<int64_t> stopDeadlineMs { 0 };
     // One file transfer at a time: its state lives in the one "FFS Write" command.
     std::mutex fileTransferLock;
     const juce::File pushedFilesFolder;

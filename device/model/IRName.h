@@ -14,5 +14,24 @@ inline constexpr const char* irNameCharacters =
 // blank (so each byte of a multi-byte UTF-8 letter becomes one blank).
 std::string fitName(const std::string& name);
 
+// `name` (UTF-8) with accented Latin letters folded to their base letters (Ü to U, ß to ss),
+// other characters as they are; the device model folds every name before fitName.
+std::string foldAccents(const std::string& name);
+
+// The name the pedal keeps for `name`: folded, then fitted.
+std::string nameForPedal(const std::string& name);
+
+// True when the pedal cannot show `name`: once folded, nothing it accepts is left, or most of the
+// characters that fit into its 20 bytes would turn into blanks (a Japanese name). Such a name is
+// not sent as it is: the application asks for another, the command-line tool refuses it.
+bool isNameUnshowable(const std::string& name);
+
+// `name` folded, without the characters the pedal lacks and with blanks collapsed: a stand-in
+// for a name it cannot show, offered for the user to change; may be empty.
+std::string showableName(const std::string& name);
+
+// Which characters the pedal accepts, for the messages that refuse or question a name.
+juce::String describeIRNameCharacters();
+
 // A name as the pedal keeps it, without the blanks that pad it to 20 bytes: what the user sees.
 juce::String trimmedIRName(const std::string& name);

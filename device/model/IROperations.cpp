@@ -66,7 +66,7 @@ bool FL::renameIR(uint16_t slot, const std::string& name, std::string& failure)
 {
     try
     {
-        const auto fitted = fitName(name);
+        const auto fitted = nameForPedal(name);
         CommandRequest analyze;
         analyze.id = CommandId::analyzeIr;
         analyze.timeoutMs = static_cast<uint32_t>(timings.storageWaitMs);

@@ -70,6 +70,11 @@ void KoroDevice::disconnect()
     releasePorts();
 }
 
+void KoroDevice::startDisconnect()
+{
+    workers.start([this] { disconnect(); });
+}
+
 int KoroDevice::getState() const
 {
     return state.load();
@@ -96,6 +101,10 @@ Command& KoroDevice::sendCommand(const CommandRequest& request)
 {
     try
     {
+        // A worker still busy when the model stopped must not wait for a pedal nobody listens to.
+        if (stopping && getState() == DeviceState::Closed)
+            throw std::runtime_error("ERROR executing command : the device model has stopped - "
+                                     + std::to_string(request.id));
         return commandManager.execute(request);
     }
     catch (const std::exception& e)
@@ -152,21 +161,20 @@ void KoroDevice::postCommand(const CommandRequest& request)
     }
 }
 
+// MidiManager guards its ports itself: a send never meets a port being taken away.
 void KoroDevice::sendMidiMessage(const juce::MidiMessage& message)
 {
-    const std::lock_guard guard(sendLock);
     midiManager.send(message);
 }
 
 void KoroDevice::releasePorts()
 {
     hold = true;
-    // Nothing may still be sending when the ports close: stop the running command first.
+    // Nothing may still be sending when the ports close: stop the running command first. No
+    // lock of this object is held here: closing waits for a delivery in progress, whose handler
+    // may send.
     commandManager.cancelCurrent();
-    {
-        const std::lock_guard guard(sendLock);
-        midiManager.close();
-    }
+    midiManager.close();
     setState(DeviceState::Closed);
     commandManager.cancelCurrent();
 }

@@ -34,13 +34,16 @@ public:
     // Opens the ports (on the message thread) unless connected; the base never calls `done`.
     virtual void connect(std::function<void(bool success)> done);
     virtual void disconnect();
+    // disconnect() on a counted worker of the model; returns at once (the Eject button).
+    void startDisconnect();
     virtual int getState() const;
     virtual bool isConnected() const;
     virtual void printErrors();
     virtual void setState(int newState);
 
     // Runs the command and waits for it. Throws std::runtime_error (its text also joins the error
-    // list) unless it completed: "ERROR executing command : <name> - <state>".
+    // list) unless it completed: "ERROR executing command : <name> - <state>". Once stopped and
+    // closed, throws at once.
     Command& sendCommand(const CommandRequest& request);
     // As sendCommand, then also throws when no reply arrived or the last reply is a status reply
     // reporting an error ("ERROR in command response : <name> - <status text>").
@@ -58,8 +61,7 @@ protected:
     // The reply template the command accepted last, holding its bytes; null before any reply.
     static const SysExMessage* lastReply(const Command& command);
 
-    // Closes the ports: cancels the running command, waits for a send in progress, sets the hold
-    // flag and the state Closed.
+    // Closes the ports: cancels the running command, sets the hold flag and the state Closed.
     void releasePorts();
     void restartPolling();
     void clearHold() { hold = false; }
@@ -87,10 +89,6 @@ private:
     std::atomic<bool> stopping { false };
     std::atomic<bool> hold { false };
     bool portsPresent = false; // message thread only
-
-    // Held while a message goes out and while the ports close, so a close never pulls the port
-    // from under a send.
-    std::mutex sendLock;
 
     std::mutex stopLock;
     std::condition_variable stopSignal;

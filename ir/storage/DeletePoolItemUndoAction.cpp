@@ -4,6 +4,7 @@
 #include "ir/storage/IRPoolNodes.h"
 #include "ir/storage/IRPoolUndoManager.h"
 #include "ir/storage/PoolFileNames.h"
+#include "ir/storage/TextFill.h"
 
 namespace
 {
@@ -42,8 +43,8 @@ bool DeletePoolItemUndoAction::perform()
     const auto bin = folders.getDeletionFolder();
     if (const auto created = bin.createDirectory(); created.failed())
     {
-        problems.add(describe(node) + " was not deleted: the folder \"" + bin.getFullPathName()
-                     + "\" could not be created: " + created.getErrorMessage());
+        problems.add(fillIn(TRANS("%1 was not deleted: the folder \"%2\" could not be created: %3"),
+                            { describe(node), bin.getFullPathName(), created.getErrorMessage() }));
         return false;
     }
 
@@ -58,9 +59,11 @@ bool DeletePoolItemUndoAction::perform()
     {
         auto rollback = juce::Result::ok();
         moveNamed(movedFileNames, bin, pool, rollback);
-        problems.add(describe(node) + " was not deleted: " + result.getErrorMessage()
-                     + (rollback.failed() ? "; putting back the files already moved failed too: " + rollback.getErrorMessage()
-                                          : juce::String()));
+        auto problem = fillIn(TRANS("%1 was not deleted: %2"), { describe(node), result.getErrorMessage() });
+        if (rollback.failed())
+            problem << "; " << fillIn(TRANS("putting back the files already moved failed too: %1"),
+                                      { rollback.getErrorMessage() });
+        problems.add(problem);
         movedFileNames.clear();
         return false;
     }
@@ -81,8 +84,8 @@ bool DeletePoolItemUndoAction::undo()
         // Reporting and keeping the entry deleted is better than showing an entry without its file.
         auto rollback = juce::Result::ok();
         moveNamed(restored, pool, bin, rollback);
-        problems.add(describe(node) + " was not restored: " + result.getErrorMessage() + ". Its files stay in \""
-                     + bin.getFullPathName() + "\" until the program closes."
+        problems.add(fillIn(TRANS("%1 was not restored: %2. Its files stay in \"%3\" until the program closes."),
+                            { describe(node), result.getErrorMessage(), bin.getFullPathName() })
                      + (rollback.failed() ? " " + rollback.getErrorMessage() : juce::String()));
         return true;
     }

@@ -2,6 +2,7 @@
 
 #include "ir/storage/FileTransfer.h"
 #include "ir/storage/IRPoolUndoManager.h"
+#include "ir/storage/TextFill.h"
 
 DummyFileCreateUndoAction::DummyFileCreateUndoAction(juce::File file, juce::File folder, juce::StringArray& problemList)
     : createdFile(std::move(file)), deletionFolder(std::move(folder)), problems(problemList)
@@ -16,7 +17,8 @@ bool DummyFileCreateUndoAction::perform()
     if (const auto moved = moveReplacing(deletionFolder.getChildFile(createdFile.getFileName()), createdFile);
         moved.failed())
     {
-        problems.add("The import of \"" + createdFile.getFileName() + "\" could not be redone: " + moved.getErrorMessage());
+        problems.add(fillIn(TRANS("The import of \"%1\" could not be redone: %2"),
+                            { createdFile.getFileName(), moved.getErrorMessage() }));
         return false;
     }
     parked = false;
@@ -31,8 +33,8 @@ bool DummyFileCreateUndoAction::undo()
     if (moved.wasOk())
         moved = moveReplacing(createdFile, deletionFolder.getChildFile(createdFile.getFileName()));
     if (moved.failed())
-        problems.add("The copy \"" + createdFile.getFullPathName() + "\" of an undone import stays in the pool folder: "
-                     + moved.getErrorMessage());
+        problems.add(fillIn(TRANS("The copy \"%1\" of an undone import stays in the pool folder: %2"),
+                            { createdFile.getFullPathName(), moved.getErrorMessage() }));
     else
         parked = true;
     return true;

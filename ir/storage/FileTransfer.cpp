@@ -1,5 +1,7 @@
 #include "ir/storage/FileTransfer.h"
 
+#include "ir/storage/TextFill.h"
+
 #include <filesystem>
 
 namespace
@@ -10,11 +12,12 @@ std::filesystem::path toPath(const juce::File& file)
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
 
-juce::Result failure(const char* verb, const juce::File& source, const juce::File& target,
+// `text` is a translated message with the source, the target and the system's reason.
+juce::Result failure(const juce::String& text, const juce::File& source, const juce::File& target,
                      const std::error_code& error)
 {
-    return juce::Result::fail(juce::String(verb) + " \"" + source.getFullPathName() + "\" to \""
-                              + target.getFullPathName() + "\" failed: " + error.message());
+    return juce::Result::fail(
+        fillIn(text, { source.getFullPathName(), target.getFullPathName(), juce::String(error.message()) }));
 }
 } // namespace
 
@@ -22,7 +25,7 @@ juce::Result moveReplacing(const juce::File& source, const juce::File& target)
 {
     std::error_code error;
     std::filesystem::rename(toPath(source), toPath(target), error);
-    return error ? failure("Moving", source, target, error) : juce::Result::ok();
+    return error ? failure(TRANS("Moving \"%1\" to \"%2\" failed: %3"), source, target, error) : juce::Result::ok();
 }
 
 juce::Result copyToNewFile(const juce::File& source, const juce::File& target)
@@ -33,5 +36,5 @@ juce::Result copyToNewFile(const juce::File& source, const juce::File& target)
         return juce::Result::ok();
     if (error != std::errc::file_exists)
         target.deleteFile();
-    return failure("Copying", source, target, error);
+    return failure(TRANS("Copying \"%1\" to \"%2\" failed: %3"), source, target, error);
 }

@@ -7,6 +7,7 @@
 #include "ir/storage/IRPoolNodes.h"
 #include "ir/storage/PoolFileNames.h"
 #include "ir/storage/SerializeAction.h"
+#include "ir/storage/TextFill.h"
 
 IRPool::IRPool(IRPoolFolders poolFolders, juce::UndoManager& manager)
     : folders(std::move(poolFolders)), undoManager(manager), root(makePoolRoot())
@@ -34,8 +35,8 @@ juce::Result IRPool::deserialize()
     if (const auto created = folders.getPoolFolder().createDirectory(); created.failed())
     {
         root = makePoolRoot();
-        return juce::Result::fail("The IR library folder \"" + folders.getPoolFolder().getFullPathName()
-                                  + "\" could not be created: " + created.getErrorMessage());
+        return juce::Result::fail(fillIn(TRANS("The IR library folder \"%1\" could not be created: %2"),
+                                         { folders.getPoolFolder().getFullPathName(), created.getErrorMessage() }));
     }
     auto read = readPoolDatabase(folders.getDatabaseFile());
     root = read.root;
@@ -49,12 +50,14 @@ juce::Result IRPool::copyIntoPool(const juce::File& source, juce::File& copy) co
 {
     copy = juce::File();
     if (!source.hasFileExtension("wav"))
-        return juce::Result::fail("\"" + source.getFullPathName() + "\" was not imported: it is not a WAV file");
+        return juce::Result::fail(
+            fillIn(TRANS("\"%1\" was not imported: it is not a WAV file"), { source.getFullPathName() }));
     const auto stamp = juce::String(juce::Time::currentTimeMillis());
     const auto target = folders.getPoolFolder().getNonexistentChildFile(
         source.getFileNameWithoutExtension() + "-" + stamp, ".wav", false);
     if (const auto copied = copyToNewFile(source, target); copied.failed())
-        return juce::Result::fail("\"" + source.getFullPathName() + "\" was not imported: " + copied.getErrorMessage());
+        return juce::Result::fail(
+            fillIn(TRANS("\"%1\" was not imported: %2"), { source.getFullPathName(), copied.getErrorMessage() }));
     copy = target;
     return juce::Result::ok();
 }
@@ -124,7 +127,7 @@ juce::Result IRPool::moveItems(const juce::Array<juce::ValueTree>& nodes, juce::
 {
     problems.clear();
     if (!target.isValid() || isIRNode(target) || !(target == root || target.isAChildOf(root)))
-        return juce::Result::fail("Items can only be moved into the library or one of its groups");
+        return juce::Result::fail(TRANS("Items can only be moved into the library or one of its groups"));
     undoManager.beginNewTransaction();
     // Nodes go in from the last to the first at one index, which keeps their order; "at the
     // end" is made an index for the same reason.
@@ -149,7 +152,7 @@ juce::Result IRPool::rename(juce::ValueTree node, const juce::String& newName)
 {
     problems.clear();
     if (!node.isAChildOf(root))
-        return juce::Result::fail("Only entries and groups of the library can be renamed");
+        return juce::Result::fail(TRANS("Only entries and groups of the library can be renamed"));
     if (node[IRPoolIds::name].toString() == newName)
         return juce::Result::ok();
     undoManager.beginNewTransaction();
@@ -238,8 +241,8 @@ juce::File IRPool::exportForDrag(const juce::Array<juce::ValueTree>& selectedNod
     exportFolder.deleteRecursively();
     if (const auto created = exportFolder.createDirectory(); created.failed())
     {
-        outcome = juce::Result::fail("The folder \"" + exportFolder.getFullPathName() + "\" could not be created: "
-                                     + created.getErrorMessage());
+        outcome = juce::Result::fail(
+            fillIn(TRANS("The folder \"%1\" could not be created: %2"), { exportFolder.getFullPathName(), created.getErrorMessage() }));
         return {};
     }
 
@@ -255,7 +258,7 @@ juce::File IRPool::exportForDrag(const juce::Array<juce::ValueTree>& selectedNod
             folderName = cleanNameForPath(selectedNodes.getFirst()[IRPoolIds::name], folderName);
         offered = exportFolder.getChildFile(folderName);
         if (const auto created = offered.createDirectory(); created.failed())
-            failures.add("The folder \"" + offered.getFullPathName() + "\" could not be created: " + created.getErrorMessage());
+            failures.add(fillIn(TRANS("The folder \"%1\" could not be created: %2"), { offered.getFullPathName(), created.getErrorMessage() }));
         int number = 0;
         for (const auto& element : collectSelectedIRs(selectedNodes))
             for (const auto& ir : element.getNumChildren() > 0 ? collectIRNodes(element) : juce::Array<juce::ValueTree>{element})

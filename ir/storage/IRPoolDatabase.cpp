@@ -2,6 +2,7 @@
 
 #include "ir/storage/FileTransfer.h"
 #include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/TextFill.h"
 #include "ir/storage/ValueTreeStreamCheck.h"
 
 namespace
@@ -44,12 +45,13 @@ PoolDatabaseRead readPoolDatabase(const juce::File& databaseFile)
 
     const auto copy = makeDamagedCopyName(databaseFile);
     const auto moved = moveReplacing(databaseFile, copy);
-    auto problem = "The IR library file \"" + databaseFile.getFullPathName() + "\" could not be read (" + why + "). ";
+    auto problem = fillIn(TRANS("The IR library file \"%1\" could not be read (%2)."), { databaseFile.getFullPathName(), why })
+                   + " ";
     if (moved.wasOk())
-        problem << "It was moved to \"" << copy.getFullPathName() << "\" and a new library was started.";
+        problem << fillIn(TRANS("It was moved to \"%1\" and a new library was started."), { copy.getFullPathName() });
     else
-        problem << "It could not be moved aside (" << moved.getErrorMessage()
-                << "), so changes to the new library are not saved.";
+        problem << fillIn(TRANS("It could not be moved aside (%1), so changes to the new library are not saved."),
+                          { moved.getErrorMessage() });
     return {makePoolRoot(), problem, moved.wasOk() ? copy : juce::File(), moved.wasOk()};
 }
 
@@ -58,11 +60,12 @@ juce::Result writePoolDatabase(const juce::ValueTree& root, const juce::File& da
     const auto temporary = databaseFile.getSiblingFile(databaseFile.getFileName() + ".saving");
     const auto fail = [&](const juce::String& why) {
         temporary.deleteFile();
-        return juce::Result::fail("Saving the IR library to \"" + databaseFile.getFullPathName() + "\" failed: " + why);
+        return juce::Result::fail(
+            fillIn(TRANS("Saving the IR library to \"%1\" failed: %2"), { databaseFile.getFullPathName(), why }));
     };
 
     if (!temporary.deleteFile())
-        return fail("the old temporary file \"" + temporary.getFullPathName() + "\" could not be removed");
+        return fail(fillIn(TRANS("the old temporary file \"%1\" could not be removed"), { temporary.getFullPathName() }));
     {
         juce::FileOutputStream out(temporary, 16384);
         if (out.failedToOpen())

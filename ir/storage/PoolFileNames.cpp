@@ -16,8 +16,11 @@ juce::File resolvePlainChild(const juce::File& folder, const juce::String& filen
 
 juce::String cleanNameForPath(const juce::String& name, const juce::String& fallback)
 {
-    const auto cleaned = juce::File::createLegalFileName(name)
-                             .trimCharactersAtStart(". ")
-                             .trimCharactersAtEnd(". ");
+    constexpr int maximumLength = 128;
+    juce::String kept;
+    for (const auto c : name)
+        if (c >= 0x20 && c != 0x7F && !juce::String(forbiddenFileNameCharacters).containsChar(c))
+            kept << juce::String::charToString(c);
+    const auto cleaned = kept.substring(0, maximumLength).trimCharactersAtStart(". ").trimCharactersAtEnd(". ");
     return cleaned.isEmpty() ? fallback : cleaned;
 }

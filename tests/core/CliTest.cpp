@@ -59,6 +59,9 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
     writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
     // Its header declares more data than the pedal takes: it loads only as a fitted copy.
     writeTestWav(folder.get().getChildFile("long.wav"), 600000);
+    // "Ünïcödé Straße ☃"
+    const juce::String accented = juce::CharPointer_UTF8("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb6" "d" "\xc3\xa9"
+                                                         " Stra" "\xc3\x9f" "e " "\xe2\x98\x83");
     struct Case
     {
         juce::StringArray args;
@@ -68,6 +71,9 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
         { { "load", "61", path("cab.wav"), "Loaded Cab", "then", "slots" }, " 61  user     Loaded Cab" },
         { { "--fit", "load", "62", path("long.wav"), "Fitted Cab", "then", "slots" }, " 62  user     Fitted Cab" },
         { { "rename", "50", "Renamed", "then", "slots" }, " 50  user     Renamed" },
+        // Accented letters arrive as their base letters; the snowman, which the pedal lacks, as a blank.
+        { { "rename", "52", accented, "then", "slots" }, " 52  user     Unicode Strasse" },
+        { { "--as-is", "load", "63", path("cab.wav"), "Short Cab", "then", "slots" }, " 63  user     Short Cab" },
         { { "empty", "51", "then", "slots" }, " 51  user     (empty)" },
         { { "empty", "54", "then", "slots" }, " 54  user     (empty)" },
     };
@@ -104,7 +110,14 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
         { { "empty", "3", "then", "empty", "50" }, 1, "Slot 3 is a factory slot: the user slots are 50 to 99" },
         { { "load", "100", path("cab.wav"), "X" }, 1, "Slot 100 does not exist" },
         { { "load", "60", path("gone.wav"), "X" }, 1, "no such file" },
-        { { "load", "60", path("long.wav"), "X" }, 1, "IR data size is too large" },
+        // Cut to the pedal's size its header would claim more sound than arrives: refused
+        // unless asked for, and then the pedal itself refuses it after its "Analyze IR".
+        { { "load", "60", path("long.wav"), "X" }, 2, "the pedal takes: --fit sends a copy trimmed to fit, --as-is" },
+        { { "--as-is", "load", "60", path("long.wav"), "X" }, 1, "IR data size is too large" },
+        { { "--fit", "--as-is", "slots" }, 2, "--fit and --as-is exclude each other" },
+        { { "rename", "50", juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e IR")) }, 2,
+          "The pedal cannot show the name" },
+        { { "rename", "50", juce::String(juce::CharPointer_UTF8("\xe2\x98\x83")) }, 2, "The pedal shows only the letters A to Z" },
         { { "load", "60", path("noise.wav"), "X" }, 1, "noise.wav\" is not a WAV file" },
         { { "rename", "50", "  " }, 2, "The IR name is empty" },
         { { "rename", "57", "X" }, 1, "Slot 57 is empty: there is no IR to rename" },

@@ -354,3 +354,49 @@ TEST_F(CommandManagerTest, FollowUpRequestsKeepTheWireOrder)
     for (std::size_t i = 0; i < sent.size(); ++i)
         ASSERT_EQ(sent[i], oneRound[i % oneRound.size()]) << "message " << i;
 }
+
+TEST_F(CommandManagerTest, ACallerThreadExecuteAndQueuedRequestsKeepOneOrderOnTheWire)
+{
+    // A caller finding the manager idle runs its command on its own thread; what is queued
+    // meanwhile waits for it, and a caller arriving while those run queues behind them.
+    ports.setLatency(100);
+    auto songs = request(CommandId::songlistNameRequest, { 0x00, 0x00, 0x64, 0x00 });
+    std::thread first([&] { EXPECT_NO_THROW(manager.execute(songs)); });
+    ASSERT_TRUE(waitUntil([&] { return delegate->sentMessages().size() == 1; }));
+    const auto queuedA = request(CommandId::enterAsyncMode);
+    const auto queuedB = request(CommandId::enterSyncMode);
+    manager.enqueue(queuedA);
+    manager.enqueue(queuedB);
+    first.join();
+    EXPECT_EQ(outcome(songs, 0ms), CommandState::Completed);
+    const auto late = request(CommandId::exitSyncMode);
+    EXPECT_NO_THROW(manager.execute(late));
+    EXPECT_EQ(outcome(queuedA, 0ms), CommandState::Completed) << "the late caller ran before what was queued";
+    EXPECT_EQ(outcome(queuedB, 0ms), CommandState::Completed);
+
+    const std::vector<std::string> expected { "F0 52 00 6E 64 18 00 00 64 00 F7", "F0 52 00 6E 52 F7",
+                                              "F0 52 00 6E 50 F7", "F0 52 00 6E 51 F7" };
+    EXPECT_EQ(delegate->sentMessages(), expected);
+}
+
+TEST_F(CommandManagerTest, AStatusReplyTheRunningCommandDoesNotExpectGoesToRespondenceAndClockIsIgnored)
+{
+    // "Songlist Name Request" waits for its data reply; a status reply and MIDI clock arrive first.
+    ports.setLatency(200);
+    const auto songs = request(CommandId::songlistNameRequest, { 0x00, 0x00, 0x64, 0x00 });
+    manager.enqueue(songs);
+    ASSERT_TRUE(waitUntil([&] { return manager.getCurrent() != nullptr; }));
+    const auto* running = manager.getCurrent();
+
+    manager.handleIncomingMidiMessage(nullptr, midiFromHex("F8"));
+    EXPECT_TRUE(handledNames().empty()) << "MIDI clock reached a command";
+    manager.handleIncomingMidiMessage(nullptr, midiFromHex("F0 52 00 6E 00 0A F7"));
+    EXPECT_EQ(handledNames(), std::vector<std::string> { "Respondence" });
+    EXPECT_EQ(manager.getCurrent(), running) << "the running command goes on";
+
+    EXPECT_EQ(outcome(songs), CommandState::Completed);
+    EXPECT_EQ(handledNames().back(), "Songlist Name Request") << "its own reply still reaches it";
+    const auto handledBefore = handledNames().size();
+    manager.handleIncomingMidiMessage(nullptr, midiFromHex("F8"));
+    EXPECT_EQ(handledNames().size(), handledBefore) << "MIDI clock with nothing running is ignored too";
+}

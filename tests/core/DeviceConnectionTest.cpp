@@ -1,5 +1,6 @@
 #include "device/model/FL.h"
 #include "device/model/IRName.h"
+#include "support/ScopedTempFolder.h"
 #include "support/SimulatedDevice.h"
 #include "support/Watchdog.h"
 
@@ -7,6 +8,7 @@
 
 #include <mutex>
 #include <set>
+#include <vector>
 
 // The device model's connection lifecycle against the simulated pedal, with a 20 ms poll and no
 // start-up pause. Each test names the fault it injects.
@@ -48,6 +50,56 @@ private:
     FL& fl;
     std::mutex lock;
     std::set<int> states;
+};
+
+// A device model on a simulated pedal that records every state it is set to, in order, on the
+// thread that sets it (notifications run on threads of their own and may overtake each other).
+class StateRecordingDevice
+{
+public:
+    StateRecordingDevice() { device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName }); }
+
+    std::vector<int> statesSet() { return device.statesSet(); }
+
+    SimulatedPedalPorts ports { SimulatedDevice::makePedal() };
+    ScopedTempFolder pushedFiles;
+
+    class RecordingFL : public FL
+    {
+    public:
+        using FL::FL;
+        ~RecordingFL() override
+        {
+            stop();
+            stopWorkers();
+        }
+
+        void setState(int newState) override
+        {
+            {
+                const std::lock_guard guard(lock);
+                states.push_back(newState);
+            }
+            FL::setState(newState);
+        }
+        std::vector<int> statesSet()
+        {
+            const std::lock_guard guard(lock);
+            return states;
+        }
+
+    private:
+        std::mutex lock;
+        std::vector<int> states;
+    };
+    RecordingFL device { ports, fastDeviceTimings(), pushedFiles.get() };
+
+    int pedalReceived(const std::string& name)
+    {
+        int count = 0;
+        ports.withPedal([&](SimulatedPedal& p) { count = p.timesReceived(name); });
+        return count;
+    }
 };
 } // namespace
 
@@ -94,6 +146,39 @@ TEST(DeviceConnection, RefusesAnotherModelAndRetries)
     EXPECT_EQ(sim.pedalReceived("Enter Async mode"), 0);
     EXPECT_EQ(sim.pedalReceived("Exit Async mode"), 0) << "another model is closed without exit commands";
     EXPECT_NE(sim.device.getState(), DeviceState::Connected);
+}
+
+TEST(DeviceConnection, NoIdentityReplyFailsAndTheNextPollTriesAgain)
+{
+    // Fault: the pedal's answer to the first "Identity" is lost; it times out after 5 s.
+    Watchdog watchdog(60s);
+    StateRecordingDevice sim;
+    sim.ports.dropReplyTo(1);
+
+    sim.device.start();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return sim.device.getState() == DeviceState::Connected; }, 30s))
+        << "no retry on the next poll";
+    const std::vector<int> expected { DeviceState::Idle, DeviceState::Failed, DeviceState::Connecting,
+                                      DeviceState::Connected };
+    EXPECT_EQ(sim.statesSet(), expected) << "never identified: back to Idle, Failed, then a new try";
+    EXPECT_EQ(sim.pedalReceived("Identity"), 2);
+}
+
+TEST(DeviceConnection, ARefusedStepOfTheSequenceGoesBackThenFailsAndIsRetried)
+{
+    // Fault: the pedal refuses "Enter Async mode" (message 2, after "Identity") with status 0x0A.
+    Watchdog watchdog(60s);
+    StateRecordingDevice sim;
+    sim.ports.refuseWithStatus(2, 0x0A);
+
+    sim.device.start();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return sim.device.getState() == DeviceState::Connected; }, 30s))
+        << "no retry on the next poll";
+    const std::vector<int> expected { DeviceState::Connecting, DeviceState::Idle, DeviceState::Failed,
+                                      DeviceState::Connecting, DeviceState::Connected };
+    EXPECT_EQ(sim.statesSet(), expected) << "Connecting, back to the state before, Failed; then a new try";
+    EXPECT_EQ(sim.pedalReceived("Identity"), 2);
+    EXPECT_EQ(sim.pedalReceived("Enter Async mode"), 2);
 }
 
 TEST(DeviceConnection, UnplugClosesWithoutExitCommands)

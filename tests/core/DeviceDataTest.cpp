@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 // What the device model reads from the pedal's own messages, the IR name rules and the file
 // names it accepts from the pedal: outside input that must never index past a buffer or a folder.
 
@@ -98,6 +100,33 @@ TEST(IRName, FitsTwentyAllowedBytes)
         EXPECT_EQ(fitName(name), fitted) << name;
 }
 
+TEST(IRName, AccentsAreFoldedAndANameThePedalCannotShowIsKnown)
+{
+    const struct
+    {
+        const char* name;
+        const char* forPedal;
+        bool unshowable;
+    } cases[] = {
+        { "Caf\xC3\xA9", "Cafe                ", false },
+        { "\xC3\x9C" "ber Stra\xC3\x9F" "e", "Uber Strasse        ", false },
+        { "\xC3\x86ther \xC5\x81\xC3\xB3" "d\xC5\xBA", "AEther Lodz         ", false },
+        { "Cab \xE2\x98\x83", "Cab                 ", false }, // one sign lost of four
+        { "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "                    ", true },
+        { "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E IR", "          IR        ", true }, // most lost
+        { "   ", "                    ", true },
+        { "A very long name that the pedal cuts \xE6\x97\xA5", "A very long name tha", false }, // cut, not lost
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(nameForPedal(c.name), c.forPedal);
+        EXPECT_EQ(isNameUnshowable(c.name), c.unshowable);
+    }
+    EXPECT_EQ(showableName("\xE6\x97\xA5\xE6\x9C\xAC  IR \xC3\x9C" "ber \xE2\x98\x83 4x12 "), "IR Uber 4x12");
+    EXPECT_EQ(showableName("\xE6\x97\xA5\xE6\x9C\xAC"), "");
+}
+
 TEST(PushedFileName, StaysInsideItsFolder)
 {
     const juce::File folder("/tmp/pedal-files");
@@ -155,6 +184,65 @@ TEST(PushedFile, IsWrittenUnderACleanNameInsideItsFolder)
     ASSERT_TRUE(pumpMessagesUntil([&] { return !sim.device.getErrors().empty(); }, std::chrono::seconds(5)));
     EXPECT_NE(sim.device.getErrors().back().find("not a usable file name"), std::string::npos);
     EXPECT_EQ(folder.findChildFiles(juce::File::findFilesAndDirectories, true).size(), 2) << "EffectIcons/_a.svg only";
+}
+
+TEST(PushedFile, OfSeveralChunksArrivesWholeFromTheSimulatedPedal)
+{
+    // Fault: only the first write of a push was taken; the second did not match and the file was
+    // cut short after a 5 s time-out.
+    Watchdog watchdog(std::chrono::seconds(60));
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+    std::vector<uint8_t> contents(2000);
+    for (std::size_t i = 0; i < contents.size(); ++i)
+        contents[i] = static_cast<uint8_t>((i * 7 + i / 256) & 0xFF);
+
+    sim.ports.pushFile("CAB.KD2", contents);
+    const auto destination = pushedFileDestination(sim.pushedFiles.get(), "CAB.KD2");
+    ASSERT_TRUE(destination.has_value());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !sim.pedal<bool>([](SimulatedPedal& p) { return p.isPushing(); }); },
+                                  std::chrono::seconds(20)));
+    const auto results = sim.pedal<std::vector<int32_t>>([](SimulatedPedal& p) { return p.getPushResults(); });
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0], 0) << "the close was answered with a failure";
+    juce::MemoryBlock written;
+    ASSERT_TRUE(destination->loadFileAsData(written));
+    ASSERT_EQ(written.getSize(), contents.size());
+    EXPECT_EQ(std::memcmp(written.getData(), contents.data(), contents.size()), 0);
+    EXPECT_TRUE(sim.device.getCommandManager().findCommand(CommandId::rewriteEffects)->getState()
+                == CommandState::Completed);
+}
+
+TEST(DeviceData, FxParamInfoReadsEveryEffectOfARun)
+{
+    // The pedal's scan notice makes the model ask; its replies are fed through the reply path:
+    // the status, three effects, then the closing message.
+    Watchdog watchdog(std::chrono::seconds(30));
+    SimulatedDevice sim(SimulatedDevice::makePedal());
+    auto& manager = sim.device.getCommandManager();
+    const auto* info = manager.findCommand(CommandId::fxParamInfo);
+    manager.handleIncomingMidiMessage(nullptr, sysEx({ 0x52, 0x00, 0x6E, 0x64, 0x1C }));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return manager.getCurrent() == info; }, std::chrono::seconds(5)));
+
+    const auto effect = [](std::string name) {
+        std::vector<uint8_t> bytes { 0x52, 0x00, 0x6E, 0x64, 0x06 };
+        name.resize(14, ' ');
+        bytes.insert(bytes.end(), name.begin(), name.end());
+        bytes.insert(bytes.end(), { 0x01, 0x02, 0x03 }); // parameters this program does not read
+        return sysEx(bytes);
+    };
+    for (const auto& message : { sysEx({ 0x52, 0x00, 0x6E, 0x00, 0x00 }), effect("IR Greenback"), effect("Delay"),
+                                 effect("IR Vintage"), sysEx({ 0x52, 0x00, 0x6E, 0x64, 0x07 }) })
+        manager.handleIncomingMidiMessage(nullptr, message);
+
+    ASSERT_TRUE(pumpMessagesUntil([&] { return manager.getCurrent() == nullptr; }, std::chrono::seconds(5)));
+    EXPECT_EQ(info->getState(), CommandState::Completed);
+    const auto effects = sim.device.getDeviceData().getEffects();
+    ASSERT_EQ(effects.size(), 3u);
+    EXPECT_EQ(effects[0].name.rfind("IR Greenback", 0), 0u);
+    EXPECT_EQ(effects[1].name.rfind("Delay", 0), 0u);
+    EXPECT_EQ(effects[2].name.rfind("IR Vintage", 0), 0u);
+    EXPECT_EQ(effects[2].category, "IR");
 }
 
 TEST(DeviceData, IREffectsAreNumberedForTheWholeRun)

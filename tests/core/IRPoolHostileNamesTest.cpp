@@ -47,6 +47,8 @@ TEST(IRPoolHostileNames, NamesAreCleanedBeforeTheyBecomePaths)
         {"C:\\Windows\\x", "CWindowsx"},
         {" . ", "IR"},
         {"a?b*c\"d<e>f|g", "abcdefg"},
+        {"4x12, SM57 #2 @room; ^up", "4x12, SM57 #2 @room; ^up"}, // allowed in file names: kept
+        {"tab\there\x7f", "tabhere"},
         {"", "IR"},
     };
     for (const auto& [name, cleaned] : cases)

@@ -2,6 +2,7 @@
 #include "online/ServerConnection.h"
 #include "online/UpdateCheck.h"
 #include "support/LocalHttpServer.h"
+#include "support/LocalTlsServer.h"
 #include "support/ScopedTempFolder.h"
 #include "support/Watchdog.h"
 
@@ -167,7 +168,7 @@ TEST_F(ServerConnectionTest, FreshListRaisesTheNoticeOnlyForANewerVersionAndOnly
     {
         const char* listed;
         int notices;
-    } cases[] = { { "1.0.0.17", 1 }, { "1.0.0.16", 0 }, { "1.0.0.9", 0 }, { "1.1", 0 } };
+    } cases[] = { { "1.0.0.17", 1 }, { "1.0.0.16", 0 } }; // the full rules: UpdateCheck's table
 
     for (const auto& c : cases)
     {
@@ -432,4 +433,30 @@ TEST_F(ServerConnectionTest, LanguageComesFromTheListeners)
     quiet.addListener(&japanese);
     EXPECT_FALSE(quiet.isEnglish());
     quiet.removeListener(&japanese);
+}
+
+TEST_F(ServerConnectionTest, AnHttpsServerWhoseCertificateTheSystemDoesNotTrustIsRefusedAndTheCacheStays)
+{
+    LocalTlsServer server;
+    ASSERT_TRUE(server.isRunning()) << server.getFailure();
+    server.serve(listPath, listWith("1.0.0.17"));
+    seedCache(listWith("1.0.0.15"));
+
+    // The server itself works: a client given its certificate fetches the list over TLS.
+    juce::ChildProcess trusting;
+    ASSERT_TRUE(trusting.start(juce::StringArray { "curl", "-sS", "--max-time", "20", "--cacert",
+                                                   server.getCertificate().getFullPathName(), server.getRoot() + listPath }));
+    EXPECT_EQ(trusting.readAllProcessOutput().toStdString(), listWith("1.0.0.17"));
+
+    start(fastOptions(server.getRoot()));
+    ASSERT_TRUE(reaches(ServerStatus::Unreachable));
+    ASSERT_TRUE(eventually([&] { return connection->getAppRecord().appVersionWin == "1.0.0.15"; }))
+        << "the cached list was not used";
+    EXPECT_TRUE(eventually([&] { return getDeviceStarts() == 1; }));
+    const auto errors = connection->getErrors();
+    ASSERT_FALSE(errors.empty()) << "the refused server was not logged";
+    EXPECT_NE(errors.front().find(server.getRoot().toStdString()), std::string::npos) << errors.front();
+    EXPECT_EQ(recorder->getListUpdates(), 0) << "nothing came from the untrusted server";
+    EXPECT_EQ(cacheFile().loadFileAsString().toStdString().find("1.0.0.17"), std::string::npos)
+        << "the cached list was replaced";
 }

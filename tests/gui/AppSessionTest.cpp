@@ -1,10 +1,13 @@
 #include "ShellTestSupport.h"
+#include "WidgetTestSupport.h"
 
 #include "gui/RunningApp.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
 #include <thread>
 #include <unistd.h>
 
@@ -110,4 +113,71 @@ TEST_F(AppSession, TheLanguageChosenInThePreferencesTakesEffectAfterARestart)
         << "the preferences' title is not in Japanese";
     EXPECT_EQ(app.quit(), 0);
     EXPECT_EQ(app.settings().getValue("language"), "ja");
+}
+
+TEST_F(AppSession, ADamagedLibraryIsToldInANoticeOnTopOfTheWindowWithItsTextInside)
+{
+    const auto database = home.get().getChildFile("Documents/Cabvault for VT-60CX+/ImpulseResponses/IRPool.db");
+    ASSERT_TRUE(database.getParentDirectory().createDirectory());
+    ASSERT_TRUE(database.replaceWithText("not a library"));
+
+    RunningApp app(home.get());
+    ASSERT_TRUE(app.waitForWindow(60s)) << "the main window did not show";
+    ASSERT_TRUE(app.waitForDialog("IR Pool", true)) << "no notice";
+    auto& display = app.getDisplay();
+    const auto notices = display.findWindows("IR Pool", app.getPid());
+    ASSERT_EQ(notices.size(), 1u);
+    const auto notice = notices.front();
+    ASSERT_TRUE(pollUntil([&] { return !app.windowStack().empty() && app.windowStack().back() == notice; }, 10s))
+        << "the notice is not the topmost window";
+
+    // The text (light blue on the dark dialog) stays inside the dialog and above its OK button,
+    // which sits 16 px above the bottom edge and is 26 px high.
+    const auto picture = display.grab(notice);
+    ASSERT_TRUE(picture.isValid());
+    saveArtefactImage(picture, "app-damaged-library-notice.png");
+    const juce::Colour textColour { 0xFFD4ECF3 };
+    const int buttonTop = picture.getHeight() - 16 - 26;
+    const juce::Rectangle<int> button { picture.getWidth() / 2 - 30, buttonTop, 60, 26 };
+    int textBottom = 0, textLeft = picture.getWidth(), textRight = 0;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (!button.contains(x, y) && isCloseTo(picture.getPixelAt(x, y), textColour))
+            {
+                textBottom = std::max(textBottom, y);
+                textLeft = std::min(textLeft, x);
+                textRight = std::max(textRight, x);
+            }
+    EXPECT_GT(textBottom, 0) << "no text found";
+    EXPECT_LT(textBottom, buttonTop) << "the text runs under the OK button";
+    EXPECT_GT(textLeft, 2);
+    EXPECT_LT(textRight, picture.getWidth() - 3) << "the text runs past the edge";
+    EXPECT_EQ(app.quit(), 0);
+}
+
+TEST_F(AppSession, WithASilentPedalTheMenusQuitAndTheCloseButtonEndTheProgramWithinThreeSeconds)
+{
+    // Kept open for the whole test: an X server that loses its last client forgets the names.
+    X11Display protocolNames;
+    protocolNames.announceCloseProtocol();
+    for (const auto* way : { "menu", "close button" })
+    {
+        SCOPED_TRACE(way);
+        RunningApp app(home.get());
+        ASSERT_TRUE(app.waitForWindow(60s)) << "the main window did not show";
+        ASSERT_TRUE(connects(app)) << "the pedal's slots did not appear";
+        ASSERT_TRUE(app.silentMarker.create().wasOk());
+        // The simulated cable looks at the marker every 100 ms.
+        std::this_thread::sleep_for(500ms);
+
+        const auto asked = std::chrono::steady_clock::now();
+        ASSERT_TRUE(juce::String(way) == "menu" ? app.chooseQuitFromTheMenu() : app.pressCloseButton());
+        const auto exitCode = app.waitForExit(30s);
+        const auto took = std::chrono::steady_clock::now() - asked;
+        std::cout << "[ quit     ] " << way << ", silent pedal: exited after "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+        EXPECT_EQ(exitCode, 0);
+        EXPECT_LT(took, 3s);
+        app.silentMarker.deleteFile();
+    }
 }

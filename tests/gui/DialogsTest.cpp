@@ -88,6 +88,35 @@ TEST_F(DialogsTest, MessageIsWrappedAndCentredAboveTheOkButton)
     EXPECT_EQ(withoutButton.getNumChildComponents(), 0);
 }
 
+TEST_F(DialogsTest, AMessageDialogGrowsToItsTextAndBreaksLongPathsAboveTheButton)
+{
+    const juce::String message
+        = "The IR library file \"/home/somebody/Documents/Cabvault for VT-60CX+/ImpulseResponses/IRPool.db\" could "
+          "not be read (the file ends in the middle of an entry). It was moved to \"/home/somebody/Documents/"
+          "Cabvault for VT-60CX+/ImpulseResponses/IRPool-damaged-20261213-0600.db\" and a new library was started.";
+    auto window = launchMessageDialog(message, "IR Pool");
+    ASSERT_NE(window, nullptr);
+    auto* content = dynamic_cast<FLDialogComponent*>(window->getContentComponent());
+    ASSERT_NE(content, nullptr);
+    EXPECT_GT(content->getHeight(), 150) << "the old fixed box cut this text";
+    EXPECT_EQ(content->getHeight(), content->getFittingHeight(content->getWidth()));
+
+    const auto picture = renderComponent(*content);
+    const auto button = content->getOkButton()->getBounds();
+    juce::RectangleList<int> text;
+    for (int y = 0; y < picture.getHeight(); ++y)
+        for (int x = 0; x < picture.getWidth(); ++x)
+            if (!button.contains(x, y) && isCloseTo(picture.getPixelAt(x, y), messageColour))
+                text.add({ x, y, 1, 1 });
+    EXPECT_LT(text.getBounds().getBottom(), button.getY()) << "text runs under the OK button";
+    EXPECT_GE(text.getBounds().getX(), 8);
+    EXPECT_LE(text.getBounds().getRight(), content->getWidth() - 8) << "a long path runs past the edge";
+    saveScreenshot(*window, "message-dialog-long-paths.png");
+
+    content->getOkButton()->triggerClick();
+    EXPECT_TRUE(waitUntilGone(window));
+}
+
 TEST_F(DialogsTest, LaunchedDialogIsModalHasNoCloseButtonAndEndsThroughOk)
 {
     auto window = launchDialog(std::make_unique<FLDialogComponent>("Invalid IR data.", true), "Error", 124);

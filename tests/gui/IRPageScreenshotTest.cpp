@@ -1,4 +1,5 @@
 #include "gui/IRTestSupport.h"
+#include "device/model/IRName.h"
 #include "ir/IRPageComponent.h"
 #include "simulator/SimulatedPedalSwitch.h"
 #include "support/Watchdog.h"
@@ -8,8 +9,9 @@
 
 using namespace std::chrono_literals;
 
-// For a reviewer: the IR page with a connected simulated pedal and a small library.
-TEST(IRPageScreenshot, ConnectedPedalAndASmallLibrary)
+// The IR page with the demo pedal connected and a small library, as a reviewer sees it in the
+// picture: the pedal's slots on the left with their names, the library's entries on the right.
+TEST(IRPageScreenshot, ShowsTheConnectedPedalsSlotsBesideTheLibrary)
 {
     Watchdog watchdog(30s);
     ScopedLanguageSetting language("en");
@@ -32,8 +34,18 @@ TEST(IRPageScreenshot, ConnectedPedalAndASmallLibrary)
     ASSERT_TRUE(simulated.connect());
     auto& list = page.getSlotList();
     ASSERT_TRUE(pumpMessagesUntil([&] { return list.getNumRows() > 0; }, 10s));
+    EXPECT_EQ(list.getNumRows(), 100);
+    EXPECT_EQ(list.getFirstUserSlot(), 50);
+    EXPECT_EQ(trimmedIRName(list.getCellText(IRListComponent::nameColumn, 0).toStdString()), "Factory Cab 01");
+    EXPECT_EQ(trimmedIRName(list.getCellText(IRListComponent::nameColumn, 51).toStdString()), "Open Back 2x12");
+    EXPECT_EQ(list.getCellText(IRListComponent::nameColumn, 56), "") << "an empty slot";
     list.scrollToEnsureRowIsOnscreen(list.getFirstUserSlot() + 6);
     list.selectRow(list.getFirstUserSlot() + 1, false, true);
     pumpMessages(100);
+
+    ASSERT_EQ(root->getNumSubItems(), 3) << "one group of three, then two entries";
+    EXPECT_EQ(root->getSubItem(0)->getNumSubItems(), 3);
+    EXPECT_TRUE(root->getSubItem(0)->isOpen());
+    EXPECT_EQ(list.getSelectedRow(), 51);
     saveScreenshot(page, "IRPage.png");
 }

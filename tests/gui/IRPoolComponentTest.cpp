@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <stdexcept>
@@ -336,6 +337,40 @@ TEST_F(IRLibraryView, DeleteAndUndoFromTheMenuWhileTheDeleteKeyDoesNothing)
 TEST_F(IRLibraryView, EmptyLibraryGreysOutUndo)
 {
     EXPECT_FALSE(isMenuItemEnabled(library->makeContextMenu(), IRPoolComponent::undoMenuItem));
+    EXPECT_FALSE(isMenuItemEnabled(library->makeContextMenu(), IRPoolComponent::redoMenuItem));
+}
+
+TEST_F(IRLibraryView, AnUndoneImportComesBackWithRedoFromTheMenuAndTheUsualKeys)
+{
+    dropFiles({ desktopWav("Clean.wav") }, rowPoint(0));
+    ASSERT_EQ(describe(), "Clean");
+    const auto command = juce::ModifierKeys::commandModifier;
+    const juce::KeyPress undoKey('z', command, 0);
+    const struct
+    {
+        const char* how;
+        std::function<void()> redo;
+    } redoes[] = {
+        { "menu", [&] { library->performMenuItem(IRPoolComponent::redoMenuItem, {}); } },
+        { "Ctrl+Shift+Z",
+          [&] { EXPECT_TRUE(library->keyPressed(juce::KeyPress('z', command | juce::ModifierKeys::shiftModifier, 0))); } },
+        { "Ctrl+Y", [&] { EXPECT_TRUE(library->keyPressed(juce::KeyPress('y', command, 0))); } },
+    };
+    for (const auto& redo : redoes)
+    {
+        SCOPED_TRACE(redo.how);
+        EXPECT_TRUE(library->keyPressed(undoKey));
+        EXPECT_EQ(describe(), "");
+        EXPECT_EQ(PoolUnderTest::fileNamesIn(folders.getPoolFolder()).size(), 0);
+        ASSERT_TRUE(isMenuItemEnabled(library->makeContextMenu(), IRPoolComponent::redoMenuItem));
+
+        redo.redo();
+        EXPECT_EQ(describe(), "Clean");
+        EXPECT_EQ(PoolUnderTest::fileNamesIn(folders.getPoolFolder()).size(), 1) << "the copy came back";
+        EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(folders.getDatabaseFile()).root), "Clean") << "saved";
+        EXPECT_FALSE(isMenuItemEnabled(library->makeContextMenu(), IRPoolComponent::redoMenuItem));
+    }
+    EXPECT_EQ(countModalComponents(), 0) << "nothing failed";
 }
 
 TEST_F(IRLibraryView, LibraryFailuresAreShownToTheUser)
@@ -363,17 +398,28 @@ TEST_F(IRLibraryView, DamagedLibraryFileIsReportedOnceWithItsNewPlace)
     EXPECT_EQ(describe(), "") << "a new library";
     const auto kept = library->getPool().getDamagedLibraryCopy();
     ASSERT_TRUE(kept.existsAsFile());
+    pumpMessages(300);
+    EXPECT_EQ(countModalComponents(), 0) << "told before the window is on the screen, it would open behind it";
+
+    library->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+    library->setVisible(true);
+    ASSERT_TRUE(pumpMessagesUntil([] { return countModalComponents() == 1; }, std::chrono::seconds(10)));
     auto* message = frontDialogContent<FLDialogComponent>();
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->getMessage().contains(kept.getFileName())) << message->getMessage();
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     pumpMessages();
+    library->removeFromDesktop();
 
     dropFiles({ desktopWav("Clean.wav") }, rowPoint(0));
     library.reset();
     library = makeLibrary();
+    library->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
+    library->setVisible(true);
+    pumpMessages(300);
     EXPECT_EQ(describe(), "Clean");
     EXPECT_EQ(countModalComponents(), 0) << "told once";
+    library->removeFromDesktop();
 }
 
 TEST_F(IRLibraryView, SelectionGivesTheSlotListItsEntriesInLibraryOrder)

@@ -4,6 +4,9 @@
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
 #include <juce_dsp/juce_dsp.h>
 
 // The preview panel with a readable IR (screenshot for a reviewer) and with a file it cannot read.
@@ -23,6 +26,17 @@ juce::File writeCabinetLikeIR(const juce::File& file)
         samples.setSample(0, i, value);
         samples.setSample(1, i, 0.8f * value);
     }
+    EXPECT_TRUE(writeWav(file, samples, 48000.0, 24).wasOk());
+    return file;
+}
+
+// A resonant IR: a slowly decaying 2.3 kHz tone, its response peak far above 0 dB.
+juce::File writeRingingIR(const juce::File& file)
+{
+    juce::AudioBuffer<float> samples(1, 4096);
+    for (int i = 0; i < samples.getNumSamples(); ++i)
+        samples.setSample(0, i, 0.9f * std::sin(juce::MathConstants<float>::twoPi * 2300.0f * i / 48000.0f)
+                                    * std::exp(-i / 1500.0f));
     EXPECT_TRUE(writeWav(file, samples, 48000.0, 24).wasOk());
     return file;
 }
@@ -50,4 +64,34 @@ TEST(IRPreview, ShowsTheFactsWaveformAndResponse)
     EXPECT_TRUE(preview.getMessage().contains("readme.wav\" is not a WAV file")) << preview.getMessage();
     EXPECT_TRUE(preview.getFactsText().isEmpty());
     saveScreenshot(preview, "IRPreviewUnreadable.png");
+}
+
+TEST(IRPreview, TheResponseIsDrawnRelativeToItsPeakSoAResonanceIsNeverCutFlat)
+{
+    ScopedTempFolder folder;
+    IRPreviewComponent preview;
+    preview.setSize(520, 360);
+    preview.showFile(writeRingingIR(folder.get().getChildFile("Ringing.wav")));
+    ASSERT_TRUE(preview.getAnalysis().has_value()) << preview.getMessage();
+    const auto& analysis = *preview.getAnalysis();
+    const auto peak = std::max_element(analysis.magnitudeDb.begin(), analysis.magnitudeDb.end());
+    ASSERT_GT(*peak, 24.0) << "the fixture must ring far above the old +12 dB top";
+
+    const juce::Rectangle<float> area { 10.0f, 20.0f, 400.0f, 150.0f };
+    const auto points = preview.getResponsePoints(area);
+    ASSERT_EQ(points.size(), analysis.frequencies.size());
+    const auto top = std::min_element(points.begin(), points.end(),
+                                      [](auto a, auto b) { return a.getY() < b.getY(); });
+    EXPECT_FLOAT_EQ(top->getY(), area.getY()) << "the peak sits at 0 dB, the top edge";
+    const auto peakHz = analysis.frequencies[static_cast<std::size_t>(top - points.begin())];
+    EXPECT_NEAR(peakHz, 2300.0, 300.0);
+    const auto atTheTop = std::count_if(points.begin(), points.end(),
+                                        [&](auto p) { return p.getY() < area.getY() + 1.0f; });
+    EXPECT_LE(atTheTop, 2) << "a flat top: the curve is cut";
+    const auto sideHz = 500.0;
+    const auto side = std::min_element(analysis.frequencies.begin(), analysis.frequencies.end(),
+                                       [&](double a, double b) { return std::abs(a - sideHz) < std::abs(b - sideHz); });
+    EXPECT_GT(points[static_cast<std::size_t>(side - analysis.frequencies.begin())].getY(), area.getY() + 20.0f)
+        << "well below the peak away from the resonance";
+    saveScreenshot(preview, "IRPreviewResonant.png");
 }

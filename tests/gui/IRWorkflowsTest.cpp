@@ -10,6 +10,7 @@
 #include "support/TestWav.h"
 #include "ui/FLDialogComponent.h"
 #include "ui/FLDialogProgressbar.h"
+#include "ui/FLEditableLabelCellComponent.h"
 #include "ui/LaunchDialog.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +149,22 @@ TEST(IRWorkflows, AFailedDeleteIsReported)
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(t.slotName(0), padded("Factory Green"));
     EXPECT_EQ(t.list.getCellText(IRListComponent::nameColumn, 0), padded("Factory Green").c_str());
+    error->getOkButton()->triggerClick();
+    EXPECT_TRUE(t.waitForFlowEnd());
+}
+
+TEST(IRWorkflows, ADeleteGoesOnPastRefusedSlotsAndReportsThemAllInOneMessage)
+{
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    selectRows(t.list, { 0, 1, 50 });
+    deleteAnswering(t.list, "OK");
+    auto* error = waitForMessage("The IRs in slots 001, 002 could not be deleted.");
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(countModalComponents(), 1) << "one message";
+    EXPECT_EQ(t.simulated.pedalReceived("IR Delete"), 3);
+    EXPECT_EQ(t.slotName(50), "") << "the slot after the refused ones was deleted";
+    EXPECT_EQ(t.slotName(1), padded("Factory Blue"));
     error->getOkButton()->triggerClick();
     EXPECT_TRUE(t.waitForFlowEnd());
 }
@@ -364,4 +381,32 @@ TEST(IRWorkflows, WithTheCheckSwitchedOffFilesAreSentAsTheyAre)
 
     EXPECT_EQ(t.slotName(60), padded("Long"));
     EXPECT_FALSE(receivedWav(t, 60).whole) << "the plain behaviour sends the first 81,920 bytes";
+}
+
+TEST(IRWorkflows, ANameThePedalCannotShowArrivesAsAStandInAndItsNameEditorOpens)
+{
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    t.list.setSize(600, 800);
+    // "Ünïcödé" folds to plain letters; "日本語" has nothing the pedal can show.
+    const auto accented = t.wav(juce::CharPointer_UTF8("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb6" "d" "\xc3\xa9"));
+    const auto japanese = t.wav(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"));
+    t.dropFiles({ accented, japanese }, 60);
+    // The name editor, open at the end, is modal while it edits.
+    ASSERT_TRUE(t.waitForFlowEnd(1));
+    EXPECT_EQ(t.slotName(60), padded("Unicode"));
+    EXPECT_EQ(t.slotName(61), padded("IR 062")) << "a stand-in, not blanks";
+
+    auto* cell = dynamic_cast<FLEditableLabelCellComponent*>(t.list.getCellComponent(IRListComponent::nameColumn, 61));
+    ASSERT_NE(cell, nullptr);
+    auto* editor = cell->getCurrentTextEditor();
+    ASSERT_NE(editor, nullptr) << "the name editor did not open";
+    EXPECT_EQ(editor->getText(), "IR 062");
+    EXPECT_EQ(editor->getHighlightedRegion().getLength(), 6) << "prefilled and selected, ready to be typed over";
+    EXPECT_TRUE(t.list.isRowSelected(61));
+
+    editor->setText("Tokyo Cab", false);
+    editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return t.slotName(61) == padded("Tokyo Cab"); }, 10s));
+    ASSERT_TRUE(t.waitForFlowEnd());
 }

@@ -49,7 +49,7 @@ TEST(NewVersionNotice, ShownFromTheFetchThreadOnlyWhenANewerVersionIsListed)
         const char* listed;
         bool switchedOn;
         bool shown;
-    } cases[] = { { "1.0.0.17", true, true }, { "1.0.0.16", true, false }, { "1.1", true, false }, { "1.0.0.17", false, false } };
+    } cases[] = { { "1.0.0.17", true, true }, { "1.0.0.16", true, false } }; // the full rules: UpdateCheck's table
 
     for (const auto& c : cases)
     {

@@ -20,10 +20,11 @@ constexpr int rowGapY = 187;
 const juce::Rectangle<int> connectionArea { 0, 0, 1000, 660 };
 
 std::map<std::string, std::string> environment(const juce::File& home, const juce::File& unpluggedMarker,
-                                               std::map<std::string, std::string> extra)
+                                               const juce::File& silentMarker, std::map<std::string, std::string> extra)
 {
     auto variables = environmentUnder(home);
     variables["CABVAULT_SIMULATED_PEDAL_UNPLUGGED"] = unpluggedMarker.getFullPathName().toStdString();
+    variables["CABVAULT_SIMULATED_PEDAL_SILENT"] = silentMarker.getFullPathName().toStdString();
     variables.merge(extra);
     return variables;
 }
@@ -54,8 +55,9 @@ bool samePixels(const juce::Image& a, const juce::Image& b, juce::Rectangle<int>
 
 RunningApp::RunningApp(const juce::File& homeFolder, std::map<std::string, std::string> extraEnvironment)
     : unpluggedMarker(homeFolder.getChildFile("pedal-unplugged")),
+      silentMarker(homeFolder.getChildFile("pedal-silent")),
       home(homeFolder),
-      process(environment(homeFolder, unpluggedMarker, std::move(extraEnvironment)))
+      process(environment(homeFolder, unpluggedMarker, silentMarker, std::move(extraEnvironment)))
 {
 }
 
@@ -153,6 +155,36 @@ bool RunningApp::clickInDialog(const juce::String& title, juce::Point<int> conte
     const int border = (size.x - contentSize.x) / 2;
     const int top = size.y - contentSize.y - border;
     return display.click(windows.front(), at.translated(border, top));
+}
+
+bool RunningApp::pressCloseButton()
+{
+    const auto window = mainWindow();
+    return window != 0 && display.requestClose(window);
+}
+
+bool RunningApp::chooseQuitFromTheMenu()
+{
+    const auto window = mainWindow();
+    const auto before = display.stackOf(process.getPid()).size();
+    // "MENU" is the first item of the menu bar, above the content.
+    if (window == 0 || !display.click(window, { 24, contentOrigin(window).y / 2 }))
+        return false;
+    unsigned long menu = 0;
+    if (!pollUntil([&] {
+            const auto stack = display.stackOf(process.getPid());
+            menu = stack.size() > before ? stack.back() : 0;
+            return menu != 0;
+        }, 5s))
+        return false;
+    // Three items of one height, "Quit" the last. The menu highlights the item under the pointer
+    // on its own timer, and a click counts only on a highlighted item: point first, then click.
+    const auto size = display.sizeOf(menu);
+    const juce::Point<int> quitItem { size.x / 2, size.y * 5 / 6 };
+    if (!display.movePointer(menu, quitItem))
+        return false;
+    std::this_thread::sleep_for(400ms);
+    return display.click(menu, quitItem);
 }
 
 std::optional<int> RunningApp::quit()

@@ -47,10 +47,20 @@ public:
 
     // SIGTERM is the system's quit request, as the window's close button is; the exit code.
     std::optional<int> quit();
+    // The main window's close button, as a window manager sends it.
+    bool pressCloseButton();
+    // Clicks "MENU" in the menu bar, then the menu's last item, "Quit".
+    bool chooseQuitFromTheMenu();
+    std::optional<int> waitForExit(std::chrono::milliseconds limit) { return process.waitForExit(limit); }
+    // The viewable windows of the program, from the bottom of the stack to its top.
+    std::vector<unsigned long> windowStack() { return display.stackOf(process.getPid()); }
+    X11Display& getDisplay() { return display; }
     pid_t getPid() const { return process.getPid(); }
     juce::PropertiesFile settings() const;
 
     const juce::File unpluggedMarker;
+    // While this file exists the simulated pedal stops answering.
+    const juce::File silentMarker;
 
 private:
     // The main window as it is now (its X window can be replaced while the program runs); 0 if

@@ -172,25 +172,63 @@ TEST(ShellVersion, ShowsTheVersionsUntranslatedAndPlacedByLanguage)
     }
 }
 
+namespace
+{
+// The text of the C string literals (adjacent ones joined) that start at `pos`; empty if none.
+juce::String readLiterals(const juce::String& source, int pos)
+{
+    juce::String text;
+    for (;;)
+    {
+        while (pos < source.length() && juce::CharacterFunctions::isWhitespace(source[pos]))
+            ++pos;
+        if (pos >= source.length() || source[pos] != '"')
+            return text;
+        for (++pos; pos < source.length() && source[pos] != '"'; ++pos)
+        {
+            if (source[pos] == '\\' && pos + 1 < source.length())
+            {
+                const auto escaped = source[++pos];
+                text << (escaped == 'n' ? juce::String("\n") : juce::String::charToString(escaped));
+                continue;
+            }
+            text << juce::String::charToString(source[pos]);
+        }
+        ++pos;
+    }
+}
+
+// Every text the program's sources hand to TRANS or translate as a literal.
+juce::StringArray collectTranslatableTexts()
+{
+    juce::StringArray texts;
+    const juce::File root(CABVAULT_SOURCE_DIR);
+    for (const auto* folder : { "app", "ui", "ir", "online", "audio", "device", "simulator", "tools" })
+        for (const auto& file : root.getChildFile(folder).findChildFiles(juce::File::findFiles, true, "*.cpp;*.h"))
+        {
+            const auto source = file.loadFileAsString();
+            for (const auto* call : { "TRANS(", "translate(" })
+                for (int at = source.indexOf(call); at >= 0; at = source.indexOf(at + 1, call))
+                    if (const auto text = readLiterals(source, at + juce::String(call).length()); text.isNotEmpty())
+                        texts.addIfNotAlreadyThere(text);
+        }
+    return texts;
+}
+} // namespace
+
 TEST(ShellTexts, TranslationCoversEveryShownTextAndReachesTheDialogs)
 {
     const juce::LocalisedStrings japanese(getTranslationFile(), false);
     EXPECT_EQ(japanese.getLanguageName(), "Japanese");
     EXPECT_TRUE(japanese.getCountryCodes().contains("jp"));
 
-    const char* shownTexts[] = {
-        "Cabvault for VT-60CX+", "MENU", "Quit", "Version", "Preferences ", "OK", "Cancel", "Error",
-        "The effect storage space on the device is full.Please delete effects from the device to make more space available.",
-        "Eject", "Reload", "IR", "OPTIONS", "Notify me when a new version of KORO Cabvault for VT-60CX+ is available",
-        "LANGUAGE", "PEDAL MIDI PORT", "Usual name", "Japanese", "Language", "Changing language requires application restart to take affect",
-        "A new version of KORO Cabvault for VT-60CX+ is available on our web site.", "IR Pool", "Rename", "Delete",
-        "Undo", "Rename IR", "Name", "IR Number", "IR Name", "<EMPTY>", "No Device Found",
-        "1. Please check that a compatible KORO device is connected to this computer via USB cable.",
-        "2. Please turn the KORO device OFF and then ON",
-        "3. If the pedal is connected but not found, choose its port in MENU > Preferences", "Device Found, Loading...", "ALL Initialize, Processing...",
-        "Importing IRs...", "Deleting IRs...", "Invalid IR data.", "Are you sure you want to delete",
-    };
-    for (const char* text : shownTexts)
+    // Collected from the sources, so a new text without its Japanese line fails here.
+    const auto shownTexts = collectTranslatableTexts();
+    EXPECT_GT(shownTexts.size(), 50) << "the sources were not found or not read";
+    for (const auto* required :
+         { "Invalid IR data.", "Are you sure you want to delete", "Saving the IR library to \"%1\" failed: %2" })
+        EXPECT_TRUE(shownTexts.contains(required)) << "not collected: " << required;
+    for (const auto& text : shownTexts)
     {
         EXPECT_TRUE(japanese.getMappings().containsKey(text)) << "no translation for \"" << text << "\"";
         EXPECT_TRUE(japanese.translate(text).isNotEmpty()) << text;

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 // One window for the whole suite: the window starts the process-wide server connection and
@@ -185,7 +186,7 @@ TEST_F(ShellMainWindow, FullStorageReplacesAnOpenDialogWithTheError)
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->getMessage().startsWith("The effect storage space on the device is full."));
     EXPECT_EQ(message->getWidth(), 352);
-    EXPECT_EQ(message->getHeight(), 124);
+    EXPECT_EQ(message->getHeight(), std::max(124, message->getFittingHeight(352))) << "at least 124, as tall as its text";
     saveScreenshot(*dialog, "shell-storage-full.png");
 
     std::thread([] { content().storageSpaceResult(true); }).join();

@@ -33,6 +33,7 @@ struct Xlib
         load(library, stringToKeysym, "XStringToKeysym");
         load(library, keysymToKeycode, "XKeysymToKeycode");
         load(library, sync, "XSync");
+        load(library, sendEvent, "XSendEvent");
         load(xtst, fakeMotion, "XTestFakeMotionEvent");
         load(xtst, fakeButton, "XTestFakeButtonEvent");
         load(xtst, fakeKey, "XTestFakeKeyEvent");
@@ -50,7 +51,7 @@ struct Xlib
     {
         return openDisplay && closeDisplay && defaultRootWindow && queryTree && getWindowAttributes && getWMName && free
                && internAtom && getWindowProperty && getImage && translateCoordinates && stringToKeysym
-               && keysymToKeycode && sync;
+               && keysymToKeycode && sync && sendEvent;
     }
 
     bool canDrive() const { return fakeMotion && fakeButton && fakeKey; }
@@ -72,6 +73,7 @@ struct Xlib
     KeySym (*stringToKeysym)(const char*) = nullptr;
     KeyCode (*keysymToKeycode)(Display*, KeySym) = nullptr;
     int (*sync)(Display*, Bool) = nullptr;
+    Status (*sendEvent)(Display*, Window, Bool, long, XEvent*) = nullptr;
     int (*fakeMotion)(Display*, int, int, int, unsigned long) = nullptr;
     int (*fakeButton)(Display*, unsigned int, Bool, unsigned long) = nullptr;
     int (*fakeKey)(Display*, unsigned int, Bool, unsigned long) = nullptr;
@@ -246,6 +248,51 @@ bool X11Display::pressKey(unsigned long window, const char* keyName, bool withCo
         x.fakeKey(impl->display, control, False, 0);
     x.sync(impl->display, False);
     return true;
+}
+
+std::vector<unsigned long> X11Display::stackOf(pid_t pid)
+{
+    std::vector<unsigned long> stack;
+    if (!isOpen())
+        return stack;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (impl->x.queryTree(impl->display, impl->x.defaultRootWindow(impl->display), &root, &parent, &children, &count) == 0)
+        return stack;
+    // XQueryTree lists the children of the root from the bottom of the stack to its top.
+    for (unsigned int i = 0; i < count; ++i)
+        if (impl->createdBy(children[i], pid) && impl->isViewable(children[i]))
+            stack.push_back(children[i]);
+    if (children != nullptr)
+        impl->x.free(children);
+    return stack;
+}
+
+bool X11Display::requestClose(unsigned long window)
+{
+    if (!isOpen())
+        return false;
+    auto& x = impl->x;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = x.internAtom(impl->display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(x.internAtom(impl->display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = x.sendEvent(impl->display, window, False, NoEventMask, &event) != 0;
+    x.sync(impl->display, False);
+    return sent;
+}
+
+void X11Display::announceCloseProtocol()
+{
+    if (!isOpen())
+        return;
+    impl->x.internAtom(impl->display, "WM_PROTOCOLS", False);
+    impl->x.internAtom(impl->display, "WM_DELETE_WINDOW", False);
+    impl->x.sync(impl->display, False);
 }
 
 int countViewableWindows(const std::string& title, pid_t pid)

@@ -33,6 +33,13 @@ public:
     // Presses and releases the key named `keyName` ("comma", "Escape"...) over the window,
     // with Control held if `withControl`.
     bool pressKey(unsigned long window, const char* keyName, bool withControl);
+    // The viewable top-level windows of the process `pid`, from the bottom of the stack to its top.
+    std::vector<unsigned long> stackOf(pid_t pid);
+    // Asks the window to close (WM_DELETE_WINDOW), as a window manager's close button does.
+    // JUCE takes that message only if the protocol's names existed when it started: on a bare
+    // Xvfb without a window manager, call announceCloseProtocol() before starting the program.
+    bool requestClose(unsigned long window);
+    void announceCloseProtocol();
 
 private:
     struct Impl;

@@ -80,6 +80,8 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
         }
         else if (arg == "--fit")
             parsed.fit = true;
+        else if (arg == "--as-is")
+            parsed.asIs = true;
         else if (arg.startsWith("--"))
             return "Unknown option \"" + arg + "\"";
         else if (arg == "then")
@@ -92,6 +94,8 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
         else
             current.arguments.add(arg);
     }
+    if (parsed.fit && parsed.asIs)
+        return juce::String("--fit and --as-is exclude each other");
     if (current.name.isEmpty() && parsed.commands.empty())
         return juce::String("No command given");
     return finishCommand();
@@ -125,6 +129,9 @@ juce::String cliUsage()
            "                           \"KORO VT Plus Series\" (see the ports command)\n"
            "  --fit                    load a file longer than the pedal takes (81,920 bytes) as a\n"
            "                           copy trimmed to fit, with a short fade-out\n"
+           "  --as-is                  load such a file cut to its first 81,920 bytes (its header\n"
+           "                           then claims more sound than arrives); without --fit or\n"
+           "                           --as-is such a file is refused\n"
            "\n"
            "Commands run in order and stop at the first failure. Exit codes: 0 done, 1 an\n"
            "operation failed, 2 wrong command line, 3 no pedal found.\n"

@@ -18,6 +18,7 @@ struct CliArguments
     juce::File libraryFolder; // the user's own unless --library
     int timeoutSeconds = 20;
     bool fit = false;         // --fit: a file too long for the pedal goes as a fitted copy
+    bool asIs = false;        // --as-is: a file too long for the pedal goes cut to its size
     juce::String portName;    // --port: the pedal's ports when none has the usual name
     std::vector<CliCommand> commands;
 };

@@ -100,6 +100,9 @@ std::optional<juce::String> checkName(const juce::String& name)
 {
     if (name.trim().isEmpty())
         return juce::String("The IR name is empty");
+    // Sent as it is, such a name would arrive as blanks without a word.
+    if (isNameUnshowable(name.toStdString()))
+        return "The pedal cannot show the name \"" + name + "\". " + describeIRNameCharacters();
     return std::nullopt;
 }
 } // namespace
@@ -161,10 +164,15 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
     auto sent = file;
     if (verdict == PedalFileVerdict::tooLong)
     {
-        if (!args.fit)
-            std::cout << "Warning: \"" << file.getFileName() << "\" has " << file.getSize()
-                      << " bytes; the pedal gets the first " << FL::maxIRFileBytes
-                      << " (--fit sends a copy trimmed to fit)" << std::endl;
+        // Cut to the pedal's size, the file's header would claim more sound than arrives.
+        if (!args.fit && !args.asIs)
+            return Failure { CliExit::usage, "\"" + file.getFileName() + "\" has " + juce::String(file.getSize())
+                                                 + " bytes, more than the " + juce::String(FL::maxIRFileBytes)
+                                                 + " the pedal takes: --fit sends a copy trimmed to fit, --as-is "
+                                                   "sends the first " + juce::String(FL::maxIRFileBytes) + " bytes" };
+        if (args.asIs)
+            std::cout << "Sending the first " << FL::maxIRFileBytes << " of the " << file.getSize() << " bytes of \""
+                      << file.getFileName() << "\" (--as-is)" << std::endl;
         else if (const auto result = fitToPedal(file, fitted.getFile(), FL::maxIRFileBytes); result.failed())
             return Failure { CliExit::failed, result.getErrorMessage() };
         else
