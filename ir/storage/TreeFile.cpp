@@ -1,0 +1,80 @@
+#include "ir/storage/TreeFile.h"
+
+#include "ir/storage/FileTransfer.h"
+#include "ir/storage/ValueTreeStreamCheck.h"
+
+namespace
+{
+juce::File makeDamagedCopyName(const juce::File& file)
+{
+    const auto base = file.getFileName() + ".corrupt-" + juce::Time::getCurrentTime().formatted("%Y%m%d-%H%M%S");
+    auto copy = file.getSiblingFile(base);
+    for (int number = 2; copy.exists(); ++number)
+        copy = file.getSiblingFile(base + "-" + juce::String(number));
+    return copy;
+}
+} // namespace
+
+juce::String parseTreeData(const juce::MemoryBlock& data, const juce::Identifier& rootType, int maxDepth,
+                           juce::ValueTree& root)
+{
+    if (const auto check = checkValueTreeStream(data, maxDepth); check.failed())
+        return check.getErrorMessage();
+    root = juce::ValueTree::readFromData(data.getData(), data.getSize());
+    if (!root.hasType(rootType))
+        return "its root node is \"" + root.getType().toString() + "\", not \"" + rootType.toString() + "\"";
+    return {};
+}
+
+TreeFileRead readTreeFile(const juce::File& file, const juce::Identifier& rootType, int maxDepth,
+                          const juce::String& what)
+{
+    if (!file.exists())
+        return {};
+
+    juce::ValueTree root;
+    juce::String why;
+    juce::MemoryBlock data;
+    if (!file.existsAsFile())
+        why = "it is not a file";
+    else if (!file.loadFileAsData(data))
+        why = "it could not be opened";
+    else
+        why = parseTreeData(data, rootType, maxDepth, root);
+    if (why.isEmpty())
+        return {root, {}, {}};
+
+    const auto copy = makeDamagedCopyName(file);
+    const auto moved = moveReplacing(file, copy);
+    auto problem = "The " + what + " file \"" + file.getFullPathName() + "\" could not be read (" + why + "). ";
+    if (moved.wasOk())
+        problem << "It was moved to \"" << copy.getFullPathName() << "\" and a new " << what << " was started.";
+    else
+        problem << "It could not be moved aside (" << moved.getErrorMessage() << "), so changes to the new " << what
+                << " are not saved.";
+    return {{}, problem, moved.wasOk() ? copy : juce::File(), moved.wasOk()};
+}
+
+juce::Result writeTreeFile(const juce::ValueTree& root, const juce::File& file, const juce::String& what)
+{
+    const auto temporary = file.getSiblingFile(file.getFileName() + ".saving");
+    const auto fail = [&](const juce::String& why) {
+        temporary.deleteFile();
+        return juce::Result::fail("Saving the " + what + " to \"" + file.getFullPathName() + "\" failed: " + why);
+    };
+
+    if (!temporary.deleteFile())
+        return fail("the old temporary file \"" + temporary.getFullPathName() + "\" could not be removed");
+    {
+        juce::FileOutputStream out(temporary, 16384);
+        if (out.failedToOpen())
+            return fail(out.getStatus().getErrorMessage());
+        root.writeToStream(out);
+        out.flush(); // also syncs the file to the disk, before the rename makes it the real one
+        if (out.getStatus().failed())
+            return fail(out.getStatus().getErrorMessage());
+    }
+    if (const auto moved = moveReplacing(temporary, file); moved.failed())
+        return fail(moved.getErrorMessage());
+    return juce::Result::ok();
+}
