@@ -5,6 +5,7 @@
 #include "device/model/DeviceState.h"
 #include "ir/IRPoolComponent.h"
 #include "ir/IRWorkflows.h"
+#include "ir/SlotSetDialogs.h"
 #include "ui/FLEditableLabelCellComponent.h"
 
 namespace
@@ -159,7 +160,9 @@ void IRListComponent::setCellText(int columnId, int row, const juce::String& tex
 {
     if (columnId != nameColumn || row < 0)
         return;
-    device.renameIR(static_cast<uint16_t>(row), text.toStdString());
+    const bool renamed = device.renameIR(static_cast<uint16_t>(row), text.toStdString());
+    if (renamed && slotSets != nullptr)
+        slotSets->noteRenamed(row, text.toStdString()); // the IR, and where it came from, stay
     // The row shows what the pedal holds now: the new name, or the old one after a refusal.
     const auto slots = device.getDeviceData().getIRSlots();
     if (row < static_cast<int>(slots.size()) && row < static_cast<int>(rows.size()))
@@ -263,6 +266,9 @@ juce::PopupMenu IRListComponent::makeRowMenu(int row) const
     const bool holdsIR = row >= 0 && row < static_cast<int>(rows.size()) && !rows[static_cast<std::size_t>(row)].name.empty();
     juce::PopupMenu menu;
     menu.addItem(deleteMenuItem, TRANS("Delete"), holdsIR);
+    menu.addSeparator();
+    menu.addItem(saveSlotSetMenuItem, TRANS("Save slot set..."), slotSets != nullptr && !rows.empty());
+    menu.addItem(loadSlotSetMenuItem, TRANS("Load slot set..."), slotSets != nullptr && !rows.empty());
     return menu;
 }
 
@@ -280,6 +286,10 @@ void IRListComponent::performRowMenuItem(int itemId)
 {
     if (itemId == deleteMenuItem)
         deleteSelectedSlots(*this);
+    else if (itemId == saveSlotSetMenuItem)
+        showSaveSlotSetDialog(*this);
+    else if (itemId == loadSlotSetMenuItem)
+        showSlotSetsDialog(*this);
 }
 
 void IRListComponent::paintOverChildren(juce::Graphics& g)

@@ -4,6 +4,7 @@
 #include "audio/PedalFit.h"
 #include "device/model/FL.h"
 #include "device/model/IRName.h"
+#include "ir/storage/SlotSets.h"
 #include "device/transport/DiagnosticLog.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
@@ -29,6 +30,11 @@ juce::String programTitle()
     return juce::translate(applicationName);
 }
 
+void showMessage(const juce::String& message, const juce::String& title)
+{
+    launchDialog(std::make_unique<FLDialogComponent>(message, true), title, dialogHeight);
+}
+
 // What one load or delete flow shares between the message thread and its worker. It listens to
 // the device model while the worker runs, so a full pedal storage is known when the flow ends.
 struct Flow : public FretlumeDeviceDelegate
@@ -36,7 +42,7 @@ struct Flow : public FretlumeDeviceDelegate
     // A cancellable flow shows a Cancel button that raises `cancelled`.
     Flow(IRListComponent& slotList, const juce::String& message, int count, double ticksPerItem, int periodMs,
          bool cancellable = false)
-        : device(slotList.getDevice()), list(&slotList)
+        : device(slotList.getDevice()), list(&slotList), slotSets(slotList.getSlotSets())
     {
         auto progress = std::make_shared<std::atomic<double>>(0.0);
         progressDialog = cancellable
@@ -57,6 +63,8 @@ struct Flow : public FretlumeDeviceDelegate
 
     FL& device;
     const juce::Component::SafePointer<IRListComponent> list;
+    // Told of every slot loaded, with where its IR came from; none in a list without a library.
+    const std::shared_ptr<SlotSetStore> slotSets;
     juce::Component::SafePointer<juce::DialogWindow> progressDialog;
     std::unique_ptr<IRProgressUpdater> updater;
     std::atomic<bool> storageFull { false };
@@ -105,9 +113,7 @@ void finishWorker(Flow& flow, const juce::String& failure, const std::atomic<boo
             return;
 
     if (failure.isNotEmpty() && !flow.storageFull)
-        juce::MessageManager::callAsync([failure, title] {
-            launchDialog(std::make_unique<FLDialogComponent>(failure, true), title, dialogHeight);
-        });
+        juce::MessageManager::callAsync([failure, title] { showMessage(failure, title); });
 }
 
 struct LoadItem
@@ -116,7 +122,9 @@ struct LoadItem
     std::string name;
     int slot = 0;
     bool fit = false; // send a copy fitted to the pedal instead of the file itself
+    SlotSource source;
 };
+
 
 // Loads `item`, through a fitted temporary copy when asked; false with `reason` on failure.
 bool loadItem(FL& device, const LoadItem& item, std::string& reason)
@@ -134,14 +142,19 @@ bool loadItem(FL& device, const LoadItem& item, std::string& reason)
     return device.loadIR(slot, fitted.getFile(), item.name, reason);
 }
 
-void startLoad(IRListComponent& list, std::vector<LoadItem> items)
+// `notice` is shown at the end of a load that neither failed nor was cancelled.
+void startLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::String& notice)
 {
     if (items.empty())
+    {
+        if (notice.isNotEmpty())
+            showMessage(notice, programTitle());
         return;
+    }
     auto flow = std::make_shared<Flow>(list, TRANS("Importing IRs..."), static_cast<int>(items.size()),
                                        IRProgressUpdater::loadTicksPerItem, IRProgressUpdater::loadPeriodMs,
                                        items.size() > 1);
-    getIRFlowRegistry().start([flow, items = std::move(items)](const IRFlowRegistry::StopFlag& stop) {
+    getIRFlowRegistry().start([flow, items = std::move(items), notice](const IRFlowRegistry::StopFlag& stop) {
         juce::String failure;
         std::size_t i = 0;
         // Cancel is looked at only here, between files: a file being sent always arrives whole.
@@ -156,10 +169,16 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items)
                 failure = TRANS("Invalid IR data.");
                 break;
             }
+            if (flow->slotSets != nullptr)
+                if (const auto noted = flow->slotSets->noteLoaded(items[i].slot, items[i].name, items[i].source);
+                    noted.failed())
+                    diagnosticLog("%s", noted.getErrorMessage().toRawUTF8());
         }
         if (failure.isEmpty() && i < items.size() && *flow->cancelled)
             return finishWorker(*flow, makeLoadCancelledNotice(static_cast<int>(i), static_cast<int>(items.size())),
                                 *stop, programTitle());
+        if (failure.isEmpty() && notice.isNotEmpty())
+            return finishWorker(*flow, notice, *stop, programTitle());
         finishWorker(*flow, failure, *stop);
     });
     list.deselectAllRows();
@@ -169,10 +188,10 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items)
 // Before a load, on the message thread: files that are not WAV files are skipped with a warning,
 // and for files longer than the pedal takes the user chooses to send fitted copies, to send them
 // as they are, or to cancel. Each file keeps the slot it was dropped on.
-void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items)
+void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::String& notice = {})
 {
     if (!getAppProperties().getUserSettings()->getBoolValue(SettingKeys::checkIRsBeforeLoad, true))
-        return startLoad(list, std::move(items));
+        return startLoad(list, std::move(items), notice);
 
     juce::StringArray skipped, tooLong;
     std::vector<LoadItem> kept;
@@ -197,12 +216,12 @@ void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items)
     if (tooLong.isEmpty())
     {
         if (warning.isEmpty())
-            return startLoad(list, std::move(kept));
+            return startLoad(list, std::move(kept), notice);
         // Asked without a nested modal loop; the load of the other files starts after OK.
         juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, programTitle(), warning, {}, nullptr,
-                                               juce::ModalCallbackFunction::create([target, kept](int) mutable {
+                                               juce::ModalCallbackFunction::create([target, kept, notice](int) mutable {
                                                    if (target != nullptr)
-                                                       startLoad(*target, std::move(kept));
+                                                       startLoad(*target, std::move(kept), notice);
                                                }));
         return;
     }
@@ -212,13 +231,13 @@ void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items)
         question = warning + "\n\n" + question;
     juce::AlertWindow::showYesNoCancelBox(
         juce::MessageBoxIconType::QuestionIcon, programTitle(), question, TRANS("Fit"), TRANS("Send as is"),
-        TRANS("Cancel"), nullptr, juce::ModalCallbackFunction::create([target, kept](int result) mutable {
+        TRANS("Cancel"), nullptr, juce::ModalCallbackFunction::create([target, kept, notice](int result) mutable {
             if (result == 0 || target == nullptr)
                 return;
             if (result == 2)
                 for (auto& item : kept)
                     item.fit = false;
-            startLoad(*target, std::move(kept));
+            startLoad(*target, std::move(kept), notice);
         }));
 }
 
@@ -250,7 +269,8 @@ void loadFilesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& fi
 {
     std::vector<LoadItem> items;
     for (int i = 0; i < files.size(); ++i)
-        items.push_back({ files[i], files[i].getFileNameWithoutExtension().toStdString(), firstSlot + i });
+        items.push_back({ files[i], files[i].getFileNameWithoutExtension().toStdString(), firstSlot + i, false,
+                          { SlotSource::Kind::file, files[i].getFullPathName() } });
     checkAndStartLoad(list, std::move(items));
 }
 
@@ -260,8 +280,32 @@ void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::
     jassert(files.size() == names.size());
     std::vector<LoadItem> items;
     for (int i = 0; i < juce::jmin(files.size(), names.size()); ++i)
-        items.push_back({ files[i], names[i].toStdString(), firstSlot + i });
+        items.push_back({ files[i], names[i].toStdString(), firstSlot + i, false,
+                          { SlotSource::Kind::library, files[i].getFileName() } });
     checkAndStartLoad(list, std::move(items));
+}
+
+void loadSlotSet(IRListComponent& list, const SlotSet& set)
+{
+    auto slotSets = list.getSlotSets();
+    if (slotSets == nullptr)
+        return;
+    const auto plan = slotSets->planLoad(set);
+    std::vector<LoadItem> items;
+    for (const auto& item : plan.items)
+        items.push_back({ item.file, item.pedalName, item.slot, false, item.source });
+    checkAndStartLoad(list, std::move(items), makeLeftAloneNotice(plan.leftAlone));
+}
+
+juce::String makeLeftAloneNotice(const std::vector<SlotSetLoad::LeftAlone>& leftAlone)
+{
+    if (leftAlone.empty())
+        return {};
+    juce::StringArray lines;
+    for (const auto& slot : leftAlone)
+        lines.add(IRListComponent::slotNumberText(slot.slot) + " " + trimmedIRName(slot.pedalName) + ": "
+                  + (slot.unknown ? TRANS("where its IR came from is not known") : TRANS("its IR is gone")));
+    return TRANS("These slots were left alone:") + "\n" + lines.joinIntoString("\n");
 }
 
 juce::String makeLoadCancelledNotice(int loaded, int total)
