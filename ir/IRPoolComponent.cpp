@@ -1,11 +1,11 @@
 #include "ir/IRPoolComponent.h"
 
+#include "app/UiFont.h"
+#include "app/settings/AppSettings.h"
 #include "audio/LibraryConvert.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRConvertComponent.h"
 #include "ir/IRFlowRegistry.h"
-#include "app/UiFont.h"
-#include "app/settings/AppSettings.h"
 #include "ir/IRPoolItem.h"
 #include "ir/IRPropertiesComponent.h"
 #include "ir/storage/IRPoolNodes.h"
@@ -23,10 +23,6 @@ constexpr int searchHeight = 26;
 constexpr int matchCountWidth = 80;
 constexpr int treeTop = searchTop + searchHeight + 6;
 constexpr int treeLeft = 8;
-constexpr int messageDialogHeight = 124;
-// A long report (several files named) gets room for its lines.
-constexpr int maxMessageDialogHeight = 400;
-constexpr int messageLineHeight = 20;
 } // namespace
 
 bool IRPoolComponent::isLibraryDragDescription(const juce::var& description)
@@ -167,7 +163,7 @@ void IRPoolComponent::importInBackground(const juce::Array<juce::File>& sources,
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     auto dialog = launchDialog(std::make_unique<IRCancellableProgress>(TRANS("Importing into the IR Pool..."), progress,
                                                                         cancelled),
-                               juce::translate(applicationName), messageDialogHeight + IRCancellableProgress::extraHeight);
+                               juce::translate(applicationName), FLDialogComponent::oneLineHeight + IRCancellableProgress::extraHeight);
     importSelection = getSelectedNodes();
     importInsertIndex = insertIndex;
     getIRFlowRegistry().start([safeThis = SafePointer<IRPoolComponent>(this), folders = pool.getFolders(), sources,
@@ -319,9 +315,8 @@ void IRPoolComponent::showFailure(const juce::Result& result)
     if (result.wasOk())
         return;
     const auto& message = result.getErrorMessage();
-    const int lines = juce::StringArray::fromLines(message).size();
-    const int height = juce::jmin(maxMessageDialogHeight, messageDialogHeight + (lines - 1) * messageLineHeight);
-    launchDialog(std::make_unique<FLDialogComponent>(message, true), TRANS("IR Pool"), height);
+    launchDialog(std::make_unique<FLDialogComponent>(message, true), TRANS("IR Pool"),
+                 FLDialogComponent::dialogHeightFor(message));
 }
 
 void IRPoolComponent::paint(juce::Graphics& g)

@@ -32,7 +32,7 @@ juce::String programTitle()
 
 void showMessage(const juce::String& message, const juce::String& title)
 {
-    launchDialog(std::make_unique<FLDialogComponent>(message, true), title, dialogHeight);
+    launchDialog(std::make_unique<FLDialogComponent>(message, true), title, FLDialogComponent::dialogHeightFor(message));
 }
 
 // What one load or delete flow shares between the message thread and its worker. It listens to

@@ -8,14 +8,14 @@
 
 namespace
 {
-constexpr int messageDialogHeight = 124;
 constexpr int rowHeight = 24;
 constexpr int buttonHeight = 26;
 constexpr const char* nameField = "name";
 
 void showMessage(const juce::String& message)
 {
-    launchDialog(std::make_unique<FLDialogComponent>(message, true), TRANS("Slot sets"), messageDialogHeight);
+    launchDialog(std::make_unique<FLDialogComponent>(message, true), TRANS("Slot sets"),
+                 FLDialogComponent::dialogHeightFor(message));
 }
 
 // Asks for a name in an alert window; `onOk` gets the text typed.
