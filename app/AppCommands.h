@@ -8,7 +8,9 @@ namespace AppCommands
 enum : juce::CommandID
 {
     showVersion = 0x2100,
-    showPreferences = 0x2101
+    showPreferences = 0x2101,
+    saveSlotSet = 0x2102,
+    loadSlotSet = 0x2103
 };
 } // namespace AppCommands
 

@@ -9,6 +9,7 @@
 #include "device/model/FL.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRPageComponent.h"
+#include "ir/SlotSetDialogs.h"
 #include "online/ServerConnection.h"
 #include "ui/FLDialogComponent.h"
 #include "ui/LaunchDialog.h"
@@ -79,7 +80,8 @@ juce::ApplicationCommandTarget* MainContentComponent::getNextCommandTarget()
 
 void MainContentComponent::getAllCommands(juce::Array<juce::CommandID>& commands)
 {
-    commands.addArray({ AppCommands::showVersion, AppCommands::showPreferences });
+    commands.addArray({ AppCommands::showVersion, AppCommands::showPreferences, AppCommands::saveSlotSet,
+                        AppCommands::loadSlotSet });
 }
 
 void MainContentComponent::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
@@ -93,6 +95,16 @@ void MainContentComponent::getCommandInfo(juce::CommandID commandID, juce::Appli
         result.setInfo(TRANS("Preferences "), "Shows the settings window", commandCategory, 0);
         result.addDefaultKeypress(',', juce::ModifierKeys::commandModifier);
     }
+    else if (commandID == AppCommands::saveSlotSet || commandID == AppCommands::loadSlotSet)
+    {
+        const bool save = commandID == AppCommands::saveSlotSet;
+        result.setInfo(save ? TRANS("Save slot set...") : TRANS("Load slot set..."),
+                       save ? "Saves the pedal's user slots as a slot set" : "Loads a saved slot set into the pedal",
+                       commandCategory, 0);
+        // Slot sets are about the pedal's slots: only while its slot table is shown.
+        auto* irPage = dynamic_cast<IRPageComponent*>(page.get());
+        result.setActive(irPage != nullptr && irPage->getSlotList().getNumRows() > 0);
+    }
 }
 
 bool MainContentComponent::perform(const InvocationInfo& info)
@@ -101,6 +113,14 @@ bool MainContentComponent::perform(const InvocationInfo& info)
         showVersionDialog();
     else if (info.commandID == AppCommands::showPreferences)
         showPreferencesDialog();
+    else if (auto* irPage = dynamic_cast<IRPageComponent*>(page.get()); irPage != nullptr
+             && (info.commandID == AppCommands::saveSlotSet || info.commandID == AppCommands::loadSlotSet))
+    {
+        if (info.commandID == AppCommands::saveSlotSet)
+            showSaveSlotSetDialog(irPage->getSlotList());
+        else
+            showSlotSetsDialog(irPage->getSlotList());
+    }
     else
         return false;
     return true;

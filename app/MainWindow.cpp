@@ -65,6 +65,10 @@ juce::PopupMenu MainWindow::getMenuForIndex(int topLevelMenuIndex, const juce::S
     {
         menu.addCommandItem(&getCommandManager(), AppCommands::showPreferences);
         menu.addCommandItem(&getCommandManager(), AppCommands::showVersion);
+        menu.addSeparator();
+        menu.addCommandItem(&getCommandManager(), AppCommands::saveSlotSet);
+        menu.addCommandItem(&getCommandManager(), AppCommands::loadSlotSet);
+        menu.addSeparator();
         menu.addItem(quitItemId, TRANS("Quit"), true, false);
     }
     return menu;

@@ -2,7 +2,8 @@
 // a fresh home folder: the time from starting the executable to its main window showing, the
 // time until the pedal's slot table shows (the 2000 ms poll and the 5 s pause before the
 // pedal is asked who it is are part of it), and the resident memory then, with a library of
-// 1,000 entries. Needs an X display (run under xvfb-run).
+// 1,000 entries; and the time to the main window and the resident memory with a library of
+// 10,000 entries. Needs an X display (run under xvfb-run).
 #include "gui/IgnoreX11Errors.h"
 #include "gui/RunningApp.h"
 #include "ir/storage/IRPoolDatabase.h"
@@ -12,6 +13,7 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -51,15 +53,47 @@ void BM_StartToMainWindow(benchmark::State& state)
     }
 }
 
+// Writes a library of `groups` groups of 99 entries and `loose` more into a fresh home folder.
+bool writeLibrary(const juce::File& home, int groups, int loose)
+{
+    const auto pool = home.getChildFile("Documents/Cabvault for VT-60CX+/ImpulseResponses");
+    return pool.createDirectory().wasOk()
+           && writePoolDatabase(makeSampleLibrary(groups, 99, loose), pool.getChildFile("IRPool.db")).wasOk();
+}
+
+void BM_StartToMainWindowWith10000Entries(benchmark::State& state)
+{
+    double resident = 0.0;
+    for (auto _ : state)
+    {
+        const ScopedTempFolder home;
+        if (!writeLibrary(home.get(), 100, 100))
+        {
+            state.SkipWithError("cannot write the library");
+            break;
+        }
+        const auto start = Clock::now();
+        RunningApp app(home.get());
+        if (!app.waitForWindow(30s))
+        {
+            state.SkipWithError("the main window did not show (no X display?)");
+            break;
+        }
+        state.SetIterationTime(secondsBetween(start, Clock::now()));
+        std::this_thread::sleep_for(1s); // settled: the library is read before the window shows
+        resident = std::max(resident, residentMegabytes(app.getPid()));
+        app.quit();
+    }
+    state.counters["resident_MB"] = resident;
+}
+
 void BM_StartToSlotTableShown(benchmark::State& state)
 {
     double resident = 0.0;
     for (auto _ : state)
     {
         const ScopedTempFolder home;
-        const auto pool = home.get().getChildFile("Documents/Cabvault for VT-60CX+/ImpulseResponses");
-        if (!pool.createDirectory().wasOk()
-            || !writePoolDatabase(makeSampleLibrary(10, 99, 9), pool.getChildFile("IRPool.db")).wasOk())
+        if (!writeLibrary(home.get(), 10, 9))
         {
             state.SkipWithError("cannot write the library");
             break;
@@ -80,6 +114,7 @@ void BM_StartToSlotTableShown(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_StartToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StartToMainWindowWith10000Entries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StartToSlotTableShown)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)

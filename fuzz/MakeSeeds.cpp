@@ -1,6 +1,7 @@
 #include "device/transport/Crc32.h"
 #include "device/transport/SevenBitCodec.h"
 #include "ir/storage/IRPoolDatabase.h"
+#include "ir/storage/SlotSets.h"
 #include "simulator/SimulatedPedal.h"
 #include "support/DeviceUnderFuzz.h"
 #include "support/FuzzMessages.h"
@@ -143,6 +144,22 @@ int main(int argc, char** argv)
         const auto file = folder.getChildFile("PoolDatabaseFuzz").getChildFile(name);
         file.getParentDirectory().createDirectory();
         writePoolDatabase(library, file);
+    }
+
+    {
+        // A record of two slots and a set saved from it, as the program writes them.
+        const auto scratch = juce::File::createTempFile("cabvault-seed-slotsets");
+        SlotSetStore store{IRPoolFolders(scratch)};
+        store.noteLoaded(50, "Greenback", {SlotSource::Kind::library, "Greenback-1700000000000.wav"});
+        store.noteLoaded(51, "Room", {SlotSource::Kind::file, "/home/user/IRs/Room.wav"});
+        std::vector<std::string> names(52);
+        names[50] = "Greenback";
+        names[51] = "Room";
+        store.saveSet("Gig", names, 50);
+        const auto seed = folder.getChildFile("SlotSetsFuzz").getChildFile("gig");
+        seed.getParentDirectory().createDirectory();
+        IRPoolFolders(scratch).getSlotSetsFile().copyFileTo(seed);
+        scratch.deleteRecursively();
     }
 
     write(folder, "AppVersionListFuzz", "list",

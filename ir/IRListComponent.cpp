@@ -5,6 +5,7 @@
 #include "device/model/DeviceState.h"
 #include "ir/IRPoolComponent.h"
 #include "ir/IRWorkflows.h"
+#include "ir/SlotSetDialogs.h"
 #include "ui/FLEditableLabelCellComponent.h"
 
 namespace
@@ -275,6 +276,9 @@ juce::PopupMenu IRListComponent::makeRowMenu(int row) const
     const bool holdsIR = row >= 0 && row < static_cast<int>(rows.size()) && !rows[static_cast<std::size_t>(row)].name.empty();
     juce::PopupMenu menu;
     menu.addItem(deleteMenuItem, TRANS("Delete"), holdsIR);
+    menu.addSeparator();
+    menu.addItem(saveSlotSetMenuItem, TRANS("Save slot set..."), slotSets != nullptr && !rows.empty());
+    menu.addItem(loadSlotSetMenuItem, TRANS("Load slot set..."), slotSets != nullptr && !rows.empty());
     return menu;
 }
 
@@ -292,6 +296,10 @@ void IRListComponent::performRowMenuItem(int itemId)
 {
     if (itemId == deleteMenuItem)
         deleteSelectedSlots(*this);
+    else if (itemId == saveSlotSetMenuItem)
+        showSaveSlotSetDialog(*this);
+    else if (itemId == loadSlotSetMenuItem)
+        showSlotSetsDialog(*this);
 }
 
 void IRListComponent::paintOverChildren(juce::Graphics& g)

@@ -7,10 +7,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 class IRPoolComponent;
+class SlotSetStore;
 
 // The table of the pedal's IR slots: number and name per slot, protected slots (before the
 // pedal's first user slot) darker and closed to drops and renames. The user renames a slot in
@@ -32,7 +34,9 @@ public:
 
     enum MenuItem
     {
-        deleteMenuItem = 1
+        deleteMenuItem = 1,
+        saveSlotSetMenuItem = 2,
+        loadSlotSetMenuItem = 3
     };
 
     static constexpr int rowHeight = 56;
@@ -53,6 +57,9 @@ public:
     std::function<void()> onSelectionChanged;
     // The library of the same page, asked for the files of dropped entries.
     void setLibrary(IRPoolComponent* newLibrary) noexcept { library = newLibrary; }
+    // The record of where loaded slots came from, and the saved slot sets; none without a library.
+    void setSlotSets(std::shared_ptr<SlotSetStore> store) noexcept { slotSets = std::move(store); }
+    const std::shared_ptr<SlotSetStore>& getSlotSets() const noexcept { return slotSets; }
 
     // Rebuilds the rows from the device model's slot and effect tables.
     void refreshFromDevice();
@@ -128,6 +135,7 @@ private:
     int dragItemCount = 0;
     int dropRow = -1;
     IRPoolComponent* library = nullptr;
+    std::shared_ptr<SlotSetStore> slotSets;
     const juce::Image inUseBadge;
     const juce::Image noDevicePicture;
 

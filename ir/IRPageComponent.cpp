@@ -22,6 +22,7 @@ IRPageComponent::IRPageComponent(FL& deviceModel, IRPoolFolders poolFolders)
     addAndMakeVisible(slotList);
     addAndMakeVisible(library);
     slotList.setLibrary(&library);
+    slotList.setSlotSets(library.getSlotSets());
     slotList.onSelectionChanged = [this] { showPreviewOf(findLibraryEntryOfSelectedSlot()); };
 
     layout.setItemLayout(slotListItem, -0.5, -0.9, -0.75);

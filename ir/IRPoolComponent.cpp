@@ -1,12 +1,16 @@
 #include "ir/IRPoolComponent.h"
 
-#include "ir/storage/LibraryConvert.h"
+#include "foundation/AppSettings.h"
+#include "ir/IRCancellableProgress.h"
 #include "ir/IRConvertComponent.h"
+#include "ir/IRFlowRegistry.h"
 #include "ir/IRPoolItem.h"
 #include "ir/IRPropertiesComponent.h"
 #include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/LibraryConvert.h"
 #include "ui/FLDialogComponent.h"
 #include "ui/LaunchDialog.h"
+#include "ui/UiFont.h"
 
 #include <limits>
 #include <utility>
@@ -15,7 +19,10 @@ namespace
 {
 constexpr int headingHeight = 30;
 constexpr int headingColumnHeight = 35;
-constexpr int treeTop = 48;
+constexpr int searchTop = 40;
+constexpr int searchHeight = 26;
+constexpr int matchCountWidth = 80;
+constexpr int treeTop = searchTop + searchHeight + 6;
 constexpr int treeLeft = 8;
 // How often the view looks whether its window is on the screen yet, to show a startup notice.
 constexpr int noticeCheckMs = 100;
@@ -27,8 +34,23 @@ bool IRPoolComponent::isLibraryDragDescription(const juce::var& description)
 }
 
 IRPoolComponent::IRPoolComponent(IRPoolFolders folders, juce::UndoManager& undoManager)
-    : pool(std::move(folders), undoManager)
+    : pool(folders, undoManager), slotSets(std::make_shared<SlotSetStore>(folders))
 {
+    searchField.setTextToShowWhenEmpty(TRANS("Search"), juce::Colour(0xFF7A838F));
+    searchField.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xFF1C2026));
+    searchField.setColour(juce::TextEditor::textColourId, juce::Colour(0xFFD4ECF3));
+    searchField.setColour(juce::TextEditor::outlineColourId, juce::Colour(0xFF36424F));
+    searchField.setFont(makeUiFont(15.0f, juce::Font::plain));
+    searchField.setEscapeAndReturnKeysConsumed(true);
+    searchField.onTextChange = [this] { setSearchText(searchField.getText()); };
+    searchField.onEscapeKey = [this] { searchField.clear(); setSearchText({}); };
+    addAndMakeVisible(searchField);
+    matchCount.setFont(makeUiFont(13.0f, juce::Font::plain));
+    matchCount.setColour(juce::Label::textColourId, juce::Colour(0xFFA9A9A9));
+    matchCount.setJustificationType(juce::Justification::centredRight);
+    matchCount.setInterceptsMouseClicks(false, false);
+    addAndMakeVisible(matchCount);
+
     treeView.setRootItemVisible(false);
     treeView.setDefaultOpenness(false);
     treeView.setMultiSelectEnabled(true);
@@ -39,6 +61,10 @@ IRPoolComponent::IRPoolComponent(IRPoolFolders folders, juce::UndoManager& undoM
 
     // A damaged "IRPool.db" has been set aside by now; the user hears once where it went.
     startupNotice = deserialize();
+    if (const auto record = slotSets->load(); record.failed())
+        startupNotice = juce::Result::fail(startupNotice.failed()
+                                               ? startupNotice.getErrorMessage() + "\n\n" + record.getErrorMessage()
+                                               : record.getErrorMessage());
     if (startupNotice.failed())
         startTimer(noticeCheckMs);
 }
@@ -86,9 +112,20 @@ juce::Array<juce::ValueTree> IRPoolComponent::getSelectedNodes() const
     return nodes;
 }
 
+juce::Array<juce::ValueTree> IRPoolComponent::getActingSelection() const
+{
+    auto nodes = getSelectedNodes();
+    if (!filter.isActive())
+        return nodes;
+    juce::Array<juce::ValueTree> acting;
+    for (const auto& node : nodes)
+        acting.addArray(isIRNode(node) ? juce::Array<juce::ValueTree>{node} : filter.collectMatches(node));
+    return acting;
+}
+
 juce::Array<juce::ValueTree> IRPoolComponent::getSelectedIRs() const
 {
-    return IRPool::collectSelectedIRs(getSelectedNodes());
+    return IRPool::collectSelectedIRs(getActingSelection());
 }
 
 int IRPoolComponent::getSelectedIRCount() const
@@ -102,7 +139,7 @@ int IRPoolComponent::getSelectedIRCount() const
 
 void IRPoolComponent::getSelectedIRFiles(juce::Array<juce::File>& files, juce::StringArray& names, int maxCount) const
 {
-    pool.getSelectedIRFiles(getSelectedNodes(), files, names, maxCount);
+    pool.getSelectedIRFiles(getActingSelection(), files, names, maxCount);
 }
 
 void IRPoolComponent::applyEdit(const std::function<juce::Result()>& edit)
@@ -113,16 +150,81 @@ void IRPoolComponent::applyEdit(const std::function<juce::Result()>& edit)
     const auto result = edit();
     if (openness != nullptr)
         treeView.restoreOpennessState(*openness, true);
+    updateMatchCount();
     showFailure(result);
 }
 
 void IRPoolComponent::importFiles(const juce::StringArray& paths, int insertIndex)
 {
-    juce::Array<juce::File> files;
+    juce::Array<juce::File> files, sources;
+    bool anyFolder = false;
     for (const auto& path : paths)
-        if (juce::File(path).hasFileExtension("wav"))
-            files.add(juce::File(path));
+    {
+        const juce::File source(path);
+        anyFolder = anyFolder || source.isDirectory();
+        sources.add(source);
+        if (source.hasFileExtension("wav"))
+            files.add(source);
+    }
+    if (anyFolder || files.size() > filesImportedAtOnce)
+        return importInBackground(sources, insertIndex);
     applyEdit([&] { return pool.importFiles(files, insertIndex, {}, getSelectedNodes()); });
+}
+
+void IRPoolComponent::importInBackground(const juce::Array<juce::File>& sources, int insertIndex)
+{
+    if (importing)
+        return;
+    importing = true;
+    auto progress = std::make_shared<std::atomic<double>>(0.0);
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    auto dialog = launchDialog(std::make_unique<IRCancellableProgress>(TRANS("Importing into the IR Pool..."), progress,
+                                                                        cancelled),
+                               juce::translate(applicationName), FLDialogComponent::oneLineHeight + IRCancellableProgress::extraHeight);
+    importSelection = getSelectedNodes();
+    importInsertIndex = insertIndex;
+    getIRFlowRegistry().start([safeThis = SafePointer<IRPoolComponent>(this), folders = pool.getFolders(), sources,
+                               progress, cancelled, dialog](const IRFlowRegistry::StopFlag& stop) {
+        // Scanning and copying touch only the disk; the library itself changes on the message thread.
+        const auto plan = planImport(sources);
+        const auto total = juce::jmax(1, plan.getNumFiles());
+        auto imported = copyForImport(folders, plan, [&](int copied) {
+            *progress = static_cast<double>(copied) / total;
+            return !*stop && !*cancelled;
+        });
+        if (*stop)
+            return imported.discard(); // quitting: the library is going away
+        juce::MessageManager::callAsync([safeThis, imported, dialog]() mutable {
+            if (auto* window = dialog.getComponent())
+                window->exitModalState(0);
+            if (safeThis == nullptr)
+                return imported.discard();
+            safeThis->finishImport(std::move(imported));
+        });
+    });
+}
+
+void IRPoolComponent::finishImport(ImportedFiles imported)
+{
+    importing = false;
+    // Nodes selected when the drop came may have gone meanwhile.
+    juce::Array<juce::ValueTree> stillThere;
+    for (const auto& node : importSelection)
+        if (node.isAChildOf(pool.getRoot()))
+            stillThere.add(node);
+    importSelection.clear();
+    const int insertIndex = importInsertIndex <= pool.getRoot().getNumChildren() ? importInsertIndex : -1;
+
+    applyEdit([&] {
+        const auto added = pool.addImported(imported, insertIndex, {}, stillThere);
+        juce::StringArray report;
+        if (imported.skipped > 0)
+            report.add(TRANS("Files skipped because they are not WAV files: %s")
+                           .replace("%s", juce::String(imported.skipped)));
+        if (added.failed())
+            report.add(added.getErrorMessage());
+        return report.isEmpty() ? juce::Result::ok() : juce::Result::fail(report.joinIntoString("\n"));
+    });
 }
 
 void IRPoolComponent::moveSelectedItems(juce::ValueTree target, int insertIndex)
@@ -132,7 +234,7 @@ void IRPoolComponent::moveSelectedItems(juce::ValueTree target, int insertIndex)
 
 void IRPoolComponent::deleteSelectedItems()
 {
-    applyEdit([&] { return pool.deleteItems(getSelectedNodes()); });
+    applyEdit([&] { return pool.deleteItems(getActingSelection()); });
 }
 
 void IRPoolComponent::rename(juce::ValueTree node, const juce::String& newName)
@@ -199,6 +301,34 @@ juce::Component::SafePointer<juce::DialogWindow> IRPoolComponent::showConvertDia
                         IRConvertComponent::dialogHeight);
 }
 
+void IRPoolComponent::setSearchText(const juce::String& text)
+{
+    if (text == filter.getSearchText())
+        return;
+    const bool wasActive = filter.isActive();
+    if (!wasActive)
+        stateBeforeSearch = treeView.getOpennessState(true);
+    filter = LibraryFilter(text);
+    if (searchField.getText() != text)
+        searchField.setText(text, false);
+
+    // Only the root's items are rebuilt: groups build their items when they open.
+    rootItem->refreshSubItems();
+    treeView.getViewport()->setViewPosition(0, 0);
+    if (!filter.isActive() && stateBeforeSearch != nullptr)
+        treeView.restoreOpennessState(*stateBeforeSearch, true);
+    if (!filter.isActive())
+        stateBeforeSearch.reset();
+    updateMatchCount();
+}
+
+void IRPoolComponent::updateMatchCount()
+{
+    matchCount.setText(filter.isActive() ? TRANS("%s found").replace("%s", juce::String(filter.countMatches(pool.getRoot())))
+                                         : juce::String(),
+                       juce::dontSendNotification);
+}
+
 void IRPoolComponent::selectionChanged()
 {
     sendChangeMessage();
@@ -222,6 +352,9 @@ void IRPoolComponent::paint(juce::Graphics& g)
 
 void IRPoolComponent::resized()
 {
+    const int searchWidth = getWidth() - 2 * treeLeft;
+    searchField.setBounds(treeLeft, searchTop, searchWidth, searchHeight);
+    matchCount.setBounds(treeLeft + searchWidth - matchCountWidth - 4, searchTop, matchCountWidth, searchHeight);
     treeView.setBounds(treeLeft, treeTop, getWidth() - treeLeft, getHeight() - treeTop);
 }
 
@@ -253,7 +386,7 @@ bool IRPoolComponent::shouldDropFilesWhenDraggedExternally(const juce::DragAndDr
     if (!isLibraryDragDescription(details.description))
         return false;
     auto outcome = juce::Result::ok();
-    const auto offered = pool.exportForDrag(getSelectedNodes(), outcome);
+    const auto offered = pool.exportForDrag(getActingSelection(), outcome);
     if (outcome.failed())
         juce::MessageManager::callAsync([safeThis = SafePointer<IRPoolComponent>(this), outcome] {
             if (safeThis != nullptr)

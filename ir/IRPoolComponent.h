@@ -2,6 +2,8 @@
 
 #include "device/model/FretlumeDeviceDelegate.h"
 #include "ir/storage/IRPool.h"
+#include "ir/storage/LibraryFilter.h"
+#include "ir/storage/SlotSets.h"
 #include "ir/storage/Serializable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -49,11 +51,25 @@ public:
     juce::Result deserialize() override;
 
     IRPool& getPool() noexcept { return pool; }
+    // The record of where the pedal's slots came from and the saved slot sets, kept beside the
+    // library; shared with the load flows, which may outlive this view by a file.
+    const std::shared_ptr<SlotSetStore>& getSlotSets() const noexcept { return slotSets; }
     juce::TreeView& getTreeView() noexcept { return treeView; }
+    juce::TextEditor& getSearchField() noexcept { return searchField; }
+    // "<n> found" while a search is typed, empty otherwise.
+    juce::String getMatchCountText() const { return matchCount.getText(); }
+
+    // Shows only the entries whose name contains `text` (any case) and the groups on the path to
+    // them, opened. An empty text ends the search and brings back the open groups, the selection
+    // and the scroll position of before it. The search field calls this on every change.
+    void setSearchText(const juce::String& text);
+    const LibraryFilter& getFilter() const noexcept { return filter; }
 
     // The nodes of the selected items, in selection order, groups as they are.
     juce::Array<juce::ValueTree> getSelectedNodes() const;
     // The selected entries, a selected group giving its entries; a nested group is one element.
+    // During a search a selected group gives only the entries it shows: loads, drags out and
+    // deletions act on what the user sees.
     juce::Array<juce::ValueTree> getSelectedIRs() const;
     // How many slots a drop of the selection fills: the selected entries with groups expanded
     // (a group inside a group is not loaded, so it does not count).
@@ -63,7 +79,15 @@ public:
 
     // The library operations of the tree and its menu. Failures the library reports are shown
     // in a message dialog.
+    // Imports dropped WAV files and folders (a folder becomes a group of its WAV files, with a
+    // group for each subfolder). A few WAV files are imported at once; folders and more files on
+    // a worker behind a progress dialog with Cancel, which keeps what was copied before it.
+    // Files that are not WAV files are counted in one message.
     void importFiles(const juce::StringArray& paths, int insertIndex);
+    // Up to this many dropped WAV files, and no folder, are imported at once.
+    static constexpr int filesImportedAtOnce = 5;
+    // True while an import runs on its worker.
+    bool isImporting() const noexcept { return importing; }
     void moveSelectedItems(juce::ValueTree target, int insertIndex);
     void deleteSelectedItems();
     void rename(juce::ValueTree node, const juce::String& newName);
@@ -93,17 +117,32 @@ public:
 
 private:
     void installRootItem();
+    // The selection as loads, drags out and deletions take it (see getSelectedIRs).
+    juce::Array<juce::ValueTree> getActingSelection() const;
+    void updateMatchCount();
+    void importInBackground(const juce::Array<juce::File>& sources, int insertIndex);
+    void finishImport(ImportedFiles imported);
     // Runs a library operation keeping the open groups open, and shows what it reports.
     void applyEdit(const std::function<juce::Result()>& edit);
     void showFailure(const juce::Result& result);
     // Shows the notice of the read at the start once the window is on the screen.
     void timerCallback() override;
 
+    juce::TextEditor searchField;
+    juce::Label matchCount;
     juce::TreeView treeView;
     juce::Result startupNotice = juce::Result::ok();
+    LibraryFilter filter;
+    // The open groups, selection and scroll position when the search began.
+    std::unique_ptr<juce::XmlElement> stateBeforeSearch;
+    bool importing = false;
+    // Where the running import goes: what a drop at that moment would have used.
+    juce::Array<juce::ValueTree> importSelection;
+    int importInsertIndex = -1;
     // Only lends itself to the look and feel's drawing of the "IR Pool" heading; never shown.
     juce::TableHeaderComponent headingForDrawing;
     IRPool pool;
+    std::shared_ptr<SlotSetStore> slotSets;
     std::unique_ptr<IRPoolItem> rootItem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IRPoolComponent)

@@ -22,7 +22,11 @@ bool IRPoolItem::mightContainSubItems()
 
 juce::String IRPoolItem::getUniqueName() const
 {
-    return node[IRPoolIds::name].toString();
+    // The tree keeps open groups and the selection by these names, across edits and searches: an
+    // entry's pool file name is unique, where display names may repeat or be empty.
+    if (isIRNode(node))
+        return "ir:" + node[IRPoolIds::filename].toString();
+    return "group:" + node[IRPoolIds::name].toString();
 }
 
 void IRPoolItem::itemOpennessChanged(bool isNowOpen)
@@ -37,7 +41,7 @@ void IRPoolItem::paintItem(juce::Graphics& g, int width, int height)
 {
     g.setColour(juce::Colour(0xFFA9A9A9));
     g.setFont(makeUiFont(18.0f, juce::Font::bold));
-    g.drawText(getUniqueName(), 4, 0, width - 4, height, juce::Justification::centredLeft, true);
+    g.drawText(node[IRPoolIds::name].toString(), 4, 0, width - 4, height, juce::Justification::centredLeft, true);
 }
 
 void IRPoolItem::itemClicked(const juce::MouseEvent& e)
@@ -64,8 +68,9 @@ juce::var IRPoolItem::getDragSourceDescription()
 
 bool IRPoolItem::isInterestedInFileDrag(const juce::StringArray& files)
 {
+    // Folders are welcome: what is not a WAV file inside them is skipped and counted.
     for (const auto& path : files)
-        if (!juce::File(path).hasFileExtension("wav"))
+        if (!juce::File(path).hasFileExtension("wav") && !juce::File(path).isDirectory())
             return false;
     return true;
 }
@@ -73,8 +78,7 @@ bool IRPoolItem::isInterestedInFileDrag(const juce::StringArray& files)
 void IRPoolItem::filesDropped(const juce::StringArray& files, int insertIndex)
 {
     // Files dropped into a group go beside it: imports make groups only at the top level.
-    if (isGroupNode(node))
-        insertIndex = node.getParent().indexOf(node);
+    insertIndex = isGroupNode(node) ? node.getParent().indexOf(node) : nodeIndexForDrop(insertIndex);
     owner.importFiles(files, insertIndex);
 }
 
@@ -91,7 +95,7 @@ void IRPoolItem::itemDropped(const juce::DragAndDropTarget::SourceDetails& detai
 {
     // The move may rebuild this item: nothing of it is touched afterwards.
     if (IRPoolComponent::isLibraryDragDescription(details.description))
-        owner.moveSelectedItems(node, insertIndex);
+        owner.moveSelectedItems(node, nodeIndexForDrop(insertIndex));
 }
 
 void IRPoolItem::valueTreePropertyChanged(juce::ValueTree&, const juce::Identifier&)
@@ -117,8 +121,28 @@ void IRPoolItem::valueTreeChildOrderChanged(juce::ValueTree& parent, int, int)
 void IRPoolItem::refreshSubItems()
 {
     clearSubItems();
+    const auto& filter = owner.getFilter();
     for (const auto& child : node)
-        addSubItem(new IRPoolItem(child, owner));
+    {
+        if (!filter.isShown(child))
+            continue;
+        auto* item = new IRPoolItem(child, owner);
+        addSubItem(item);
+        if (filter.isActive() && child.getNumChildren() > 0)
+            item->setOpen(true);
+    }
+}
+
+int IRPoolItem::nodeIndexForDrop(int itemIndex)
+{
+    // During a search the items are a part of the children; without one this changes nothing.
+    if (itemIndex < 0)
+        return itemIndex;
+    if (itemIndex < getNumSubItems())
+        return node.indexOf(static_cast<IRPoolItem*>(getSubItem(itemIndex))->node);
+    if (getNumSubItems() > 0)
+        return node.indexOf(static_cast<IRPoolItem*>(getSubItem(getNumSubItems() - 1))->node) + 1;
+    return -1;
 }
 
 void IRPoolItem::childrenChanged(const juce::ValueTree& parent)

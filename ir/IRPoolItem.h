@@ -37,8 +37,13 @@ public:
     void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree& child, int index) override;
     void valueTreeChildOrderChanged(juce::ValueTree& parent, int oldIndex, int newIndex) override;
 
-private:
+    // Makes the items of the children the library view shows; those of groups shown by a search
+    // are opened.
     void refreshSubItems();
+
+private:
+    // The index in the node's children for a drop at `itemIndex` among the items shown.
+    int nodeIndexForDrop(int itemIndex);
     void childrenChanged(const juce::ValueTree& parent);
 
     juce::ValueTree node;

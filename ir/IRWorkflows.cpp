@@ -5,6 +5,7 @@
 #include "device/model/FL.h"
 #include "device/model/IRName.h"
 #include "foundation/DiagnosticLog.h"
+#include "ir/storage/SlotSets.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRListComponent.h"
@@ -30,6 +31,11 @@ juce::String programTitle()
     return juce::translate(applicationName);
 }
 
+void showMessage(const juce::String& message, const juce::String& title)
+{
+    launchDialog(std::make_unique<FLDialogComponent>(message, true), title, FLDialogComponent::dialogHeightFor(message));
+}
+
 // What one load or delete flow shares between the message thread and its worker. It listens to
 // the device model while the worker runs, so a full pedal storage is known when the flow ends.
 struct Flow : public FretlumeDeviceDelegate
@@ -37,7 +43,7 @@ struct Flow : public FretlumeDeviceDelegate
     // A cancellable flow shows a Cancel button that raises `cancelled`.
     Flow(IRListComponent& slotList, const juce::String& message, int count, double ticksPerItem, int periodMs,
          bool cancellable = false)
-        : device(slotList.getDevice()), list(&slotList)
+        : device(slotList.getDevice()), list(&slotList), slotSets(slotList.getSlotSets())
     {
         auto progress = std::make_shared<std::atomic<double>>(0.0);
         progressDialog = cancellable
@@ -58,6 +64,8 @@ struct Flow : public FretlumeDeviceDelegate
 
     FL& device;
     const juce::Component::SafePointer<IRListComponent> list;
+    // Told of every slot loaded, with where its IR came from; none in a list without a library.
+    const std::shared_ptr<SlotSetStore> slotSets;
     juce::Component::SafePointer<juce::DialogWindow> progressDialog;
     std::unique_ptr<IRProgressUpdater> updater;
     std::atomic<bool> storageFull { false };
@@ -128,6 +136,7 @@ struct LoadItem
     std::string name;
     int slot = 0;
     bool fit = false; // send a copy fitted to the pedal instead of the file itself
+    SlotSource source;
 };
 
 // The name a load gives its slot: a name the pedal cannot show (a Japanese one) would arrive as
@@ -157,14 +166,19 @@ bool loadItem(FL& device, const LoadItem& item, std::string& reason)
     return device.loadIR(slot, fitted.getFile(), name, reason);
 }
 
-void startLoad(IRListComponent& list, std::vector<LoadItem> items)
+// `notice` is shown at the end of a load that neither failed nor was cancelled.
+void startLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::String& notice)
 {
     if (items.empty())
+    {
+        if (notice.isNotEmpty())
+            showMessage(notice, programTitle());
         return;
+    }
     auto flow = std::make_shared<Flow>(list, TRANS("Importing IRs..."), static_cast<int>(items.size()),
                                        IRProgressUpdater::loadTicksPerItem, IRProgressUpdater::loadPeriodMs,
                                        items.size() > 1);
-    getIRFlowRegistry().start([flow, items = std::move(items)](const IRFlowRegistry::StopFlag& stop) {
+    getIRFlowRegistry().start([flow, items = std::move(items), notice](const IRFlowRegistry::StopFlag& stop) {
         juce::String failure;
         std::function<void(IRListComponent&)> askForName;
         std::size_t i = 0;
@@ -185,10 +199,17 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items)
                 askForName = [slot = items[i].slot, standIn = nameToSend(items[i])](IRListComponent& list) {
                     list.editName(slot, juce::String::fromUTF8(standIn.c_str()));
                 };
+            // The record keeps the name the slot really got.
+            if (flow->slotSets != nullptr)
+                if (const auto noted = flow->slotSets->noteLoaded(items[i].slot, nameToSend(items[i]), items[i].source);
+                    noted.failed())
+                    diagnosticLog("%s", noted.getErrorMessage().toRawUTF8());
         }
         if (failure.isEmpty() && i < items.size() && *flow->cancelled)
             return finishWorker(*flow, makeLoadCancelledNotice(static_cast<int>(i), static_cast<int>(items.size())),
                                 *stop, programTitle(), askForName);
+        if (failure.isEmpty() && notice.isNotEmpty())
+            return finishWorker(*flow, notice, *stop, programTitle(), askForName);
         finishWorker(*flow, failure, *stop, TRANS("Error"), askForName);
     });
     list.deselectAllRows();
@@ -198,10 +219,10 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items)
 // Before a load, on the message thread: files that are not WAV files are skipped with a warning,
 // and for files longer than the pedal takes the user chooses to send fitted copies, to send them
 // as they are, or to cancel. Each file keeps the slot it was dropped on.
-void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items)
+void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::String& notice = {})
 {
     if (!getAppProperties().getUserSettings()->getBoolValue(SettingKeys::checkIRsBeforeLoad, true))
-        return startLoad(list, std::move(items));
+        return startLoad(list, std::move(items), notice);
 
     juce::StringArray skipped, tooLong;
     std::vector<LoadItem> kept;
@@ -226,12 +247,12 @@ void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items)
     if (tooLong.isEmpty())
     {
         if (warning.isEmpty())
-            return startLoad(list, std::move(kept));
+            return startLoad(list, std::move(kept), notice);
         // Asked without a nested modal loop; the load of the other files starts after OK.
         juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, programTitle(), warning, {}, nullptr,
-                                               juce::ModalCallbackFunction::create([target, kept](int) mutable {
+                                               juce::ModalCallbackFunction::create([target, kept, notice](int) mutable {
                                                    if (target != nullptr)
-                                                       startLoad(*target, std::move(kept));
+                                                       startLoad(*target, std::move(kept), notice);
                                                }));
         return;
     }
@@ -241,13 +262,13 @@ void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items)
         question = warning + "\n\n" + question;
     juce::AlertWindow::showYesNoCancelBox(
         juce::MessageBoxIconType::QuestionIcon, programTitle(), question, TRANS("Fit"), TRANS("Send as is"),
-        TRANS("Cancel"), nullptr, juce::ModalCallbackFunction::create([target, kept](int result) mutable {
+        TRANS("Cancel"), nullptr, juce::ModalCallbackFunction::create([target, kept, notice](int result) mutable {
             if (result == 0 || target == nullptr)
                 return;
             if (result == 2)
                 for (auto& item : kept)
                     item.fit = false;
-            startLoad(*target, std::move(kept));
+            startLoad(*target, std::move(kept), notice);
         }));
 }
 
@@ -279,7 +300,8 @@ void loadFilesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& fi
 {
     std::vector<LoadItem> items;
     for (int i = 0; i < files.size(); ++i)
-        items.push_back({ files[i], files[i].getFileNameWithoutExtension().toStdString(), firstSlot + i });
+        items.push_back({ files[i], files[i].getFileNameWithoutExtension().toStdString(), firstSlot + i, false,
+                          { SlotSource::Kind::file, files[i].getFullPathName() } });
     checkAndStartLoad(list, std::move(items));
 }
 
@@ -289,7 +311,8 @@ void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::
     jassert(files.size() == names.size());
     std::vector<LoadItem> items;
     for (int i = 0; i < juce::jmin(files.size(), names.size()); ++i)
-        items.push_back({ files[i], names[i].toStdString(), firstSlot + i });
+        items.push_back({ files[i], names[i].toStdString(), firstSlot + i, false,
+                          { SlotSource::Kind::library, files[i].getFileName() } });
     checkAndStartLoad(list, std::move(items));
 }
 
@@ -297,9 +320,14 @@ void renameSlot(IRListComponent& list, int slot, const juce::String& name)
 {
     auto& device = list.getDevice();
     getIRFlowRegistry().start([&device, target = juce::Component::SafePointer<IRListComponent>(&list), slot,
+                               slotSets = list.getSlotSets(),
                                name = name.toStdString()](const IRFlowRegistry::StopFlag& stop) {
         std::string reason;
         const bool renamed = device.renameIR(static_cast<uint16_t>(slot), name, reason);
+        // The IR, and where it came from, stay; only its name changed.
+        if (renamed && slotSets != nullptr)
+            if (const auto noted = slotSets->noteRenamed(slot, name); noted.failed())
+                diagnosticLog("%s", noted.getErrorMessage().toRawUTF8());
         if (*stop)
             return;
         // The row shows what the pedal holds now: the new name, or the old one after a refusal.
@@ -312,6 +340,29 @@ void renameSlot(IRListComponent& list, int slot, const juce::String& name)
         diagnosticLog("Renaming slot %d to \"%s\" failed: %s", slot, name.c_str(), reason.c_str());
         showFailureLater(TRANS("The IR in slot %s could not be renamed.").replace("%s", IRListComponent::slotNumberText(slot)));
     });
+}
+
+void loadSlotSet(IRListComponent& list, const SlotSet& set)
+{
+    auto slotSets = list.getSlotSets();
+    if (slotSets == nullptr)
+        return;
+    const auto plan = slotSets->planLoad(set);
+    std::vector<LoadItem> items;
+    for (const auto& item : plan.items)
+        items.push_back({ item.file, item.pedalName, item.slot, false, item.source });
+    checkAndStartLoad(list, std::move(items), makeLeftAloneNotice(plan.leftAlone));
+}
+
+juce::String makeLeftAloneNotice(const std::vector<SlotSetLoad::LeftAlone>& leftAlone)
+{
+    if (leftAlone.empty())
+        return {};
+    juce::StringArray lines;
+    for (const auto& slot : leftAlone)
+        lines.add(IRListComponent::slotNumberText(slot.slot) + " " + trimmedIRName(slot.pedalName) + ": "
+                  + (slot.unknown ? TRANS("where its IR came from is not known") : TRANS("its IR is gone")));
+    return TRANS("These slots were left alone:") + "\n" + lines.joinIntoString("\n");
 }
 
 juce::String makeLoadCancelledNotice(int loaded, int total)

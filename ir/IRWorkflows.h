@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ir/storage/SlotSets.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class IRListComponent;
@@ -20,6 +22,14 @@ void loadFilesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& fi
 // As loadFilesIntoSlots, each file under the library entry's name of the same index.
 void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files,
                                  const juce::StringArray& names, int firstSlot);
+
+// Loads a saved slot set back into the same slots, each under the name the pedal held, as one
+// load of several files; slots whose IR is gone, or was never known, are left alone and listed
+// at the end.
+void loadSlotSet(IRListComponent& list, const SlotSet& set);
+
+// The list of slots a slot set load left alone, or an empty text.
+juce::String makeLeftAloneNotice(const std::vector<SlotSetLoad::LeftAlone>& leftAlone);
 
 // Before a load (unless the "checkIRsBeforeLoad" setting is off) files that are not WAV files are
 // skipped with a warning, and for files longer than the pedal takes the user is asked whether to

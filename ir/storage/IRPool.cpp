@@ -48,18 +48,7 @@ juce::Result IRPool::deserialize()
 
 juce::Result IRPool::copyIntoPool(const juce::File& source, juce::File& copy) const
 {
-    copy = juce::File();
-    if (!source.hasFileExtension("wav"))
-        return juce::Result::fail(
-            fillIn(TRANS("\"%1\" was not imported: it is not a WAV file"), { source.getFullPathName() }));
-    const auto stamp = juce::String(juce::Time::currentTimeMillis());
-    const auto target = folders.getPoolFolder().getNonexistentChildFile(
-        source.getFileNameWithoutExtension() + "-" + stamp, ".wav", false);
-    if (const auto copied = copyToNewFile(source, target); copied.failed())
-        return juce::Result::fail(
-            fillIn(TRANS("\"%1\" was not imported: %2"), { source.getFullPathName(), copied.getErrorMessage() }));
-    copy = target;
-    return juce::Result::ok();
+    return copyIntoPoolFolder(folders, source, copy);
 }
 
 juce::Result IRPool::addPoolItem(const juce::File& source, juce::ValueTree parent, int index)
@@ -75,21 +64,50 @@ juce::Result IRPool::addPoolItem(const juce::File& source, juce::ValueTree paren
 juce::Result IRPool::importFiles(const juce::Array<juce::File>& files, int insertIndex, const juce::String& groupName,
                                  const juce::Array<juce::ValueTree>& selectedNodes)
 {
-    problems.clear();
+    // Every file given is tried, whatever it is: what cannot be copied is named in the result.
+    ImportedFiles imported;
+    imported.looseFilesAsked = files.size();
+    for (const auto& file : files)
+    {
+        juce::File copy;
+        if (const auto copied = copyIntoPool(file, copy); copied.failed())
+            imported.problems.add(copied.getErrorMessage());
+        else
+        {
+            imported.copies.add(copy);
+            imported.looseEntries.add(makeIRNode(file.getFileNameWithoutExtension(), copy.getFileName()));
+        }
+    }
+    return addImported(imported, insertIndex, groupName, selectedNodes);
+}
+
+juce::Result IRPool::addImported(const ImportedFiles& imported, int insertIndex, const juce::String& groupName,
+                                 const juce::Array<juce::ValueTree>& selectedNodes)
+{
+    problems = imported.problems;
     undoManager.beginNewTransaction();
+    for (const auto& copy : imported.copies)
+        undoManager.perform(new DummyFileCreateUndoAction(copy, folders.getDeletionFolder(), problems));
+
     const auto first = selectedNodes.isEmpty() ? juce::ValueTree() : selectedNodes.getFirst();
-    const auto add = [this](const juce::File& file, const juce::ValueTree& parent, int index) {
-        if (const auto added = addPoolItem(file, parent, index); added.failed())
-            problems.add(added.getErrorMessage());
+    // Where new top-level groups go.
+    auto groupIndex = insertIndex;
+    if (first.isValid() && groupIndex == -1)
+        groupIndex = first.getParent() == root ? root.indexOf(first) : root.indexOf(first.getParent());
+    const auto addGroup = [&](const juce::ValueTree& group) {
+        root.addChild(group, groupIndex, &undoManager);
+        if (groupIndex >= 0)
+            ++groupIndex;
     };
 
-    if (files.size() == 1)
+    if (imported.looseFilesAsked == 1)
     {
         auto parent = first.getParent().isValid() ? first.getParent() : root;
         const auto index = (insertIndex == -1 && first.getParent().isValid()) ? parent.indexOf(first) : insertIndex;
-        add(files.getFirst(), parent, index);
+        for (const auto& entry : imported.looseEntries)
+            parent.addChild(entry, index, &undoManager);
     }
-    else
+    else if (imported.looseFilesAsked > 1 || imported.folderGroups.isEmpty())
     {
         auto name = groupName;
         if (name.isEmpty())
@@ -99,14 +117,12 @@ juce::Result IRPool::importFiles(const juce::Array<juce::File>& files, int inser
             name = "New IR Group " + juce::String(number);
         }
         auto group = makeGroupNode(name);
-        for (const auto& file : files)
-            add(file, group, -1);
-
-        auto index = insertIndex;
-        if (first.isValid() && index == -1)
-            index = first.getParent() == root ? root.indexOf(first) : root.indexOf(first.getParent());
-        root.addChild(group, index, &undoManager);
+        for (const auto& entry : imported.looseEntries)
+            group.appendChild(entry, nullptr);
+        addGroup(group);
     }
+    for (const auto& group : imported.folderGroups)
+        addGroup(group);
     return finish();
 }
 

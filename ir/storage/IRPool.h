@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ir/storage/FolderImport.h"
 #include "ir/storage/IRPoolFolders.h"
 #include "ir/storage/IRPoolUndoManager.h"
 #include "ir/storage/Serializable.h"
@@ -47,6 +48,13 @@ public:
     // at `insertIndex`), several become a new group named `groupName`, or "New IR Group <n>" when
     // it is empty. Files that cannot be copied are left out and named in the result.
     juce::Result importFiles(const juce::Array<juce::File>& files, int insertIndex, const juce::String& groupName,
+                             const juce::Array<juce::ValueTree>& selectedNodes);
+
+    // Adds what copyForImport copied as one undoable step, saved once: the loose files as
+    // importFiles places them (no group when only folders were imported), then one group per
+    // folder at the top level, where a group of loose files would go. Problems of the copying
+    // are named in the result.
+    juce::Result addImported(const ImportedFiles& imported, int insertIndex, const juce::String& groupName,
                              const juce::Array<juce::ValueTree>& selectedNodes);
 
     // Deletes the entries of the selection (a group with all its entries), moving their files

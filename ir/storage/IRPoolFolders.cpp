@@ -19,4 +19,6 @@ juce::File IRPoolFolders::getExportFolder() const { return getPoolFolder().getCh
 
 juce::File IRPoolFolders::getDatabaseFile() const { return getPoolFolder().getChildFile("IRPool.db"); }
 
+juce::File IRPoolFolders::getSlotSetsFile() const { return getPoolFolder().getChildFile("SlotSets.db"); }
+
 juce::File getPoolFolder() { return IRPoolFolders::forCurrentUser().getPoolFolder(); }

@@ -17,6 +17,7 @@ public:
     juce::File getDeletionFolder() const; // files of deleted entries while their deletion can be undone
     juce::File getExportFolder() const;   // copies made for a drag out of the application
     juce::File getDatabaseFile() const;   // "IRPool.db"
+    juce::File getSlotSetsFile() const;   // "SlotSets.db": where the pedal's slots came from, and saved slot sets
 
 private:
     juce::File programFolder;

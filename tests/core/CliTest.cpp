@@ -80,7 +80,10 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.args.joinIntoString(" "));
-        const auto run = runCli(c.args);
+        // Loads are recorded beside the library: the test's own, not the user's.
+        juce::StringArray args { "--library", path("library") };
+        args.addArray(c.args);
+        const auto run = runCli(args);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(run.output.contains(c.expected)) << run.output;
         EXPECT_TRUE(run.output.contains("  1  factory  Factory Cab 02")) << "the factory slots are listed unchanged";
@@ -195,4 +198,57 @@ TEST_F(Cli, ImportsIntoTheLibraryAndListsIt)
     EXPECT_TRUE(listed.output.contains("2 IRs in")) << listed.output;
     EXPECT_TRUE(listed.output.contains("[New IR Group 1]\n  a  (a-")) << listed.output;
     EXPECT_TRUE(listed.output.contains("\n  b  (b-")) << listed.output;
+}
+
+TEST_F(Cli, ImportsAFolderAsNestedGroupsAndCountsFilesThatAreNotWav)
+{
+    // Fault: files that are not WAV files inside the folder; they are skipped and counted.
+    writeTestWav(folder.get().getChildFile("Pack/a.wav"));
+    writeTestWav(folder.get().getChildFile("Pack/Mics/SM57/x.wav"));
+    ASSERT_TRUE(folder.get().getChildFile("Pack/notes.txt").create().wasOk());
+    const auto imported = runCli({ "--library", path("library"), "import", path("Pack"), "then", "library" });
+    EXPECT_EQ(imported.exitCode, 0) << imported.output;
+    EXPECT_TRUE(imported.output.contains("Imported 2 of 2")) << imported.output;
+    EXPECT_TRUE(imported.output.contains("Skipped 1 file that is not a WAV file")) << imported.output;
+    EXPECT_TRUE(imported.output.contains("[Pack]\n  [Mics]\n    [SM57]\n      x  (x-")) << imported.output;
+    EXPECT_TRUE(imported.output.contains("\n  a  (a-")) << imported.output;
+}
+
+TEST_F(Cli, SlotSetsAreSavedListedAndLoadedBackAcrossRuns)
+{
+    // Faults: a slot the tool did not fill (its source unknown), a file that is gone by the next
+    // run, a set that does not exist, an empty set name.
+    writeTestWav(folder.get().getChildFile("a.wav"), 1000);
+    writeTestWav(folder.get().getChildFile("b.wav"), 2000);
+    writeTestWav(folder.get().getChildFile("c.wav"), 3000);
+    const juce::StringArray library { "--library", path("library") };
+    const auto run = [&](const juce::StringArray& commands) {
+        auto args = library;
+        args.addArray(commands);
+        return runCli(args);
+    };
+
+    const auto first = run({ "load", "61", path("a.wav"), "Amp A", "then", "load", "62", path("b.wav"), "Amp B", "then",
+                             "save-set", "Gig", "then", "load", "61", path("c.wav"), "Other", "then", "load-set", "Gig",
+                             "then", "slots" });
+    EXPECT_EQ(first.exitCode, 0) << first.output;
+    EXPECT_TRUE(first.output.contains("Saved slot set \"Gig\": 7 slots, 2 with a known source")) << first.output;
+    EXPECT_TRUE(first.output.contains("Loading slot set \"Gig\": 2 of 7 slots")) << first.output;
+    EXPECT_TRUE(first.output.contains("Left alone: slot 50 ")) << first.output;
+    EXPECT_TRUE(first.output.contains(" 61  user     Amp A\n")) << first.output;
+
+    // The next run (a fresh simulated pedal) knows the set; b.wav has gone meanwhile.
+    ASSERT_TRUE(folder.get().getChildFile("b.wav").deleteFile());
+    const auto second = run({ "sets", "then", "load-set", "Gig", "then", "slots" });
+    EXPECT_EQ(second.exitCode, 0) << second.output;
+    EXPECT_TRUE(second.output.contains("1 slot set\nGig  " + juce::Time::getCurrentTime().formatted("%Y-"))) << second.output;
+    EXPECT_TRUE(second.output.contains("  7 slots\n")) << second.output;
+    EXPECT_TRUE(second.output.contains("Left alone: slot 62 \"Amp B\": \"" + path("b.wav") + "\" is gone")) << second.output;
+    EXPECT_TRUE(second.output.contains(" 61  user     Amp A\n")) << second.output;
+
+    const auto missing = run({ "load-set", "Nope" });
+    EXPECT_EQ(missing.exitCode, 1) << missing.output;
+    EXPECT_TRUE(missing.output.contains("There is no slot set named \"Nope\"")) << missing.output;
+    const auto unnamed = run({ "save-set", " " });
+    EXPECT_EQ(unnamed.exitCode, 2) << unnamed.output;
 }

@@ -375,10 +375,11 @@ TEST_F(IRLibraryView, AnUndoneImportComesBackWithRedoFromTheMenuAndTheUsualKeys)
 
 TEST_F(IRLibraryView, LibraryFailuresAreShownToTheUser)
 {
-    // A folder whose name ends in ".wav" passes the drop test but cannot be copied.
+    // A link to a file that has gone passes the drop test but cannot be copied.
+    const auto good = desktopWav("Good.wav");
     const auto folderNamedWav = temp.get().getChildFile("desktop/Broken.wav");
-    ASSERT_TRUE(folderNamedWav.createDirectory());
-    dropFiles({ desktopWav("Good.wav"), folderNamedWav.getFullPathName() }, rowPoint(0));
+    ASSERT_TRUE(temp.get().getChildFile("gone.wav").createSymbolicLink(folderNamedWav, true));
+    dropFiles({ good, folderNamedWav.getFullPathName() }, rowPoint(0));
     EXPECT_EQ(describe(), "New IR Group 1(Good)") << "the other files are still imported";
     auto* message = frontDialogContent<FLDialogComponent>();
     ASSERT_NE(message, nullptr);
@@ -487,4 +488,155 @@ TEST_F(IRLibraryView, ConvertFromTheMenuAddsAConvertedEntryAfterTheOriginalOrTel
     ASSERT_NE(message, nullptr) << "the failure is shown";
     EXPECT_TRUE(message->getMessage().isNotEmpty());
     EXPECT_EQ(describe(), before);
+}
+
+namespace
+{
+juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+
+// The rows the tree shows: "+" before an open group, "*" after a selected item.
+std::string shownRows(juce::TreeView& tree)
+{
+    juce::StringArray rows;
+    for (int row = 0; row < tree.getNumRowsInTree(); ++row)
+    {
+        auto* item = dynamic_cast<IRPoolItem*>(tree.getItemOnRow(row));
+        if (item == nullptr)
+            continue;
+        rows.add((item->isOpen() ? "+" : "") + item->getNode()[IRPoolIds::name].toString() + (item->isSelected() ? "*" : ""));
+    }
+    return rows.joinIntoString(" ").toStdString();
+}
+} // namespace
+
+// A library of three groups and a loose entry, names in several scripts and cases.
+class IRLibrarySearch : public IRLibraryView
+{
+protected:
+    void SetUp() override
+    {
+        IRLibraryView::SetUp();
+        dropFiles({ desktopWav("Clean.wav") }, rowPoint(0));
+        dropFiles(desktopWavs({ "Mesa SM57.wav", "Mesa R121.wav", "ÄRGER sm57.wav" }), rowPoint(1));
+        dropFiles(desktopWavs({ "グリーンバック SM57.wav", "グリーンバック U87.wav" }), rowPoint(2));
+        dropFiles(desktopWavs({ "Room.wav", "Hall.wav" }), rowPoint(3));
+        auto& pool = library->getPool();
+        pool.rename(pool.getRoot().getChild(1), "Mesa");
+        pool.rename(pool.getRoot().getChild(2), utf8("日本"));
+        pool.rename(pool.getRoot().getChild(3), "Rooms");
+        // Mesa open, the others closed, Clean and Room selected.
+        itemOnRow(3).setOpen(true);
+        itemOnRow(1).setOpen(true);
+        select({ 0, 7 });
+        ASSERT_EQ(shownRows(tree()), "Clean* +Mesa Mesa SM57 Mesa R121 ÄRGER sm57 日本 +Rooms Room* Hall");
+    }
+
+    void type(const char* text)
+    {
+        library->getSearchField().grabKeyboardFocus();
+        library->getSearchField().insertTextAtCaret(utf8(text));
+        pumpMessages(20);
+    }
+};
+
+TEST_F(IRLibrarySearch, TypingShowsMatchesOfAnyCaseAndScriptWithTheirGroupsOpenAndEscapeRestores)
+{
+    type("sm57");
+    EXPECT_EQ(shownRows(tree()), "+Mesa Mesa SM57 ÄRGER sm57 +日本 グリーンバック SM57");
+    EXPECT_EQ(library->getMatchCountText(), "3 found");
+
+    // Keystroke by keystroke; case folds beyond ASCII.
+    library->getSearchField().clear();
+    type("ä");
+    EXPECT_EQ(shownRows(tree()), "+Mesa ÄRGER sm57");
+    type("rger");
+    EXPECT_EQ(library->getMatchCountText(), "1 found");
+    library->getSearchField().clear();
+    type("グリーン");
+    EXPECT_EQ(shownRows(tree()), "+日本 グリーンバック SM57 グリーンバック U87");
+    type("x");
+    EXPECT_EQ(shownRows(tree()), "");
+    EXPECT_EQ(library->getMatchCountText(), "0 found");
+
+    // Escape clears the field and brings back the groups open before and the selection.
+    EXPECT_TRUE(library->getSearchField().keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+    pumpMessages(20);
+    EXPECT_EQ(library->getSearchField().getText(), "");
+    EXPECT_EQ(library->getMatchCountText(), "");
+    EXPECT_EQ(shownRows(tree()), "Clean* +Mesa Mesa SM57 Mesa R121 ÄRGER sm57 日本 +Rooms Room* Hall");
+
+    // Clearing the field by hand does the same.
+    type("hall");
+    EXPECT_EQ(shownRows(tree()), "+Rooms Hall");
+    library->getSearchField().setText({}, true);
+    pumpMessages(20);
+    EXPECT_EQ(shownRows(tree()), "Clean* +Mesa Mesa SM57 Mesa R121 ÄRGER sm57 日本 +Rooms Room* Hall");
+}
+
+TEST_F(IRLibrarySearch, DragsOutOfWithinAndOntoAFilteredTreeActOnTheEntriesShown)
+{
+    type("sm57"); // rows: Mesa, Mesa SM57, ÄRGER sm57, 日本, グリーンバック SM57
+
+    // A selected group gives the slot list and a drag out only the entries it shows.
+    select({ 0 });
+    EXPECT_EQ(library->getSelectedIRCount(), 2);
+    juce::Array<juce::File> files;
+    juce::StringArray names;
+    library->getSelectedIRFiles(files, names, 10);
+    EXPECT_EQ(names, (juce::StringArray{ juce::String("Mesa SM57"), utf8("ÄRGER sm57") }));
+    juce::StringArray offered;
+    bool canMove = false;
+    ASSERT_TRUE(library->shouldDropFilesWhenDraggedExternally(
+        { IRPoolComponent::groupDragDescription, &tree(), {} }, offered, canMove));
+    EXPECT_EQ(PoolUnderTest::fileNamesIn(juce::File(offered[0])),
+              (juce::StringArray{ juce::String("1 - Mesa SM57.wav"), utf8("2 - ÄRGER sm57.wav") }));
+
+    // A move onto the top of a shown entry lands just above it in the whole group: after the
+    // hidden "Mesa R121", not in its place.
+    select({ 4 }); // グリーンバック SM57
+    dropLibraryItems(IRPoolComponent::irDragDescription, rowPoint(2, 0.2f));
+    EXPECT_EQ(describe(), "Clean Mesa(Mesa SM57 Mesa R121 グリーンバック SM57 ÄRGER sm57) 日本(グリーンバック U87) "
+                          "Rooms(Room Hall)");
+
+    // A file dropped on top of the first row shown goes before that group, not before the hidden
+    // "Clean".
+    select({});
+    dropFiles({ desktopWav("Marshall SM57.wav") }, rowPoint(0, 0.1f));
+    EXPECT_EQ(describe(), "Clean Marshall SM57 Mesa(Mesa SM57 Mesa R121 グリーンバック SM57 ÄRGER sm57) "
+                          "日本(グリーンバック U87) Rooms(Room Hall)");
+    EXPECT_EQ(library->getMatchCountText(), "4 found");
+    saveScreenshot(*library, "IRPoolSearch.png");
+}
+
+TEST_F(IRLibraryView, ADroppedFolderIsImportedOnAWorkerAsNestedGroupsAndOtherFilesAreCounted)
+{
+    const auto pack = temp.get().getChildFile("desktop/Pack");
+    writeTestWav(pack.getChildFile("a.wav"));
+    writeTestWav(pack.getChildFile("Sub/b.wav"));
+    ASSERT_TRUE(pack.getChildFile("notes.txt").create().wasOk());
+    ASSERT_TRUE(pack.getChildFile("Sub/cover.jpg").create().wasOk());
+
+    dropFiles({ pack.getFullPathName() }, rowPoint(0));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !library->isImporting(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(describe(), "Pack(Sub(b) a)");
+    auto* message = frontDialogContent<FLDialogComponent>();
+    ASSERT_NE(message, nullptr) << "the skipped files are told";
+    EXPECT_EQ(message->getMessage(), "Files skipped because they are not WAV files: 2");
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pumpMessages();
+    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(folders.getDatabaseFile()).root), describe());
+
+    library->undo();
+    EXPECT_EQ(describe(), "");
+    EXPECT_TRUE(PoolUnderTest::fileNamesIn(folders.getPoolFolder()).isEmpty());
+}
+
+TEST_F(IRLibrarySearch, TheSearchSpeaksJapanese)
+{
+    ScopedJapaneseTexts japanese;
+    library = makeLibrary();
+    EXPECT_EQ(library->getSearchField().getTextToShowWhenEmpty(), utf8("検索"));
+    type("SM57");
+    EXPECT_EQ(library->getMatchCountText(), utf8("3 件"));
+    saveScreenshot(*library, "IRPoolSearch-ja.png");
 }

@@ -226,7 +226,7 @@ TEST(ShellTexts, TranslationCoversEveryShownTextAndReachesTheDialogs)
     const auto shownTexts = collectTranslatableTexts();
     EXPECT_GT(shownTexts.size(), 50) << "the sources were not found or not read";
     for (const auto* required :
-         { "Invalid IR data.", "Are you sure you want to delete", "Saving the IR library to \"%1\" failed: %2" })
+         { "Invalid IR data.", "Are you sure you want to delete", "Saving the %1 to \"%2\" failed: %3" })
         EXPECT_TRUE(shownTexts.contains(required)) << "not collected: " << required;
     for (const auto& text : shownTexts)
     {

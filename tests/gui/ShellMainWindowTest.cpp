@@ -81,7 +81,7 @@ TEST_F(ShellMainWindow, OpensWithTheContentAtFullSizeBelowItsMenu)
     saveScreenshot(*window, "shell-main-window.png");
 }
 
-TEST_F(ShellMainWindow, MenuListsPreferencesVersionAndQuit)
+TEST_F(ShellMainWindow, MenuListsPreferencesVersionSlotSetsAndQuit)
 {
     EXPECT_EQ(window->getMenuBarNames(), juce::StringArray("MENU"));
 
@@ -90,19 +90,29 @@ TEST_F(ShellMainWindow, MenuListsPreferencesVersionAndQuit)
         juce::String text;
         int id;
         juce::CommandID command;
+        bool enabled;
     };
     std::vector<Item> items;
     const auto menu = window->getMenuForIndex(0, "MENU");
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
-        items.push_back({ it.getItem().text, it.getItem().itemID, it.getItem().commandManager != nullptr ? it.getItem().itemID : 0 });
-    ASSERT_EQ(items.size(), 3u);
+        if (!it.getItem().isSeparator)
+            items.push_back({ it.getItem().text, it.getItem().itemID,
+                              it.getItem().commandManager != nullptr ? it.getItem().itemID : 0, it.getItem().isEnabled });
+    ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0].text, "Preferences ");
     EXPECT_EQ(items[0].command, AppCommands::showPreferences);
     EXPECT_EQ(items[1].text, "Version");
     EXPECT_EQ(items[1].command, AppCommands::showVersion);
-    EXPECT_EQ(items[2].text, "Quit");
-    EXPECT_EQ(items[2].id, MainWindow::quitItemId);
-    EXPECT_EQ(items[2].command, 0);
+    // The slot sets are about the pedal's slots: greyed out while none is connected.
+    EXPECT_EQ(items[2].text, "Save slot set...");
+    EXPECT_EQ(items[2].command, AppCommands::saveSlotSet);
+    EXPECT_FALSE(items[2].enabled);
+    EXPECT_EQ(items[3].text, "Load slot set...");
+    EXPECT_EQ(items[3].command, AppCommands::loadSlotSet);
+    EXPECT_FALSE(items[3].enabled);
+    EXPECT_EQ(items[4].text, "Quit");
+    EXPECT_EQ(items[4].id, MainWindow::quitItemId);
+    EXPECT_EQ(items[4].command, 0);
 
     int count = 0;
     const auto otherMenu = window->getMenuForIndex(1, {}); // the iterator only refers to the menu

@@ -13,6 +13,7 @@ struct CommandShape
 constexpr CommandShape shapes[] = {
     { "slots", 0, 0, true },   { "load", 3, 3, true },    { "rename", 2, 2, true },
     { "empty", 1, 1, true },   { "import", 1, -1, false }, { "library", 0, 0, false },
+    { "sets", 0, 0, false },   { "save-set", 1, 1, true }, { "load-set", 1, 1, true },
     { "ports", 0, 0, false },
 };
 
@@ -116,9 +117,13 @@ juce::String cliUsage()
            "  load SLOT FILE NAME      load a WAV file into a user slot under NAME\n"
            "  rename SLOT NAME         rename the IR of a user slot\n"
            "  empty SLOT               remove the IR of a user slot\n"
+           "  save-set NAME            save the user slots and where their IRs came from as a set\n"
+           "  load-set NAME            load a saved set back into the same slots\n"
            "Library commands:\n"
-           "  import FILE...           import WAV files into the IR library\n"
+           "  import FILE|FOLDER...    import WAV files into the IR library; a folder becomes a\n"
+           "                           group, its subfolders groups inside it\n"
            "  library                  list the IR library\n"
+           "  sets                     list the saved slot sets\n"
            "  ports                    list the MIDI input and output ports the system offers\n"
            "\n"
            "Options:\n"

@@ -66,6 +66,12 @@ CliRunner::Outcome CliRunner::runCommand(const CliCommand& command)
         return empty(a[0]);
     if (command.name == "import")
         return import(a);
+    if (command.name == "sets")
+        return listSets();
+    if (command.name == "save-set")
+        return saveSet(a[0]);
+    if (command.name == "load-set")
+        return loadSet(a[0]);
     return listLibrary();
 }
 
@@ -85,16 +91,36 @@ CliRunner::Outcome CliRunner::openLibrary()
 {
     if (library != nullptr)
         return std::nullopt;
-    const auto folders = args.libraryFolder == juce::File() ? IRPoolFolders::forCurrentUser()
-                                                            : IRPoolFolders(args.libraryFolder);
-    library = std::make_unique<IRPool>(folders);
+    library = std::make_unique<IRPool>(libraryFolders());
     if (const auto read = library->deserialize(); read.failed())
         std::cerr << "cabvault-cli: " << read.getErrorMessage() << std::endl;
     return std::nullopt;
 }
 
+IRPoolFolders CliRunner::libraryFolders() const
+{
+    return args.libraryFolder == juce::File() ? IRPoolFolders::forCurrentUser() : IRPoolFolders(args.libraryFolder);
+}
+
+SlotSetStore& CliRunner::slotSets()
+{
+    if (sets == nullptr)
+    {
+        sets = std::make_unique<SlotSetStore>(libraryFolders());
+        if (const auto read = sets->load(); read.failed())
+            std::cerr << "cabvault-cli: " << read.getErrorMessage() << std::endl;
+    }
+    return *sets;
+}
+
 namespace
 {
+void warnIfFailed(const juce::Result& result)
+{
+    if (result.failed())
+        std::cerr << "cabvault-cli: " << result.getErrorMessage() << std::endl;
+}
+
 // A name of blanks only would leave a slot looking empty.
 std::optional<juce::String> checkName(const juce::String& name)
 {
@@ -191,6 +217,7 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
     if (!loaded)
         return Failure { CliExit::failed, "Loading \"" + file.getFileName() + "\" into slot " + slotText
                                               + " failed: " + juce::String(reason) };
+    warnIfFailed(slotSets().noteLoaded(*slot, name.toStdString(), { SlotSource::Kind::file, file.getFullPathName() }));
     std::cout << "Slot " << *slot << " now holds \""
               << trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(*slot)) << "\"" << std::endl;
     return std::nullopt;
@@ -213,6 +240,7 @@ CliRunner::Outcome CliRunner::rename(const juce::String& slotText, const juce::S
     });
     if (!renamed)
         return Failure { CliExit::failed, "Renaming slot " + slotText + " failed: " + juce::String(reason) };
+    warnIfFailed(slotSets().noteRenamed(*slot, name.toStdString()));
     std::cout << "Slot " << *slot << " renamed to \""
               << trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(*slot)) << "\"" << std::endl;
     return std::nullopt;
@@ -239,23 +267,27 @@ CliRunner::Outcome CliRunner::empty(const juce::String& slotText)
 
 CliRunner::Outcome CliRunner::import(const juce::StringArray& paths)
 {
-    juce::Array<juce::File> files;
+    juce::Array<juce::File> sources;
     for (const auto& path : paths)
     {
-        const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
-        if (!file.existsAsFile())
-            return Failure { CliExit::failed, "Cannot import \"" + file.getFullPathName() + "\": no such file" };
-        if (!file.hasFileExtension("wav"))
-            return Failure { CliExit::failed, "Cannot import \"" + file.getFullPathName() + "\": not a .wav file" };
-        files.add(file);
+        const auto source = juce::File::getCurrentWorkingDirectory().getChildFile(path);
+        if (!source.exists())
+            return Failure { CliExit::failed, "Cannot import \"" + source.getFullPathName() + "\": no such file" };
+        if (!source.isDirectory() && !source.hasFileExtension("wav"))
+            return Failure { CliExit::failed, "Cannot import \"" + source.getFullPathName() + "\": not a .wav file" };
+        sources.add(source);
     }
-    std::cout << "Importing " << files.size() << (files.size() == 1 ? " file" : " files") << std::endl;
-    const auto before = collectIRNodes(library->getRoot()).size();
-    const auto imported = library->importFiles(files, -1, {}, {});
-    const auto added = collectIRNodes(library->getRoot()).size() - before;
-    std::cout << "Imported " << added << " of " << files.size() << std::endl;
-    if (imported.failed())
-        return Failure { CliExit::failed, "Import incomplete: " + imported.getErrorMessage() };
+    const auto plan = planImport(sources);
+    const int total = plan.getNumFiles();
+    std::cout << "Importing " << total << (total == 1 ? " file" : " files") << std::endl;
+    const auto imported = copyForImport(library->getFolders(), plan);
+    const auto added = library->addImported(imported, -1, {}, {});
+    std::cout << "Imported " << imported.getNumCopied() << " of " << total << std::endl;
+    if (plan.skipped > 0)
+        std::cout << "Skipped " << plan.skipped << (plan.skipped == 1 ? " file that is" : " files that are")
+                  << " not a WAV file" << std::endl;
+    if (added.failed())
+        return Failure { CliExit::failed, "Import incomplete: " + added.getErrorMessage() };
     return std::nullopt;
 }
 
@@ -282,5 +314,62 @@ CliRunner::Outcome CliRunner::listLibrary()
     std::cout << collectIRNodes(root).size() << " IRs in \"" << library->getFolders().getPoolFolder().getFullPathName()
               << "\"" << std::endl;
     printLibraryNode(root, 0);
+    return std::nullopt;
+}
+
+CliRunner::Outcome CliRunner::listSets()
+{
+    const auto all = slotSets().getSets();
+    std::cout << all.size() << (all.size() == 1 ? " slot set" : " slot sets") << std::endl;
+    for (const auto& set : all)
+        std::cout << set.name << "  " << set.saved.formatted("%Y-%m-%d %H:%M") << "  " << set.slots.size()
+                  << (set.slots.size() == 1 ? " slot" : " slots") << std::endl;
+    return std::nullopt;
+}
+
+CliRunner::Outcome CliRunner::saveSet(const juce::String& name)
+{
+    if (name.trim().isEmpty())
+        return Failure { CliExit::usage, "The slot set name is empty" };
+    const auto& data = pedal->device().getDeviceData();
+    if (const auto saved = slotSets().saveSet(name.trim(), data.getIRSlots(), data.getFirstUserSlot()); saved.failed())
+        return Failure { CliExit::failed, saved.getErrorMessage() };
+    const auto set = slotSets().findSet(name.trim());
+    int known = 0;
+    for (const auto& slot : set->slots)
+        known += slot.source.isKnown() ? 1 : 0;
+    std::cout << "Saved slot set \"" << set->name << "\": " << set->slots.size() << " slots, " << known
+              << " with a known source" << std::endl;
+    return std::nullopt;
+}
+
+CliRunner::Outcome CliRunner::loadSet(const juce::String& name)
+{
+    const auto set = slotSets().findSet(name);
+    if (!set)
+        return Failure { CliExit::failed, "There is no slot set named \"" + name + "\"" };
+    const auto plan = slotSets().planLoad(*set);
+    const auto& data = pedal->device().getDeviceData();
+    const int first = data.getFirstUserSlot();
+    const int count = static_cast<int>(data.getIRSlots().size());
+    std::cout << "Loading slot set \"" << set->name << "\": " << plan.items.size() << " of " << set->slots.size()
+              << " slots" << std::endl;
+    for (const auto& item : plan.items)
+    {
+        if (item.slot < first || item.slot >= count)
+            return Failure { CliExit::failed, "Slot " + juce::String(item.slot) + " of the set is not a user slot of this pedal" };
+        std::string reason;
+        const bool loaded = pedal->runWorking("Loading", [&] {
+            return pedal->device().loadIR(static_cast<uint16_t>(item.slot), item.file, item.pedalName, reason);
+        });
+        if (!loaded)
+            return Failure { CliExit::failed, "Loading \"" + item.file.getFullPathName() + "\" into slot "
+                                                  + juce::String(item.slot) + " failed: " + juce::String(reason) };
+        warnIfFailed(slotSets().noteLoaded(item.slot, item.pedalName, item.source));
+        std::cout << "Slot " << item.slot << " now holds \"" << trimmedIRName(item.pedalName) << "\"" << std::endl;
+    }
+    for (const auto& slot : plan.leftAlone)
+        std::cout << "Left alone: slot " << slot.slot << " \"" << trimmedIRName(slot.pedalName) << "\": " << slot.reason
+                  << std::endl;
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "PedalSession.h"
 
 #include "ir/storage/IRPool.h"
+#include "ir/storage/SlotSets.h"
 
 #include <memory>
 
@@ -29,6 +30,8 @@ private:
     Outcome runCommand(const CliCommand& command);
     Outcome openPedal();
     Outcome openLibrary();
+    IRPoolFolders libraryFolders() const;
+    SlotSetStore& slotSets();
 
     Outcome listSlots();
     Outcome load(const juce::String& slotText, const juce::String& path, const juce::String& name);
@@ -37,6 +40,9 @@ private:
     Outcome import(const juce::StringArray& paths);
     Outcome listLibrary();
     Outcome listPorts();
+    Outcome listSets();
+    Outcome saveSet(const juce::String& name);
+    Outcome loadSet(const juce::String& name);
 
     // The slot number if `text` names a user slot of the connected pedal.
     std::optional<uint16_t> userSlot(const juce::String& text, Failure& failure);
@@ -44,4 +50,5 @@ private:
     CliArguments args;
     std::unique_ptr<PedalSession> pedal;
     std::unique_ptr<IRPool> library;
+    std::unique_ptr<SlotSetStore> sets;
 };

@@ -1,0 +1,255 @@
+// How long the message thread is kept from running while the program does big jobs: a 5 ms timer
+// on the message thread notes how late each of its calls comes, and each figure is the worst
+// lateness seen during one job (goal: under 50 ms). The jobs use the real components and flows,
+// on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a folder of 1,000
+// WAV files, a search typed key by key in a library of 10,000 entries (then cleared), and a
+// slot set of 40 slots loaded back. Needs an X display (run under xvfb-run).
+#include "foundation/AppSettings.h"
+#include "device/model/FL.h"
+#include "gui/IgnoreX11Errors.h"
+#include "ir/IRFlowRegistry.h"
+#include "ir/IRListComponent.h"
+#include "ir/IRPoolComponent.h"
+#include "ir/IRWorkflows.h"
+#include "ir/storage/IRPoolDatabase.h"
+#include "simulator/SimulatedPedalPorts.h"
+#include "support/SampleLibrary.h"
+#include "support/ScopedTempFolder.h"
+#include "support/TestWav.h"
+
+#include <benchmark/benchmark.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <chrono>
+#include <functional>
+
+namespace
+{
+constexpr int meterPeriodMs = 5;
+
+// The worst lateness of a 5 ms timer on the message thread since the last reset.
+class StallMeter : private juce::Timer
+{
+public:
+    StallMeter() { reset(); startTimer(meterPeriodMs); }
+    ~StallMeter() override { stopTimer(); }
+
+    void reset()
+    {
+        worstMs = 0.0;
+        lastCall = juce::Time::getMillisecondCounterHiRes();
+    }
+    double getWorstMs() const { return worstMs; }
+
+private:
+    void timerCallback() override
+    {
+        const auto now = juce::Time::getMillisecondCounterHiRes();
+        worstMs = std::max(worstMs, now - lastCall - meterPeriodMs);
+        lastCall = now;
+    }
+
+    double worstMs = 0.0;
+    double lastCall = 0.0;
+};
+
+bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(120))
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
+    }
+    return true;
+}
+
+void pumpFor(int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+bool flowsDone()
+{
+    return getIRFlowRegistry().getNumRunning() == 0
+           && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
+}
+
+DeviceTimings fastTimings()
+{
+    DeviceTimings timings;
+    timings.pollIntervalMs = 20;
+    timings.connectDelayMs = 0;
+    timings.closeSettleMs = 5;
+    timings.queueCheckMs = 5;
+    return timings;
+}
+
+// A slot list on a connected simulated pedal (100 slots, user slots from 50) answering after 2 ms.
+struct PedalUnderBench
+{
+    PedalUnderBench()
+    {
+        device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
+        device.start();
+        connected = pumpUntil([this] { return device.isConnected() && list.getNumRows() > 0; }, std::chrono::seconds(20));
+        ports.setLatency(2);
+        list.setSize(900, 640);
+    }
+
+    ~PedalUnderBench()
+    {
+        getIRFlowRegistry().cancelBetweenFiles();
+        getIRFlowRegistry().waitForAll(60000);
+        device.stop();
+    }
+
+    ScopedTempFolder folder;
+    SimulatedPedalPorts ports{ SimulatedPedal(100, 50) };
+    FL device{ ports, fastTimings(), folder.get() };
+    IRListComponent list{ device };
+    bool connected = false;
+};
+
+juce::Array<juce::File> makeWavs(const juce::File& folder, int count, int samples)
+{
+    juce::Array<juce::File> files;
+    for (int i = 0; i < count; ++i)
+        files.add(writeTestWav(folder.getChildFile("IR " + juce::String(i + 1).paddedLeft('0', 4) + ".wav"), samples));
+    return files;
+}
+
+// The iteration's time is its worst stall; "worst_ms" the worst of all iterations.
+void report(benchmark::State& state, StallMeter& meter)
+{
+    state.SetIterationTime(meter.getWorstMs() / 1000.0);
+    const auto worst = state.counters.find("worst_ms");
+    const double before = worst != state.counters.end() ? static_cast<double>(worst->second) : 0.0;
+    state.counters["worst_ms"] = std::max(before, meter.getWorstMs());
+}
+
+void BM_StallLoad10IRs(benchmark::State& state)
+{
+    PedalUnderBench pedal;
+    if (!pedal.connected)
+        return state.SkipWithError("the simulated pedal did not connect");
+    const auto files = makeWavs(pedal.folder.get().getChildFile("irs"), 10, 40000); // about 80 KB each
+    StallMeter meter;
+    for (auto _ : state)
+    {
+        pumpFor(50);
+        meter.reset();
+        loadFilesIntoSlots(pedal.list, files, 60);
+        if (!pumpUntil(flowsDone))
+            return state.SkipWithError("the load did not end");
+        report(state, meter);
+    }
+}
+
+void BM_StallImport1000Files(benchmark::State& state)
+{
+    ScopedTempFolder folder;
+    const auto pack = folder.get().getChildFile("Pack");
+    for (int sub = 0; sub < 10; ++sub)
+        makeWavs(pack.getChildFile("Mic " + juce::String(sub)), 100, 64);
+    StallMeter meter;
+    for (auto _ : state)
+    {
+        const ScopedTempFolder program;
+        juce::UndoManager undoManager(10, 1);
+        IRPoolComponent library(IRPoolFolders(program.get()), undoManager);
+        library.setSize(300, 600);
+        pumpFor(50);
+        meter.reset();
+        library.importFiles({ pack.getFullPathName() }, -1);
+        if (!pumpUntil([&] { return !library.isImporting() && flowsDone(); }))
+            return state.SkipWithError("the import did not end");
+        report(state, meter);
+        if (library.getPool().getRoot().getChild(0).getNumChildren() != 10)
+            return state.SkipWithError("the import did not make the groups");
+    }
+}
+
+void BM_StallFilter10000Entries(benchmark::State& state)
+{
+    ScopedTempFolder program;
+    const IRPoolFolders folders(program.get());
+    folders.getPoolFolder().createDirectory();
+    writePoolDatabase(makeSampleLibrary(100, 99, 100), folders.getDatabaseFile());
+    juce::UndoManager undoManager(10, 1);
+    IRPoolComponent library(folders, undoManager);
+    library.setSize(300, 600);
+    const juce::String query = juce::CharPointer_UTF8("gr\xc3\xbc" "ne box 12");
+    StallMeter meter;
+    double slowestKeyMs = 0.0;
+    for (auto _ : state)
+    {
+        pumpFor(50);
+        meter.reset();
+        for (int length = 1; length <= query.length(); ++length)
+        {
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            library.setSearchText(query.substring(0, length));
+            slowestKeyMs = std::max(slowestKeyMs, juce::Time::getMillisecondCounterHiRes() - start);
+            pumpFor(30); // a fast typist
+        }
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        library.setSearchText({});
+        slowestKeyMs = std::max(slowestKeyMs, juce::Time::getMillisecondCounterHiRes() - start);
+        pumpFor(30);
+        report(state, meter);
+    }
+    state.counters["slowest_key_ms"] = slowestKeyMs;
+}
+
+void BM_StallLoad40SlotSet(benchmark::State& state)
+{
+    PedalUnderBench pedal;
+    if (!pedal.connected)
+        return state.SkipWithError("the simulated pedal did not connect");
+    const IRPoolFolders folders(pedal.folder.get().getChildFile("program"));
+    auto store = std::make_shared<SlotSetStore>(folders);
+    store->load();
+    pedal.list.setSlotSets(store);
+    SlotSet set{ "Gig", juce::Time::getCurrentTime(), {} };
+    const auto files = makeWavs(folders.getPoolFolder(), 40, 40000);
+    for (int i = 0; i < files.size(); ++i)
+        set.slots.push_back({ 50 + i, "Set IR " + std::to_string(i), { SlotSource::Kind::library, files[i].getFileName() } });
+    StallMeter meter;
+    for (auto _ : state)
+    {
+        pumpFor(50);
+        meter.reset();
+        loadSlotSet(pedal.list, set);
+        if (!pumpUntil(flowsDone, std::chrono::seconds(300)))
+            return state.SkipWithError("the set did not load");
+        report(state, meter);
+    }
+}
+} // namespace
+
+BENCHMARK(BM_StallLoad10IRs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_StallImport1000Files)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StallFilter10000Entries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StallLoad40SlotSet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+int main(int argc, char** argv)
+{
+    // Dialogs come and go during the jobs: their X errors must not end the run.
+    ignoreX11ErrorsAsTheApplicationDoes();
+    benchmark::Initialize(&argc, argv);
+    {
+        juce::ScopedJuceInitialiser_GUI juce;
+        // The settings the flows read live in a folder of this run.
+        const ScopedTempFolder settings;
+        auto options = makeSettingsOptions();
+        options.folderName = settings.get().getFullPathName();
+        options.millisecondsBeforeSaving = -1;
+        getAppProperties().setStorageParameters(options);
+        benchmark::RunSpecifiedBenchmarks();
+        getAppProperties().closeFiles();
+    }
+    benchmark::Shutdown();
+    return 0;
+}

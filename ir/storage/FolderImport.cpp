@@ -1,0 +1,165 @@
+#include "ir/storage/FolderImport.h"
+
+#include "ir/storage/FileTransfer.h"
+#include "ir/storage/IRPoolDatabase.h"
+#include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/TextFill.h"
+
+#include <algorithm>
+
+namespace
+{
+// The root and the group made for a dropped folder take two levels of the library's nesting.
+constexpr int maxFolderDepth = maxPoolDepth - 2;
+
+bool isWavFile(const juce::File& file)
+{
+    // "._<name>.wav" files are the resource forks that some systems leave beside each file.
+    return file.hasFileExtension("wav") && !file.getFileName().startsWith("._");
+}
+
+int countFiles(const ImportPlan::Folder& folder)
+{
+    int count = folder.files.size();
+    for (const auto& sub : folder.folders)
+        count += countFiles(sub);
+    return count;
+}
+
+ImportPlan::Folder scanFolder(const juce::File& directory, int depth, int& skipped)
+{
+    ImportPlan::Folder folder{directory.getFileName(), {}, {}};
+    auto children = directory.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
+    std::sort(children.begin(), children.end(), [](const juce::File& a, const juce::File& b) {
+        return a.getFileName().compareNatural(b.getFileName()) < 0;
+    });
+    for (const auto& child : children)
+    {
+        if (child.isDirectory())
+        {
+            if (child.isSymbolicLink() || depth >= maxFolderDepth)
+                continue;
+            auto sub = scanFolder(child, depth + 1, skipped);
+            if (countFiles(sub) > 0)
+                folder.folders.push_back(std::move(sub));
+        }
+        else if (isWavFile(child))
+            folder.files.add(child);
+        else
+            ++skipped;
+    }
+    return folder;
+}
+
+class Copier
+{
+public:
+    Copier(const IRPoolFolders& poolFolders, ImportedFiles& result, const std::function<bool(int)>& keepGoingFn)
+        : folders(poolFolders), imported(result), keepGoing(keepGoingFn)
+    {
+    }
+
+    // The entry for a copy of `source`, or an invalid tree when it was not copied.
+    juce::ValueTree copy(const juce::File& source)
+    {
+        if (imported.cancelled || (keepGoing && !keepGoing(imported.getNumCopied())))
+        {
+            imported.cancelled = true;
+            return {};
+        }
+        juce::File target;
+        if (const auto copied = copyIntoPoolFolder(folders, source, target); copied.failed())
+        {
+            imported.problems.add(copied.getErrorMessage());
+            return {};
+        }
+        imported.copies.add(target);
+        return makeIRNode(source.getFileNameWithoutExtension(), target.getFileName());
+    }
+
+    juce::ValueTree group(const ImportPlan::Folder& folder)
+    {
+        auto node = makeGroupNode(folder.name);
+        for (const auto& sub : folder.folders)
+            if (auto child = group(sub); child.getNumChildren() > 0)
+                node.appendChild(child, nullptr);
+        for (const auto& file : folder.files)
+            if (auto entry = copy(file); entry.isValid())
+                node.appendChild(entry, nullptr);
+        return node;
+    }
+
+private:
+    const IRPoolFolders& folders;
+    ImportedFiles& imported;
+    const std::function<bool(int)>& keepGoing;
+};
+} // namespace
+
+int ImportPlan::getNumFiles() const
+{
+    int count = looseFiles.size();
+    for (const auto& folder : folders)
+        count += countFiles(folder);
+    return count;
+}
+
+ImportPlan planImport(const juce::Array<juce::File>& sources)
+{
+    ImportPlan plan;
+    for (const auto& source : sources)
+    {
+        if (source.isDirectory())
+        {
+            auto folder = scanFolder(source, 0, plan.skipped);
+            if (countFiles(folder) > 0)
+                plan.folders.push_back(std::move(folder));
+        }
+        else if (isWavFile(source))
+            plan.looseFiles.add(source);
+        else
+            ++plan.skipped;
+    }
+    return plan;
+}
+
+void ImportedFiles::discard()
+{
+    for (const auto& copy : copies)
+        copy.deleteFile();
+    copies.clear();
+    looseEntries.clear();
+    folderGroups.clear();
+}
+
+ImportedFiles copyForImport(const IRPoolFolders& folders, const ImportPlan& plan,
+                            const std::function<bool(int)>& keepGoing)
+{
+    ImportedFiles imported;
+    imported.looseFilesAsked = plan.looseFiles.size();
+    imported.skipped = plan.skipped;
+    Copier copier(folders, imported, keepGoing);
+    for (const auto& file : plan.looseFiles)
+        if (auto entry = copier.copy(file); entry.isValid())
+            imported.looseEntries.add(entry);
+    for (const auto& folder : plan.folders)
+        if (auto group = copier.group(folder); group.getNumChildren() > 0)
+            imported.folderGroups.add(group);
+    return imported;
+}
+
+juce::Result copyIntoPoolFolder(const IRPoolFolders& folders, const juce::File& source, juce::File& copy)
+{
+    copy = juce::File();
+    if (!source.hasFileExtension("wav"))
+        return juce::Result::fail(
+            fillIn(TRANS("\"%1\" was not imported: it is not a WAV file"), { source.getFullPathName() }));
+    const auto stamp = juce::String(juce::Time::currentTimeMillis());
+    const auto target = folders.getPoolFolder().getNonexistentChildFile(
+        source.getFileNameWithoutExtension() + "-" + stamp, ".wav", false);
+    if (const auto copied = copyToNewFile(source, target); copied.failed())
+        return juce::Result::fail(
+            fillIn(TRANS("\"%1\" was not imported: %2"), { source.getFullPathName(), copied.getErrorMessage() }));
+    copy = target;
+    return juce::Result::ok();
+}

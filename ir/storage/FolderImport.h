@@ -1,0 +1,60 @@
+#pragma once
+
+#include "ir/storage/IRPoolFolders.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <vector>
+
+// An import of WAV files and whole folders into the library. Planning and copying touch only the
+// disk, so they may run on a worker; IRPool::addImported then adds the result to the library on
+// the message thread as one undoable step.
+
+// What an import found. A folder keeps its subfolders (before its files), both in name order;
+// a folder holding no WAV file at any depth is left out.
+struct ImportPlan
+{
+    struct Folder
+    {
+        juce::String name;
+        std::vector<Folder> folders;
+        juce::Array<juce::File> files;
+    };
+
+    juce::Array<juce::File> looseFiles; // WAV files given as they are
+    std::vector<Folder> folders;
+    int skipped = 0; // files that are not WAV files (in folders, or given)
+
+    int getNumFiles() const;
+};
+
+// Plans the import of `sources`, files and folders. Symbolic links to folders are not followed,
+// and folders deeper than the library may nest are left out.
+ImportPlan planImport(const juce::Array<juce::File>& sources);
+
+// The copies an import made in the pool folder, as library nodes not yet in the library.
+struct ImportedFiles
+{
+    juce::Array<juce::ValueTree> looseEntries; // "IR" nodes of the loose files copied
+    int looseFilesAsked = 0;                   // how many loose files the import was given
+    juce::Array<juce::ValueTree> folderGroups; // "IRGroup" nodes, one per folder, with their copies
+    juce::Array<juce::File> copies;            // every copy made, in the pool folder
+    juce::StringArray problems;                // files that could not be copied, and why
+    int skipped = 0;                           // files that are not WAV files
+    bool cancelled = false;                    // stopped before every file was copied
+
+    int getNumCopied() const { return copies.size(); }
+    // Deletes the copies: for an import that will not be added to the library.
+    void discard();
+};
+
+// Copies the planned files into the pool folder in tree order. `keepGoing` is asked before each
+// file with the number copied so far; false stops the import there, and what was copied is kept
+// (folders that got no copy left out).
+ImportedFiles copyForImport(const IRPoolFolders& folders, const ImportPlan& plan,
+                            const std::function<bool(int copiedSoFar)>& keepGoing = {});
+
+// Copies a ".wav" file (any case) into the pool folder as "<name>-<milliseconds since 1970>.wav"
+// or a free variant of it, and sets `copy` to the new file.
+juce::Result copyIntoPoolFolder(const IRPoolFolders& folders, const juce::File& source, juce::File& copy);

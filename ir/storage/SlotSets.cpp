@@ -1,0 +1,257 @@
+#include "ir/storage/SlotSets.h"
+
+#include "device/model/IRName.h"
+#include "ir/storage/PoolFileNames.h"
+#include "ir/storage/TreeFile.h"
+
+namespace
+{
+namespace Ids
+{
+const juce::Identifier root{"SlotSets"};
+const juce::Identifier record{"Record"};
+const juce::Identifier set{"Set"};
+const juce::Identifier slot{"Slot"};
+const juce::Identifier number{"number"};
+const juce::Identifier pedalName{"pedalName"};
+const juce::Identifier kind{"kind"};
+const juce::Identifier source{"source"};
+const juce::Identifier name{"name"};
+const juce::Identifier saved{"saved"};
+} // namespace Ids
+
+// Root, record or set, slot.
+constexpr int maxDepth = 3;
+constexpr int maxSlotNumber = 0x3FFF; // slot numbers travel in 14 bits
+
+const char* kindName(SlotSource::Kind kind)
+{
+    switch (kind)
+    {
+    case SlotSource::Kind::library: return "library";
+    case SlotSource::Kind::file: return "file";
+    default: return "unknown";
+    }
+}
+
+SlotSource readSource(const juce::ValueTree& node)
+{
+    const auto kind = node[Ids::kind].toString();
+    const auto reference = node[Ids::source].toString();
+    // A library reference must stay a file name inside the pool folder, an outside file a full path.
+    if (kind == "library" && isPlainFileName(reference))
+        return {SlotSource::Kind::library, reference};
+    if (kind == "file" && juce::File::isAbsolutePath(reference))
+        return {SlotSource::Kind::file, reference};
+    return {};
+}
+
+// The slot a node describes, or nothing when the node is not a well-formed slot.
+std::optional<SetSlot> readSlot(const juce::ValueTree& node)
+{
+    const auto& number = node[Ids::number];
+    const auto& name = node[Ids::pedalName];
+    if (!node.hasType(Ids::slot) || !(number.isInt() || number.isInt64()) || !name.isString())
+        return std::nullopt;
+    const auto slot = static_cast<juce::int64>(number);
+    if (slot < 0 || slot > maxSlotNumber)
+        return std::nullopt;
+    return SetSlot{static_cast<int>(slot), fitName(name.toString().toStdString()), readSource(node)};
+}
+
+juce::ValueTree makeSlotNode(int slot, const std::string& pedalName, const SlotSource& source)
+{
+    juce::ValueTree node(Ids::slot);
+    node.setProperty(Ids::number, slot, nullptr);
+    node.setProperty(Ids::pedalName, juce::String(pedalName), nullptr);
+    node.setProperty(Ids::kind, kindName(source.kind), nullptr);
+    node.setProperty(Ids::source, source.reference, nullptr);
+    return node;
+}
+
+std::optional<SlotSet> readSet(const juce::ValueTree& node)
+{
+    if (!node.hasType(Ids::set) || !node[Ids::name].isString())
+        return std::nullopt;
+    SlotSet set{node[Ids::name].toString(), juce::Time(static_cast<juce::int64>(node[Ids::saved])), {}};
+    for (const auto& child : node)
+        if (const auto slot = readSlot(child))
+            set.slots.push_back(*slot);
+    return set;
+}
+
+juce::ValueTree makeRoot()
+{
+    juce::ValueTree root(Ids::root);
+    root.appendChild(juce::ValueTree(Ids::record), nullptr);
+    return root;
+}
+} // namespace
+
+SlotSource SlotSource::forLoadedFile(const juce::File& file, const juce::File& poolFolder)
+{
+    if (file.getParentDirectory() == poolFolder)
+        return {Kind::library, file.getFileName()};
+    return {Kind::file, file.getFullPathName()};
+}
+
+juce::String SlotSource::describe() const
+{
+    switch (kind)
+    {
+    case Kind::library: return "library: " + reference;
+    case Kind::file: return reference;
+    default: return "unknown";
+    }
+}
+
+juce::String checkSlotSetsData(const juce::MemoryBlock& data, juce::ValueTree& root)
+{
+    return parseTreeData(data, Ids::root, maxDepth, root);
+}
+
+SlotSetStore::SlotSetStore(IRPoolFolders poolFolders) : folders(std::move(poolFolders)), root(makeRoot()) {}
+
+juce::Result SlotSetStore::load()
+{
+    auto read = readTreeFile(folders.getSlotSetsFile(), Ids::root, maxDepth, TRANS("slot sets"));
+    const std::lock_guard guard(lock);
+    root = read.root.isValid() ? read.root : makeRoot();
+    if (!root.getChildWithName(Ids::record).isValid())
+        root.appendChild(juce::ValueTree(Ids::record), nullptr);
+    saveBlockedReason = read.mayOverwrite ? juce::String() : read.problem;
+    return read.problem.isEmpty() ? juce::Result::ok() : juce::Result::fail(read.problem);
+}
+
+juce::Result SlotSetStore::save()
+{
+    if (saveBlockedReason.isNotEmpty())
+        return juce::Result::fail(saveBlockedReason);
+    if (const auto created = folders.getPoolFolder().createDirectory(); created.failed())
+        return created;
+    return writeTreeFile(root, folders.getSlotSetsFile(), TRANS("slot sets"));
+}
+
+juce::Result SlotSetStore::noteLoaded(int slot, const std::string& pedalName, const SlotSource& source)
+{
+    const std::lock_guard guard(lock);
+    auto record = root.getChildWithName(Ids::record);
+    for (int i = record.getNumChildren(); --i >= 0;)
+        if (static_cast<int>(record.getChild(i)[Ids::number]) == slot)
+            record.removeChild(i, nullptr);
+    record.appendChild(makeSlotNode(slot, fitName(pedalName), source), nullptr);
+    return save();
+}
+
+juce::Result SlotSetStore::noteRenamed(int slot, const std::string& newPedalName)
+{
+    const std::lock_guard guard(lock);
+    auto node = root.getChildWithName(Ids::record).getChildWithProperty(Ids::number, slot);
+    if (!node.isValid())
+        return juce::Result::ok();
+    node.setProperty(Ids::pedalName, juce::String(fitName(newPedalName)), nullptr);
+    return save();
+}
+
+SlotSource SlotSetStore::sourceOf(int slot, const std::string& pedalNameNow) const
+{
+    const std::lock_guard guard(lock);
+    const auto recorded = readSlot(root.getChildWithName(Ids::record).getChildWithProperty(Ids::number, slot));
+    if (!recorded || pedalNameNow.empty() || recorded->pedalName != fitName(pedalNameNow))
+        return {};
+    return recorded->source;
+}
+
+std::vector<SlotSet> SlotSetStore::getSets() const
+{
+    const std::lock_guard guard(lock);
+    std::vector<SlotSet> sets;
+    for (const auto& child : root)
+        if (const auto set = readSet(child))
+            sets.push_back(*set);
+    return sets;
+}
+
+juce::ValueTree SlotSetStore::findSetNode(const juce::String& name) const
+{
+    for (const auto& child : root)
+        if (child.hasType(Ids::set) && child[Ids::name].toString() == name)
+            return child;
+    return {};
+}
+
+std::optional<SlotSet> SlotSetStore::findSet(const juce::String& name) const
+{
+    const std::lock_guard guard(lock);
+    return readSet(findSetNode(name));
+}
+
+juce::Result SlotSetStore::saveSet(const juce::String& name, const std::vector<std::string>& pedalNames,
+                                   int firstUserSlot)
+{
+    if (name.trim().isEmpty())
+        return juce::Result::fail("A slot set needs a name");
+    std::vector<SetSlot> slots;
+    for (int slot = juce::jmax(0, firstUserSlot); slot < static_cast<int>(pedalNames.size()); ++slot)
+    {
+        const auto& pedalName = pedalNames[static_cast<std::size_t>(slot)];
+        if (!trimmedIRName(pedalName).isEmpty())
+            slots.push_back({slot, fitName(pedalName), sourceOf(slot, pedalName)});
+    }
+
+    const std::lock_guard guard(lock);
+    juce::ValueTree set(Ids::set);
+    set.setProperty(Ids::name, name, nullptr);
+    set.setProperty(Ids::saved, juce::Time::getCurrentTime().toMilliseconds(), nullptr);
+    for (const auto& slot : slots)
+        set.appendChild(makeSlotNode(slot.slot, slot.pedalName, slot.source), nullptr);
+    if (auto old = findSetNode(name); old.isValid())
+        root.removeChild(old, nullptr);
+    root.appendChild(set, nullptr);
+    return save();
+}
+
+juce::Result SlotSetStore::renameSet(const juce::String& oldName, const juce::String& newName)
+{
+    if (newName.trim().isEmpty())
+        return juce::Result::fail("A slot set needs a name");
+    const std::lock_guard guard(lock);
+    auto set = findSetNode(oldName);
+    if (!set.isValid())
+        return juce::Result::fail("There is no slot set named \"" + oldName + "\"");
+    if (newName != oldName && findSetNode(newName).isValid())
+        return juce::Result::fail("A slot set named \"" + newName + "\" exists already");
+    set.setProperty(Ids::name, newName, nullptr);
+    return save();
+}
+
+juce::Result SlotSetStore::deleteSet(const juce::String& name)
+{
+    const std::lock_guard guard(lock);
+    auto set = findSetNode(name);
+    if (!set.isValid())
+        return juce::Result::fail("There is no slot set named \"" + name + "\"");
+    root.removeChild(set, nullptr);
+    return save();
+}
+
+SlotSetLoad SlotSetStore::planLoad(const SlotSet& set) const
+{
+    SlotSetLoad plan;
+    for (const auto& slot : set.slots)
+    {
+        juce::File file;
+        if (slot.source.kind == SlotSource::Kind::library)
+            file = resolvePlainChild(folders.getPoolFolder(), slot.source.reference);
+        else if (slot.source.kind == SlotSource::Kind::file)
+            file = juce::File(slot.source.reference);
+
+        if (!slot.source.isKnown())
+            plan.leftAlone.push_back({slot.slot, slot.pedalName, "where its IR came from is not known", true});
+        else if (!file.existsAsFile())
+            plan.leftAlone.push_back({slot.slot, slot.pedalName, "\"" + slot.source.describe() + "\" is gone", false});
+        else
+            plan.items.push_back({slot.slot, file, slot.pedalName, slot.source});
+    }
+    return plan;
+}

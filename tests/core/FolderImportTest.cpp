@@ -1,0 +1,80 @@
+#include "ir/storage/FolderImport.h"
+#include "ir/storage/IRPoolDatabase.h"
+#include "ir/storage/IRPoolNodes.h"
+#include "support/PoolUnderTest.h"
+#include "support/TestWav.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+// A pack as IRs are sold: WAV files in nested folders, with notes and pictures beside them.
+juce::File makePack(const juce::File& parent)
+{
+    const auto pack = parent.getChildFile("Pack");
+    for (const auto* path : { "b.wav", "a.WAV", "Mics/SM57/x.wav", "Mics/R121/y.wav", "Mics/10/z.wav", "Mics/2/w.wav" })
+        writeTestWav(pack.getChildFile(path));
+    for (const auto* path : { "notes.txt", "Mics/cover.jpg", "Empty/readme.txt" })
+        EXPECT_TRUE(pack.getChildFile(path).create().wasOk());
+    EXPECT_TRUE(pack.getChildFile("Mics/SM57/.hidden.wav").create().wasOk());
+    return pack;
+}
+} // namespace
+
+TEST(FolderImport, NestedFoldersBecomeNestedGroupsInNameOrderAndOtherFilesAreCounted)
+{
+    PoolUnderTest p;
+    const auto pack = makePack(p.temp.get().getChildFile("desktop"));
+
+    const auto plan = planImport({ pack });
+    EXPECT_EQ(plan.getNumFiles(), 6);
+    EXPECT_EQ(plan.skipped, 3) << "notes.txt, cover.jpg and readme.txt; hidden files are not looked at";
+
+    const auto imported = copyForImport(p.folders, plan);
+    EXPECT_FALSE(imported.cancelled);
+    ASSERT_TRUE(p.pool.addImported(imported, -1, {}, {}).wasOk());
+    // Subfolders before files, numbers in number order; the folder without WAV files is left out.
+    EXPECT_EQ(p.describe(), "Pack(Mics(2(w) 10(z) R121(y) SM57(x)) a b)");
+    EXPECT_EQ(static_cast<int>(p.pool.getRoot()[IRPoolIds::groupCount]), 1) << "no \"New IR Group\" was made";
+    EXPECT_EQ(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()), p.referencedFileNames());
+    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(p.folders.getDatabaseFile()).root), p.describe());
+
+    // Loose files with folders: the loose ones make their group as before, the folder follows it.
+    const auto loose = writeTestWav(p.temp.get().getChildFile("desktop/c.wav"));
+    const auto loose2 = writeTestWav(p.temp.get().getChildFile("desktop/d.wav"));
+    ASSERT_TRUE(p.pool.addImported(copyForImport(p.folders, planImport({ loose, pack.getChildFile("Mics/SM57"), loose2 })),
+                                   0, {}, {})
+                    .wasOk());
+    EXPECT_EQ(p.describe(), "New IR Group 1(c d) SM57(x) Pack(Mics(2(w) 10(z) R121(y) SM57(x)) a b)");
+}
+
+TEST(FolderImport, CancelKeepsWhatWasCopiedAsOneUndoableStep)
+{
+    PoolUnderTest p;
+    const auto pack = makePack(p.temp.get().getChildFile("desktop"));
+
+    int asked = 0;
+    const auto imported = copyForImport(p.folders, planImport({ pack }), [&](int copied) {
+        EXPECT_EQ(copied, asked++);
+        return copied < 3; // Cancel while the fourth file is next
+    });
+    EXPECT_TRUE(imported.cancelled);
+    EXPECT_EQ(imported.getNumCopied(), 3);
+    ASSERT_TRUE(p.pool.addImported(imported, -1, {}, {}).wasOk());
+    EXPECT_EQ(p.describe(), "Pack(Mics(2(w) 10(z) R121(y)))");
+    EXPECT_EQ(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()).size(), 3);
+    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(p.folders.getDatabaseFile()).root), p.describe());
+
+    // One undo takes the whole import back, files included.
+    ASSERT_TRUE(p.pool.undo().wasOk());
+    EXPECT_EQ(p.describe(), "");
+    EXPECT_TRUE(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()).isEmpty());
+    EXPECT_FALSE(p.undoManager.canUndo());
+    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(p.folders.getDatabaseFile()).root), "");
+
+    // An import thrown away (the program quitting) leaves no file behind.
+    auto dropped = copyForImport(p.folders, planImport({ pack }));
+    EXPECT_EQ(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()).size(), 6);
+    dropped.discard();
+    EXPECT_TRUE(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()).isEmpty());
+}
