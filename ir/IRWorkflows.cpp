@@ -31,11 +31,6 @@ juce::String programTitle()
     return juce::translate(applicationName);
 }
 
-void showMessage(const juce::String& message, const juce::String& title)
-{
-    launchDialog(std::make_unique<FLDialogComponent>(message, true), title, FLDialogComponent::dialogHeightFor(message));
-}
-
 // What one load or delete flow shares between the message thread and its worker. It listens to
 // the device model while the worker runs, so a full pedal storage is known when the flow ends.
 struct Flow : public FretlumeDeviceDelegate
@@ -172,7 +167,7 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::S
     if (items.empty())
     {
         if (notice.isNotEmpty())
-            showMessage(notice, programTitle());
+            launchMessageDialog(notice, programTitle(), dialogHeight);
         return;
     }
     auto flow = std::make_shared<Flow>(list, TRANS("Importing IRs..."), static_cast<int>(items.size()),

@@ -14,8 +14,7 @@ constexpr const char* nameField = "name";
 
 void showMessage(const juce::String& message)
 {
-    launchDialog(std::make_unique<FLDialogComponent>(message, true), TRANS("Slot sets"),
-                 FLDialogComponent::dialogHeightFor(message));
+    launchMessageDialog(message, TRANS("Slot sets"));
 }
 
 // Asks for a name in an alert window; `onOk` gets the text typed.

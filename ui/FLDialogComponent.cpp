@@ -5,14 +5,6 @@
 
 #include <cmath>
 
-int FLDialogComponent::dialogHeightFor(const juce::String& message)
-{
-    constexpr int maxHeight = 400;
-    constexpr int lineHeight = 20;
-    const int lines = juce::StringArray::fromLines(message).size();
-    return juce::jmin(maxHeight, oneLineHeight + (lines - 1) * lineHeight);
-}
-
 FLDialogComponent::FLDialogComponent(const juce::String& messageToShow, bool withOkButton)
     : message(messageToShow)
 {

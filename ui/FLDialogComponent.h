@@ -10,11 +10,6 @@
 class FLDialogComponent : public juce::Component, public juce::Button::Listener
 {
 public:
-    // The height of a dialog for one line of message; each further line adds a line's height,
-    // up to a limit.
-    static constexpr int oneLineHeight = 124;
-    static int dialogHeightFor(const juce::String& message);
-
     FLDialogComponent(const juce::String& message, bool withOkButton);
     ~FLDialogComponent() override;
 
