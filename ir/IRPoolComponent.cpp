@@ -180,7 +180,7 @@ void IRPoolComponent::importInBackground(const juce::Array<juce::File>& sources,
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
     auto dialog = launchDialog(std::make_unique<IRCancellableProgress>(TRANS("Importing into the IR Pool..."), progress,
                                                                         cancelled),
-                               juce::translate(applicationName), FLDialogComponent::oneLineHeight + IRCancellableProgress::extraHeight);
+                               juce::translate(applicationName), oneLineDialogHeight + IRCancellableProgress::extraHeight);
     importSelection = getSelectedNodes();
     importInsertIndex = insertIndex;
     getIRFlowRegistry().start([safeThis = SafePointer<IRPoolComponent>(this), folders = pool.getFolders(), sources,

@@ -21,7 +21,6 @@
 
 namespace
 {
-constexpr int dialogHeight = 124;
 // The full bar stays visible this long before the dialog closes.
 constexpr int fullBarPauseMs = 500;
 constexpr int stopCheckMs = 20;
@@ -43,9 +42,9 @@ struct Flow : public FretlumeDeviceDelegate
         auto progress = std::make_shared<std::atomic<double>>(0.0);
         progressDialog = cancellable
                              ? launchDialog(std::make_unique<IRCancellableProgress>(message, progress, cancelled),
-                                            programTitle(), dialogHeight + IRCancellableProgress::extraHeight)
+                                            programTitle(), oneLineDialogHeight + IRCancellableProgress::extraHeight)
                              : launchDialog(std::make_unique<FLDialogProgressbar>(message, progress), programTitle(),
-                                            dialogHeight);
+                                            oneLineDialogHeight);
         updater = std::make_unique<IRProgressUpdater>(progress, count, ticksPerItem);
         updater->start(periodMs);
         device.addListener(this);
@@ -71,7 +70,7 @@ struct Flow : public FretlumeDeviceDelegate
 void showFailureLater(const juce::String& failure, const juce::String& title = TRANS("Error"))
 {
     juce::MessageManager::callAsync([failure, title] {
-        launchMessageDialog(failure, title, dialogHeight);
+        launchMessageDialog(failure, title, oneLineDialogHeight);
     });
 }
 
@@ -167,7 +166,7 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::S
     if (items.empty())
     {
         if (notice.isNotEmpty())
-            launchMessageDialog(notice, programTitle(), dialogHeight);
+            launchMessageDialog(notice, programTitle(), oneLineDialogHeight);
         return;
     }
     auto flow = std::make_shared<Flow>(list, TRANS("Importing IRs..."), static_cast<int>(items.size()),

@@ -5,6 +5,8 @@
 #include <memory>
 
 constexpr int dialogWidth = 352;
+// A dialog with one line of text and a progress bar or a button below it.
+constexpr int oneLineDialogHeight = 124;
 
 // Opens a modal dialog window 352 px wide that owns `content`, centred over the program's main
 // window (the screen while there is none), and returns at once. The window has no close button; it ends through its content's buttons, Escape, or when all modal
