@@ -30,8 +30,8 @@ void startDeviceModel(const juce::StringArray& portNames)
 }
 } // namespace
 
-MainContentComponent::MainContentComponent()
-    : page(std::make_unique<IRPageComponent>())
+MainContentComponent::MainContentComponent(FL& deviceModel)
+    : device(deviceModel), page(std::make_unique<IRPageComponent>(deviceModel))
 {
     addAndMakeVisible(navBar);
     addAndMakeVisible(*page);
@@ -42,7 +42,7 @@ MainContentComponent::MainContentComponent()
     auto& server = getServerConnection();
     server.addListener(this);
     server.start(startDeviceModel);
-    FL::getInstance().addListener(this);
+    device.addListener(this);
 }
 
 MainContentComponent::~MainContentComponent()
@@ -52,10 +52,10 @@ MainContentComponent::~MainContentComponent()
     auto& flows = getIRFlowRegistry();
     flows.cancelBetweenFiles();
     flows.waitForAll();
-    FL::getInstance().removeListener(this);
+    device.removeListener(this);
     auto& server = getServerConnection();
     server.removeListener(this);
-    FL::getInstance().stop();
+    device.stop();
     server.stop();
 }
 
@@ -176,7 +176,7 @@ void MainContentComponent::deviceStateChanged()
 {
     juce::MessageManager::callAsync([content = juce::Component::SafePointer<MainContentComponent>(this)] {
         if (content != nullptr)
-            content->applyDeviceState(FL::getInstance().getState());
+            content->applyDeviceState(content->device.getState());
     });
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/LoadingIndicatorComponent.h"
 #include "app/NavBarComponent.h"
+#include "device/model/FL.h"
 #include "device/model/FretlumeDeviceDelegate.h"
 #include "online/ConnectionListener.h"
 
@@ -21,7 +22,9 @@ public:
     static constexpr int defaultWidth = 1280;
     static constexpr int defaultHeight = 700;
 
-    MainContentComponent();
+    // The program's content follows the process-wide device model; tests give one of their own
+    // (the navigation bar stays with the process-wide one).
+    explicit MainContentComponent(FL& deviceModel = FL::getInstance());
     ~MainContentComponent() override;
 
     // The reaction to a device state, on the message thread.
@@ -46,6 +49,7 @@ public:
     void queryLanguage(std::string& code) override;
 
 private:
+    FL& device;
     NavBarComponent navBar;
     // The page under the bar: the IR page fills this slot.
     std::unique_ptr<juce::Component> page;

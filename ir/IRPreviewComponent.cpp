@@ -149,12 +149,13 @@ void IRPreviewComponent::paintResponse(juce::Graphics& g, juce::Rectangle<float>
     g.drawRect(area);
 
     juce::Path response;
-    for (const auto& point : getResponsePoints(area))
+    const auto points = getResponsePoints(area);
+    for (std::size_t i = 0; i < points.size(); ++i)
     {
-        if (response.isEmpty())
-            response.startNewSubPath(point);
+        if (i == 0)
+            response.startNewSubPath(points[i]);
         else
-            response.lineTo(point);
+            response.lineTo(points[i]);
     }
     g.setColour(responseColour);
     g.strokePath(response, juce::PathStrokeType(1.5f));

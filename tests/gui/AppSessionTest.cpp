@@ -132,26 +132,32 @@ TEST_F(AppSession, ADamagedLibraryIsToldInANoticeOnTopOfTheWindowWithItsTextInsi
         << "the notice is not the topmost window";
 
     // The text (light blue on the dark dialog) stays inside the dialog and above its OK button,
-    // which sits 16 px above the bottom edge and is 26 px high.
-    const auto picture = display.grab(notice);
-    ASSERT_TRUE(picture.isValid());
-    saveArtefactImage(picture, "app-damaged-library-notice.png");
+    // which sits 16 px above the bottom edge and is 26 px high. The window's frame (its outer
+    // 3 px, lighter when it has the focus) is not looked at; text cut at the content's edge
+    // would touch the band within 6 px of it.
     const juce::Colour textColour { 0xFFD4ECF3 };
-    const int buttonTop = picture.getHeight() - 16 - 26;
-    const juce::Rectangle<int> button { picture.getWidth() / 2 - 30, buttonTop, 60, 26 };
-    int textBottom = 0, textLeft = picture.getWidth(), textRight = 0;
-    for (int y = 0; y < picture.getHeight(); ++y)
-        for (int x = 0; x < picture.getWidth(); ++x)
-            if (!button.contains(x, y) && isCloseTo(picture.getPixelAt(x, y), textColour))
-            {
-                textBottom = std::max(textBottom, y);
-                textLeft = std::min(textLeft, x);
-                textRight = std::max(textRight, x);
-            }
-    EXPECT_GT(textBottom, 0) << "no text found";
-    EXPECT_LT(textBottom, buttonTop) << "the text runs under the OK button";
-    EXPECT_GT(textLeft, 2);
-    EXPECT_LT(textRight, picture.getWidth() - 3) << "the text runs past the edge";
+    juce::Image picture;
+    juce::Rectangle<int> text;
+    ASSERT_TRUE(pollUntil(
+        [&] {
+            picture = display.grab(notice);
+            if (!picture.isValid())
+                return false;
+            const juce::Rectangle<int> button { picture.getWidth() / 2 - 30, picture.getHeight() - 16 - 26, 60, 26 };
+            juce::RectangleList<int> found;
+            for (int y = 3; y < picture.getHeight() - 3; ++y)
+                for (int x = 3; x < picture.getWidth() - 3; ++x)
+                    if (!button.contains(x, y) && isCloseTo(picture.getPixelAt(x, y), textColour))
+                        found.add({ x, y, 1, 1 });
+            text = found.getBounds();
+            return !text.isEmpty();
+        },
+        10s))
+        << "no text drawn";
+    saveArtefactImage(picture, "app-damaged-library-notice.png");
+    EXPECT_LT(text.getBottom(), picture.getHeight() - 16 - 26) << "the text runs under the OK button";
+    EXPECT_GE(text.getX(), 6);
+    EXPECT_LE(text.getRight(), picture.getWidth() - 6) << "the text runs past the edge";
     EXPECT_EQ(app.quit(), 0);
 }
 

@@ -1,5 +1,6 @@
 #include "audio/WavFiles.h"
 #include "gui/ShellTestSupport.h"
+#include "gui/WidgetTestSupport.h"
 #include "ir/IRPreviewComponent.h"
 #include "support/ScopedTempFolder.h"
 
@@ -93,5 +94,7 @@ TEST(IRPreview, TheResponseIsDrawnRelativeToItsPeakSoAResonanceIsNeverCutFlat)
                                        [&](double a, double b) { return std::abs(a - sideHz) < std::abs(b - sideHz); });
     EXPECT_GT(points[static_cast<std::size_t>(side - analysis.frequencies.begin())].getY(), area.getY() + 20.0f)
         << "well below the peak away from the resonance";
+    const auto picture = renderComponent(preview);
+    EXPECT_GT(countPixels(picture, picture.getBounds(), juce::Colour(0xffffb74d)), 200) << "no curve drawn";
     saveScreenshot(preview, "IRPreviewResonant.png");
 }

@@ -1,6 +1,10 @@
 #include "ShellTestSupport.h"
 
 #include "app/LoadingIndicatorComponent.h"
+#include "app/MainContentComponent.h"
+#include "ir/IRPageComponent.h"
+#include "support/SimulatedDevice.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -57,4 +61,31 @@ TEST(ShellLoadingIndicator, DrawsADashOnlyWhenWiderThanItsMargin)
         indicator.setSize(c.width, c.height);
         EXPECT_EQ(countPaintedPixels(indicator) > 0, c.drawsSomething) << c.width << " x " << c.height;
     }
+}
+
+TEST(ShellLoadingIndicator, ShownWhileTheDeviceModelConnectsAndGoneOnceItIsConnected)
+{
+    // The states reach the content through the device model's own notifications, from a real
+    // connection to the simulated pedal, slowed so that the spinner can be seen.
+    Watchdog watchdog(std::chrono::seconds(60));
+    ShellTestSettings settings;
+    SimulatedDevice simulated;
+    simulated.ports.setLatency(150);
+    auto content = std::make_unique<MainContentComponent>(simulated.device);
+    auto& indicator = content->getLoadingIndicator();
+    EXPECT_EQ(indicator.getParentComponent(), nullptr);
+
+    simulated.device.start();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return indicator.getParentComponent() == content.get(); }, std::chrono::seconds(20)))
+        << "no spinner while connecting";
+    EXPECT_TRUE(indicator.isVisible());
+    ASSERT_TRUE(simulated.waitForState(DeviceState::Connected, std::chrono::seconds(20)));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return indicator.getParentComponent() == nullptr; }, std::chrono::seconds(10)))
+        << "the spinner stayed after the connection";
+    EXPECT_FALSE(indicator.isSpinning());
+    auto* page = dynamic_cast<IRPageComponent*>(&content->getPage());
+    ASSERT_NE(page, nullptr);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return page->getSlotList().getNumRows() == 100; }, std::chrono::seconds(10)))
+        << "the connected page shows the pedal's slots";
+    content = nullptr;
 }

@@ -88,9 +88,11 @@ TEST(SilentPedal, ARenameThePedalNeverAnswersLeavesTheMessageThreadFreeAndIsShow
 
     // What the end of the pedal's time does, without waiting for it.
     t.simulated.device.getCommandManager().cancelCurrent();
+    ASSERT_TRUE(pumpMessagesUntil([] { return findDialogContent<FLDialogComponent>() != nullptr; }, 10s))
+        << "the failed rename was not told";
     ASSERT_TRUE(t.waitForFlowEnd(1));
     auto* failure = findDialogContent<FLDialogComponent>();
-    ASSERT_NE(failure, nullptr) << "the failed rename was not told";
+    ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->getMessage(), "The IR in slot 056 could not be renamed.");
     EXPECT_EQ(rowName(t, 55), padded("Old Name"));
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
