@@ -3,6 +3,7 @@
 #include "app/ArtworkImages.h"
 #include "app/UiFont.h"
 #include "device/model/DeviceState.h"
+#include "device/transport/DiagnosticLog.h"
 #include "ir/IRPoolComponent.h"
 #include "ir/IRWorkflows.h"
 #include "ir/SlotSetDialogs.h"
@@ -162,7 +163,9 @@ void IRListComponent::setCellText(int columnId, int row, const juce::String& tex
         return;
     const bool renamed = device.renameIR(static_cast<uint16_t>(row), text.toStdString());
     if (renamed && slotSets != nullptr)
-        slotSets->noteRenamed(row, text.toStdString()); // the IR, and where it came from, stay
+        // The IR, and where it came from, stay; a record that cannot be saved costs only that.
+        if (const auto noted = slotSets->noteRenamed(row, text.toStdString()); noted.failed())
+            diagnosticLog("%s", noted.getErrorMessage().toRawUTF8());
     // The row shows what the pedal holds now: the new name, or the old one after a refusal.
     const auto slots = device.getDeviceData().getIRSlots();
     if (row < static_cast<int>(slots.size()) && row < static_cast<int>(rows.size()))
