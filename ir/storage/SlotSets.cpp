@@ -88,13 +88,6 @@ juce::ValueTree makeRoot()
 }
 } // namespace
 
-SlotSource SlotSource::forLoadedFile(const juce::File& file, const juce::File& poolFolder)
-{
-    if (file.getParentDirectory() == poolFolder)
-        return {Kind::library, file.getFileName()};
-    return {Kind::file, file.getFullPathName()};
-}
-
 juce::String SlotSource::describe() const
 {
     switch (kind)

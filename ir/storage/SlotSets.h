@@ -23,8 +23,6 @@ struct SlotSource
     Kind kind = Kind::unknown;
     juce::String reference;
 
-    // A file inside `poolFolder` is a library entry's, anything else an outside file.
-    static SlotSource forLoadedFile(const juce::File& file, const juce::File& poolFolder);
     bool isKnown() const { return kind != Kind::unknown; }
     // For lists: "library: <file name>" or the path.
     juce::String describe() const;
