@@ -125,6 +125,7 @@ juce::String cliUsage()
            "                           \"KORO VT Plus Series\" (see the ports command)\n"
            "  --fit                    load a file longer than the pedal takes (81,920 bytes) as a\n"
            "                           copy trimmed to fit, with a short fade-out\n"
+           "  --version                show the version and stop\n"
            "\n"
            "Commands run in order and stop at the first failure. Exit codes: 0 done, 1 an\n"
            "operation failed, 2 wrong command line, 3 no pedal found.\n"
