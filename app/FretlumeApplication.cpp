@@ -23,7 +23,7 @@ const juce::String FretlumeApplication::getApplicationName()
 
 const juce::String FretlumeApplication::getApplicationVersion()
 {
-    return "1.0.0.16";
+    return CABVAULT_VERSION;
 }
 
 bool FretlumeApplication::moreThanOneInstanceAllowed()

@@ -3,11 +3,15 @@
 # whose presence selects Japanese at the first start.
 option(CABVAULT_JAPANESE_INSTALL "Install licence_jp.rtf, so the first start is in Japanese" OFF)
 
-file(GLOB ARTWORK_IMAGES CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/resources/images/*.png)
-juce_add_binary_data(cabvault_artwork NAMESPACE Artwork HEADER_NAME Artwork.h SOURCES ${ARTWORK_IMAGES})
+include(cmake/Artwork.cmake)
 target_link_libraries(cabvault_gui PUBLIC cabvault_artwork)
 
-set(install_dir $<TARGET_FILE_DIR:Cabvault>)
+# The install folder: beside the executable, or the bundle's Resources folder on macOS.
+if(APPLE)
+  set(install_dir $<TARGET_BUNDLE_CONTENT_DIR:Cabvault>/Resources)
+else()
+  set(install_dir $<TARGET_FILE_DIR:Cabvault>)
+endif()
 add_custom_command(TARGET Cabvault POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${PROJECT_SOURCE_DIR}/resources/VT60CX_Plus.png ${install_dir}

@@ -2,6 +2,8 @@
 
 #include "foundation/Language.h"
 
+#include <filesystem>
+
 juce::ApplicationProperties& getAppProperties()
 {
     static juce::ApplicationProperties properties;
@@ -24,16 +26,34 @@ juce::PropertiesFile::Options makeSettingsOptions()
     return options;
 }
 
+namespace
+{
+std::string folderOrWorkingDirectory(const juce::File& folder)
+{
+    return (folder.isDirectory() ? folder : juce::File::getCurrentWorkingDirectory()).getFullPathName().toStdString();
+}
+} // namespace
+
+std::string installFolderOf(const juce::File& executable)
+{
+    // Links resolved: a program started through one (/usr/bin/cabvault) finds the files beside its real file.
+    std::error_code error;
+    const auto real = std::filesystem::canonical(executable.getFullPathName().toStdString(), error);
+    return folderOrWorkingDirectory(error ? executable.getParentDirectory() : juce::File(real.string()).getParentDirectory());
+}
+
 std::string getInstallFolder()
 {
 #if JUCE_MAC
-    const auto folder = juce::File::getSpecialLocation(juce::File::currentApplicationFile).getChildFile("Contents/Resources");
+    return folderOrWorkingDirectory(
+        juce::File::getSpecialLocation(juce::File::currentApplicationFile).getChildFile("Contents/Resources"));
+#elif JUCE_LINUX
+    // JUCE names the executable after the command that started it, a bare name when the shell
+    // found the program on PATH; the kernel's link names the real file.
+    return installFolderOf(juce::File("/proc/self/exe"));
 #else
-    const auto folder = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
+    return installFolderOf(juce::File::getSpecialLocation(juce::File::currentExecutableFile));
 #endif
-    if (folder.isDirectory())
-        return folder.getFullPathName().toStdString();
-    return juce::File::getCurrentWorkingDirectory().getFullPathName().toStdString();
 }
 
 std::string getDefaultLanguage()

@@ -25,9 +25,13 @@ juce::ApplicationProperties& getAppProperties();
 // The settings file options of this program (3000 ms delayed write, XML, per user).
 juce::PropertiesFile::Options makeSettingsOptions();
 
-// The folder holding the installed resources: the executable's folder (the bundle's Resources
-// folder on macOS), or the working directory when that cannot be found.
+// The folder holding the installed resources: the folder of the executable's real file, found
+// through any links to it (the bundle's Resources folder on macOS), or the working directory when
+// that cannot be found.
 std::string getInstallFolder();
+
+// The folder of `executable`'s real file, links resolved; the working directory when it has none.
+std::string installFolderOf(const juce::File& executable);
 
 // "ja" when the installation folder holds "licence_jp.rtf", else "en".
 std::string getDefaultLanguage();

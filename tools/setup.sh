@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs what a fresh Debian machine lacks to build, run and test Cabvault.
+# Installs what a fresh Debian machine lacks to build, run and test Cabvault; with "package" also
+# what the Debian package's check needs, with "windows" what the Windows build and its run under
+# Wine need.
 set -euo pipefail
 
 packages=(
@@ -12,6 +14,13 @@ packages=(
   xvfb xauth libxtst6 fonts-dejavu-core fonts-noto-cjk fonts-ipafont-gothic
   openssl curl ca-certificates
 )
+for extra in "$@"; do
+  case "$extra" in
+    package) packages+=(dpkg-dev lintian debootstrap xdotool) ;;
+    windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64) ;;
+    *) echo "setup.sh: unknown part \"$extra\" (package, windows)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

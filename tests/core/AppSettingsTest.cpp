@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 namespace
 {
@@ -173,7 +174,35 @@ TEST(AppSettings, EnglishClearsAnEarlierTranslation)
 
 TEST(AppSettings, InstallFolderIsTheExecutablesFolder)
 {
-    const auto expected = juce::File::getSpecialLocation(juce::File::currentExecutableFile).getParentDirectory();
-    EXPECT_EQ(juce::String(getInstallFolder()), expected.getFullPathName());
+    const auto executable = juce::File::getSpecialLocation(juce::File::currentExecutableFile);
+    EXPECT_EQ(juce::String(getInstallFolder()), executable.getParentDirectory().getFullPathName());
     EXPECT_EQ(getDefaultLanguage(), "en"); // no licence beside the test executable
+}
+
+TEST(AppSettings, InstallFolderIsFoundThroughLinks)
+{
+    // Fault: a program started through /usr/bin/cabvault looked for its files in /usr/bin.
+    const ScopedTempFolder root;
+    const auto program = root.get().getChildFile("lib/cabvault/cabvault");
+    ASSERT_TRUE(program.create().ok());
+    const auto bin = root.get().getChildFile("bin");
+    ASSERT_TRUE(bin.createDirectory().ok());
+    const auto link = [&](const char* name, const juce::String& target) {
+        const auto file = bin.getChildFile(name);
+        std::error_code error;
+        std::filesystem::create_symlink(target.toStdString(), file.getFullPathName().toStdString(), error);
+        return error ? juce::File() : file;
+    };
+    // A relative target is read from the link's folder, as the package's links are.
+    const auto relative = link("relative", "../lib/cabvault/cabvault");
+    const auto absolute = link("absolute", program.getFullPathName());
+    const auto chained = link("chained", absolute.getFullPathName());
+    if (relative == juce::File() || absolute == juce::File() || chained == juce::File())
+        GTEST_SKIP() << "this system does not let the test make symbolic links";
+
+    const auto expected = program.getParentDirectory().getFullPathName();
+    for (const auto& start : { program, relative, absolute, chained })
+        EXPECT_EQ(juce::String(installFolderOf(start)), expected) << start.getFullPathName();
+    EXPECT_EQ(juce::String(installFolderOf(root.get().getChildFile("gone/cabvault"))),
+              juce::File::getCurrentWorkingDirectory().getFullPathName());
 }

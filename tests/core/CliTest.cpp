@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 // cabvault-cli run as a process against the simulated pedal. The simulated pedal starts afresh
 // in every process, so each case chains its commands with "then" and reads their effect from
 // the output (or the traffic log) of the same run.
@@ -18,11 +20,25 @@ struct CliRun
 // `environment`: more NAME=VALUE settings for the run.
 CliRun runCli(const juce::StringArray& args, bool simulated = true, const juce::StringArray& environment = {})
 {
+#if JUCE_WINDOWS
+    // No env program there: the child inherits this process's environment, and an empty value
+    // removes a setting again when the run is over.
+    juce::StringArray settings { juce::String("CABVAULT_SIMULATED_PEDAL=") + (simulated ? "1" : "") };
+    settings.addArray(environment);
+    for (const auto& setting : settings)
+        _putenv(setting.toRawUTF8());
+    const juce::ScopeGuard removeSettings { [&] {
+        for (const auto& setting : environment)
+            _putenv((setting.upToFirstOccurrenceOf("=", true, false)).toRawUTF8());
+    } };
+    juce::StringArray command;
+#else
     juce::StringArray command { "/usr/bin/env" };
     command.add(simulated ? "CABVAULT_SIMULATED_PEDAL=1" : "-u");
     if (!simulated)
         command.add("CABVAULT_SIMULATED_PEDAL");
     command.addArray(environment);
+#endif
     command.add(CABVAULT_CLI_PATH);
     command.addArray(args);
 
@@ -33,7 +49,8 @@ CliRun runCli(const juce::StringArray& args, bool simulated = true, const juce::
         ADD_FAILURE() << "cannot start " << CABVAULT_CLI_PATH;
         return run;
     }
-    run.output = child.readAllProcessOutput();
+    // Lines end in CR LF on Windows.
+    run.output = child.readAllProcessOutput().replace("\r\n", "\n");
     if (!child.waitForProcessToFinish(60000))
     {
         child.kill();
@@ -148,6 +165,13 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
             EXPECT_FALSE(traffic.contains("F0 52 00 6E 64 27")) << traffic;
         }
     }
+}
+
+TEST_F(Cli, VersionIsTheProjectVersion)
+{
+    const auto run = runCli({ "--version" }, false);
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_EQ(run.output, juce::String("cabvault-cli ") + CABVAULT_VERSION + "\n");
 }
 
 TEST_F(Cli, NoPedalIsReportedAfterTheTimeOut)

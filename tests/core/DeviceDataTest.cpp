@@ -144,7 +144,8 @@ TEST(PushedFileName, StaysInsideItsFolder)
     {
         const auto file = pushedFileDestination(folder, name);
         ASSERT_TRUE(file.has_value()) << name;
-        EXPECT_EQ(file->getRelativePathFrom(folder).toStdString(), relative) << name;
+        const auto expected = juce::String(relative).replaceCharacter('/', juce::File::getSeparatorChar());
+        EXPECT_EQ(file->getRelativePathFrom(folder), expected) << name;
         EXPECT_TRUE(file->isAChildOf(folder)) << name;
     }
     for (const auto& name : std::vector<std::string> { "", "..", "....", std::string("\0abc", 4) })

@@ -9,12 +9,18 @@
 
 namespace
 {
+// The path of `file` below `folder`, with forward slashes on every system.
+juce::String relativePath(const juce::File& file, const juce::File& folder)
+{
+    return file.getRelativePathFrom(folder).replaceCharacter('\\', '/');
+}
+
 // Every file below `folder` with its size, so that a change anywhere shows.
 std::map<juce::String, juce::int64> snapshot(const juce::File& folder)
 {
     std::map<juce::String, juce::int64> files;
     for (const auto& file : folder.findChildFiles(juce::File::findFiles, true))
-        files[file.getRelativePathFrom(folder)] = file.getSize();
+        files[relativePath(file, folder)] = file.getSize();
     return files;
 }
 } // namespace
@@ -138,6 +144,6 @@ TEST(IRPoolHostileNames, DragOutWritesOnlyIntoTheExportFolder)
 
     auto after = snapshot(temp.get());
     for (const auto& exported : folders.getExportFolder().findChildFiles(juce::File::findFiles, true))
-        after.erase(exported.getRelativePathFrom(temp.get()));
+        after.erase(relativePath(exported, temp.get()));
     EXPECT_EQ(after, before) << "nothing written outside the export folder";
 }

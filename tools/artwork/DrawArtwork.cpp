@@ -18,6 +18,8 @@ const Colour lightText { 0xFFD4ECF3 };
 const Colour accent { 0xFFF7AA67 };
 const Colour panel { 0xFF282F39 };
 
+const int appIconSizes[] = { 16, 24, 32, 48, 64, 128, 256 };
+
 juce::Font boldFont(float height)
 {
     return juce::Font(juce::Font::getDefaultSansSerifFontName(), height, juce::Font::bold);
@@ -151,25 +153,43 @@ void drawBackgroundTile(Graphics& g, Rectangle<float> area)
     g.drawHorizontalLine(0, 0.0f, area.getWidth());
 }
 
-// Product logo: the name in light letters beside a vault-door mark.
-void drawLogo(Graphics& g, Rectangle<float> area)
+// The vault-door mark of the logo and the application icon; `scale` 1 is its look in the logo, 60 px across.
+void drawVaultMark(Graphics& g, Rectangle<float> mark, float scale)
 {
-    auto mark = area.removeFromLeft(area.getHeight()).reduced(6.0f);
     g.setColour(accent);
-    g.drawEllipse(mark, 5.0f);
-    g.drawEllipse(mark.reduced(14.0f), 3.0f);
+    g.drawEllipse(mark, 5.0f * scale);
+    g.drawEllipse(mark.reduced(14.0f * scale), 3.0f * scale);
     for (int spoke = 0; spoke < 6; ++spoke)
     {
         const auto angle = spoke * juce::MathConstants<float>::pi / 3.0f;
         const auto centre = mark.getCentre();
-        g.drawLine(juce::Line<float>(centre.getPointOnCircumference(6.0f, angle),
-                                     centre.getPointOnCircumference(mark.getWidth() * 0.5f - 14.0f, angle)),
-                   3.0f);
+        g.drawLine(juce::Line<float>(centre.getPointOnCircumference(6.0f * scale, angle),
+                                     centre.getPointOnCircumference(mark.getWidth() * 0.5f - 14.0f * scale, angle)),
+                   3.0f * scale);
     }
+}
+
+// Product logo: the name in light letters beside a vault-door mark.
+void drawLogo(Graphics& g, Rectangle<float> area)
+{
+    drawVaultMark(g, area.removeFromLeft(area.getHeight()).reduced(6.0f), 1.0f);
     area.removeFromLeft(14.0f);
     g.setColour(lightText);
     g.setFont(boldFont(area.getHeight() * 0.78f).withExtraKerningFactor(0.02f));
     g.drawText("Cabvault", area, juce::Justification::centredLeft, false);
+}
+
+// The application icon of the desktop: the vault-door mark on a dark tile, drawn for each size
+// so that small icons keep lines of at least one pixel.
+void drawAppIcon(Graphics& g, Rectangle<float> area)
+{
+    const auto size = area.getWidth();
+    const auto tile = area.reduced(size / 32.0f);
+    g.setColour(panel);
+    g.fillRoundedRectangle(tile, size / 6.0f);
+    const auto mark = tile.reduced(size / 10.0f);
+    // The logo's mark is 60 px across; lines stay at least a pixel wide in the small icons.
+    drawVaultMark(g, mark, juce::jmax(mark.getWidth() / 60.0f, 1.0f / 3.0f));
 }
 
 // The pedal seen from above: a metal box with knobs, a display and two footswitches.
@@ -305,5 +325,10 @@ int main(int argc, char** argv)
     ok &= writePng(folder, "CheckBoxOn.png", draw(36, 36, [](auto& g, auto r) { drawCheckBox(g, r, true); }));
     ok &= writePng(folder, "NoDevice.png", draw(198, 198, drawNoDevice));
     ok &= writePng(folder, "InUseBadge.png", draw(128, 48, drawInUseBadge));
+    // The desktop's icon theme (hicolor) takes one picture per size, shown as drawn.
+    const juce::File icons = resources.getChildFile("icons");
+    ok &= icons.createDirectory().wasOk();
+    for (const int size : appIconSizes)
+        ok &= writePng(icons, "cabvault_" + juce::String(size) + ".png", draw(size, size, drawAppIcon));
     return ok ? 0 : 1;
 }

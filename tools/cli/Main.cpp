@@ -17,6 +17,12 @@ int main(int argc, char** argv)
         return args.isEmpty() ? CliExit::usage : CliExit::ok;
     }
 
+    if (args.contains("--version"))
+    {
+        std::cout << "cabvault-cli " << CABVAULT_VERSION << "\n";
+        return CliExit::ok;
+    }
+
     CliArguments parsed;
     if (const auto wrong = parseCliArguments(args, parsed))
     {

@@ -1,0 +1,99 @@
+#include "ir/storage/FileTransfer.h"
+#include "ir/storage/IRPoolDatabase.h"
+#include "support/PoolUnderTest.h"
+#include "support/SampleLibrary.h"
+#include "support/ScopedTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+// Where file systems differ: Windows refuses to replace a file by rename unless asked to, turns
+// UTF-8 names into wide ones, and refuses to move a file that another program holds open
+// without sharing its deletion. The library's saves and deletions must hold on every system.
+
+namespace
+{
+std::ifstream holdOpen(const juce::File& file)
+{
+    // As another program holds a file: the C++ library's open, which on Windows does not share deletion.
+    const auto utf8 = file.getFullPathName().toStdString();
+    std::ifstream stream(std::filesystem::path(std::u8string(utf8.begin(), utf8.end())), std::ios::binary);
+    EXPECT_TRUE(stream.is_open()) << file.getFullPathName();
+    return stream;
+}
+} // namespace
+
+TEST(FileReplacement, AMoveReplacesAnExistingFileUnderAnyName)
+{
+    ScopedTempFolder temp;
+    for (const auto* name : { "IRPool.db", "Grüne Box 日本.wav", "a b;c,d.wav" })
+    {
+        SCOPED_TRACE(name);
+        const auto source = temp.get().getChildFile("new").getChildFile(juce::CharPointer_UTF8(name));
+        const auto target = temp.get().getChildFile(juce::CharPointer_UTF8(name));
+        ASSERT_TRUE(source.create().wasOk() && source.replaceWithText("new"));
+        ASSERT_TRUE(target.replaceWithText("old"));
+
+        const auto moved = moveReplacing(source, target);
+        EXPECT_TRUE(moved.wasOk()) << moved.getErrorMessage();
+        EXPECT_EQ(target.loadFileAsString(), "new");
+        EXPECT_FALSE(source.exists());
+
+        // A copy never replaces: the library's files are never overwritten by an import.
+        ASSERT_TRUE(source.replaceWithText("other"));
+        const auto copied = copyToNewFile(source, target);
+        EXPECT_TRUE(copied.failed());
+        EXPECT_TRUE(copied.getErrorMessage().contains(target.getFullPathName())) << copied.getErrorMessage();
+        EXPECT_EQ(target.loadFileAsString(), "new");
+    }
+}
+
+TEST(FileReplacement, ASaveOverALibraryFileHeldOpenKeepsOneWholeLibrary)
+{
+    ScopedTempFolder temp;
+    const auto file = temp.get().getChildFile("IRPool.db");
+    const auto old = makeSampleLibrary(1, 2, 0);
+    const auto next = makeSampleLibrary(2, 1, 0);
+    ASSERT_TRUE(writePoolDatabase(old, file).wasOk());
+
+    const auto reader = holdOpen(file);
+    const auto saved = writePoolDatabase(next, file);
+    // Windows may refuse the replacement; then the message says so and the old library stays.
+    const auto expected = saved.wasOk() ? next : old;
+    if (saved.failed())
+    {
+        EXPECT_TRUE(saved.getErrorMessage().contains(file.getFullPathName())) << saved.getErrorMessage();
+    }
+    EXPECT_TRUE(readPoolDatabase(file).root.isEquivalentTo(expected));
+    EXPECT_FALSE(file.getSiblingFile("IRPool.db.saving").exists());
+    std::cout << "[          ] save over an open library file: " << (saved.wasOk() ? "replaced" : "refused") << "\n";
+}
+
+TEST(FileReplacement, DeletingAnEntryWhoseFileIsHeldOpenLosesNothing)
+{
+    PoolUnderTest p;
+    ASSERT_TRUE(p.import({ "a", "b" }).wasOk());
+    const auto aFile = p.pool.getFileOf(p.node("a"));
+    {
+        const auto reader = holdOpen(aFile);
+        const auto deleted = p.pool.deleteItems(p.nodes({ "New IR Group 1" }));
+        if (deleted.failed())
+        {
+            // Refused by the system: the entry and its file stay, and the message names it.
+            EXPECT_TRUE(deleted.getErrorMessage().contains("\"a\" was not deleted")) << deleted.getErrorMessage();
+            EXPECT_EQ(p.describe(), "New IR Group 1(a)");
+            EXPECT_TRUE(aFile.existsAsFile());
+        }
+        else
+        {
+            EXPECT_EQ(p.describe(), "");
+        }
+        std::cout << "[          ] delete of an open file: " << (deleted.wasOk() ? "moved" : "refused") << "\n";
+    }
+    ASSERT_TRUE(p.pool.undo().wasOk());
+    EXPECT_EQ(p.describe(), "New IR Group 1(a b)");
+    EXPECT_EQ(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()), p.referencedFileNames());
+}

@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds for Windows with MinGW-w64: the headless core (without the IR conversion: soxr is not
+# packaged for MinGW), cabvault-cli.exe and the core tests, and compiles the GUI sources without
+# linking them (Debian's JUCE has no juce_graphics for Windows). Then runs the core tests and
+# cabvault-cli.exe with the simulated pedal under Wine, in a throwaway Wine prefix.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+tools/setup.sh windows
+build="$(realpath -m "${CABVAULT_WINDOWS_BUILD_DIR:-build-windows}")"
+wine=/usr/lib/wine/wine64
+
+step() { echo "== $* ($(date +%T))"; }
+
+step "build"
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DCABVAULT_GUI=OFF -DCABVAULT_GUI_COMPILE_ONLY=ON -DCABVAULT_CONVERSION=OFF \
+  -DCABVAULT_BENCHMARKS=OFF > "$build.configure.log" || { cat "$build.configure.log"; exit 1; }
+cmake --build "$build" -j "$(nproc)"
+
+work="$(mktemp -d)"
+export WINEPREFIX="$work/prefix" WINEDEBUG=-all
+cleanup() { WINEPREFIX="$WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+
+step "Wine prefix"
+# Wine's null display driver: JUCE's message loop needs a window (without one, messages posted
+# from other threads are lost), and no display is needed for it. No sound driver: no ALSA noise.
+"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f > /dev/null
+"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d "" /f > /dev/null
+
+step "core tests under Wine"
+# Left out, as they cannot pass under Wine:
+# - SilentServerTimesOutAndStopDoesNotWaitForIt: Wine's WinINet does not time out a response whose
+#   body never comes, so the download time-out is not reached there.
+excluded="ServerConnectionTest.SilentServerTimesOutAndStopDoesNotWaitForIt"
+(cd "$work" && "$wine" "$build/tests/cabvault_core_tests.exe" --gtest_brief=1 --gtest_filter="-$excluded") 2>&1 \
+  | tr -d '\r' | tee "$work/tests.log"
+grep -q "^\[  PASSED  \]" "$work/tests.log"
+! grep -q "^\[  FAILED  \]" "$work/tests.log"
+
+step "cabvault-cli.exe under Wine"
+python3 - "$work/cab.wav" <<'PY'
+import math, struct, sys, wave
+with wave.open(sys.argv[1], "wb") as w:
+    w.setnchannels(1); w.setsampwidth(2); w.setframerate(48000)
+    w.writeframes(b"".join(struct.pack("<h", int(20000 * math.exp(-i / 200) * math.cos(i / 7))) for i in range(2000)))
+PY
+cli() { (cd "$work" && CABVAULT_SIMULATED_PEDAL=1 "$wine" "$build/tools/cli/cabvault-cli.exe" "$@") 2>&1 | tr -d '\r'; }
+cli --version
+output="$(cli --trace traffic.txt load 61 cab.wav "Loaded Cab" then rename 50 Renamed then empty 51 then slots)"
+echo "$output" | grep -E "^ *(1|50|51|61) "
+for line in " 61  user     Loaded Cab" " 50  user     Renamed" " 51  user     (empty)" "  1  factory  Factory Cab 02"; do
+  grep -qF -- "$line" <<< "$output" || { echo "Missing from the slot list: \"$line\""; echo "$output"; exit 1; }
+done
+[ -s "$work/traffic.txt" ] || { echo "No traffic log was written."; exit 1; }
+echo "traffic log: $(wc -l < "$work/traffic.txt") lines"
