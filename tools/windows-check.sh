@@ -12,9 +12,10 @@ wine=/usr/lib/wine/wine64
 step() { echo "== $* ($(date +%T))"; }
 
 step "build"
+mkdir -p "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DCABVAULT_GUI=OFF -DCABVAULT_GUI_COMPILE_ONLY=ON -DCABVAULT_CONVERSION=OFF \
-  -DCABVAULT_BENCHMARKS=OFF > "$build.configure.log" || { cat "$build.configure.log"; exit 1; }
+  -DCABVAULT_BENCHMARKS=OFF > "$build/configure.log" || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)"
 
 work="$(mktemp -d)"
