@@ -12,14 +12,15 @@ wine=/usr/lib/wine/wine64
 step() { echo "== $* ($(date +%T))"; }
 
 step "build"
+mkdir -p "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
   -DCMAKE_BUILD_TYPE=Release -DCABVAULT_GUI=OFF -DCABVAULT_GUI_COMPILE_ONLY=ON -DCABVAULT_CONVERSION=OFF \
-  -DCABVAULT_BENCHMARKS=OFF > "$build.configure.log" || { cat "$build.configure.log"; exit 1; }
+  -DCABVAULT_BENCHMARKS=OFF > "$build/configure.log" || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)"
 
 work="$(mktemp -d)"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
-cleanup() { WINEPREFIX="$WINEPREFIX" /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$work"; }
+cleanup() { /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
 step "Wine prefix"
@@ -27,12 +28,17 @@ step "Wine prefix"
 # from other threads are lost), and no display is needed for it. No sound driver: no ALSA noise.
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f > /dev/null
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d "" /f > /dev/null
+# The drivers are chosen when the prefix's Wine server starts: start it afresh.
+/usr/lib/wine/wineserver -k
 
 step "core tests under Wine"
 # Left out, as they cannot pass under Wine:
 # - SilentServerTimesOutAndStopDoesNotWaitForIt: Wine's WinINet does not time out a response whose
 #   body never comes, so the download time-out is not reached there.
-excluded="ServerConnectionTest.SilentServerTimesOutAndStopDoesNotWaitForIt"
+# - AKilledSaveLeavesTheOldOrTheNewLibrary: its kill moments are spread over the parent's own save
+#   time, but under Wine the child's saves are much slower, so all kills may fall in its first
+#   save and it never shows the second library (every read-back is whole all the same).
+excluded="ServerConnectionTest.SilentServerTimesOutAndStopDoesNotWaitForIt:IRPoolCrashSafety.AKilledSaveLeavesTheOldOrTheNewLibrary"
 (cd "$work" && "$wine" "$build/tests/cabvault_core_tests.exe" --gtest_brief=1 --gtest_filter="-$excluded") 2>&1 \
   | tr -d '\r' | tee "$work/tests.log"
 grep -q "^\[  PASSED  \]" "$work/tests.log"
