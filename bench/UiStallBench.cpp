@@ -21,13 +21,24 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 
 namespace
 {
 constexpr int meterPeriodMs = 5;
 
-// The worst lateness of a 5 ms timer on the message thread since the last reset.
+// CPU time the calling thread has used, in ms.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
+}
+
+// The worst lateness of a 5 ms timer on the message thread since the last reset, and how much
+// of that time the message thread itself spent working (the rest it waited: for the CPU on a
+// busy machine, or for the disk).
 class StallMeter : private juce::Timer
 {
 public:
@@ -36,21 +47,31 @@ public:
 
     void reset()
     {
-        worstMs = 0.0;
+        worstMs = worstCpuMs = 0.0;
         lastCall = juce::Time::getMillisecondCounterHiRes();
+        lastCpu = threadCpuMs();
     }
     double getWorstMs() const { return worstMs; }
+    double getWorstCpuMs() const { return worstCpuMs; }
 
 private:
     void timerCallback() override
     {
         const auto now = juce::Time::getMillisecondCounterHiRes();
-        worstMs = std::max(worstMs, now - lastCall - meterPeriodMs);
+        const auto cpu = threadCpuMs();
+        if (now - lastCall - meterPeriodMs > worstMs)
+        {
+            worstMs = now - lastCall - meterPeriodMs;
+            worstCpuMs = cpu - lastCpu;
+        }
         lastCall = now;
+        lastCpu = cpu;
     }
 
     double worstMs = 0.0;
+    double worstCpuMs = 0.0;
     double lastCall = 0.0;
+    double lastCpu = 0.0;
 };
 
 bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(120))
@@ -120,13 +141,18 @@ juce::Array<juce::File> makeWavs(const juce::File& folder, int count, int sample
     return files;
 }
 
-// The iteration's time is its worst stall; "worst_ms" the worst of all iterations.
+// The iteration's time is its worst stall; "worst_ms" the worst of all iterations, and
+// "worst_cpu_ms" the message thread's own work during it.
 void report(benchmark::State& state, StallMeter& meter)
 {
     state.SetIterationTime(meter.getWorstMs() / 1000.0);
     const auto worst = state.counters.find("worst_ms");
     const double before = worst != state.counters.end() ? static_cast<double>(worst->second) : 0.0;
-    state.counters["worst_ms"] = std::max(before, meter.getWorstMs());
+    if (meter.getWorstMs() >= before)
+    {
+        state.counters["worst_ms"] = meter.getWorstMs();
+        state.counters["worst_cpu_ms"] = meter.getWorstCpuMs();
+    }
 }
 
 void BM_StallLoad10IRs(benchmark::State& state)
