@@ -12,6 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <optional>
+
 #include <fstream>
 #include <thread>
 
@@ -61,55 +63,57 @@ bool writeLibrary(const juce::File& home, int groups, int loose)
            && writePoolDatabase(makeSampleLibrary(groups, 99, loose), pool.getChildFile("IRPool.db")).wasOk();
 }
 
-void BM_StartToMainWindowWith10000Entries(benchmark::State& state)
+// Starts the program once per iteration on a fresh home holding a library of `groups` groups of
+// 99 entries and `loose` more. `measure` gives the iteration's time in seconds, or nothing after
+// it skipped the run with the reason; the largest resident memory seen goes to "resident_MB".
+template <typename Measure>
+void runOnLibrary(benchmark::State& state, int groups, int loose, Measure measure)
 {
     double resident = 0.0;
     for (auto _ : state)
     {
         const ScopedTempFolder home;
-        if (!writeLibrary(home.get(), 100, 100))
+        if (!writeLibrary(home.get(), groups, loose))
         {
             state.SkipWithError("cannot write the library");
             break;
         }
         const auto start = Clock::now();
         RunningApp app(home.get());
-        if (!app.waitForWindow(30s))
-        {
-            state.SkipWithError("the main window did not show (no X display?)");
+        const auto seconds = measure(app, start);
+        if (!seconds)
             break;
-        }
-        state.SetIterationTime(secondsBetween(start, Clock::now()));
-        std::this_thread::sleep_for(1s); // settled: the library is read before the window shows
+        state.SetIterationTime(*seconds);
         resident = std::max(resident, residentMegabytes(app.getPid()));
         app.quit();
     }
     state.counters["resident_MB"] = resident;
 }
 
+void BM_StartToMainWindowWith10000Entries(benchmark::State& state)
+{
+    runOnLibrary(state, 100, 100, [&](RunningApp& app, Clock::time_point start) -> std::optional<double> {
+        if (!app.waitForWindow(30s))
+        {
+            state.SkipWithError("the main window did not show (no X display?)");
+            return std::nullopt;
+        }
+        const auto seconds = secondsBetween(start, Clock::now());
+        std::this_thread::sleep_for(1s); // settled: the library is read before the window shows
+        return seconds;
+    });
+}
+
 void BM_StartToSlotTableShown(benchmark::State& state)
 {
-    double resident = 0.0;
-    for (auto _ : state)
-    {
-        const ScopedTempFolder home;
-        if (!writeLibrary(home.get(), 10, 9))
-        {
-            state.SkipWithError("cannot write the library");
-            break;
-        }
-        const auto start = Clock::now();
-        RunningApp app(home.get());
+    runOnLibrary(state, 10, 9, [&](RunningApp& app, Clock::time_point start) -> std::optional<double> {
         if (!app.waitForWindow(30s) || !app.waitForConnection(60s))
         {
             state.SkipWithError("the slot table did not show");
-            break;
+            return std::nullopt;
         }
-        state.SetIterationTime(secondsBetween(start, app.connectionSeenAt()));
-        resident = std::max(resident, residentMegabytes(app.getPid()));
-        app.quit();
-    }
-    state.counters["resident_MB"] = resident;
+        return secondsBetween(start, app.connectionSeenAt());
+    });
 }
 } // namespace
 

@@ -14,6 +14,7 @@
 #include "ir/storage/IRPoolDatabase.h"
 #include "simulator/SimulatedPedalPorts.h"
 #include "support/SampleLibrary.h"
+#include "support/SimulatedDevice.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TestWav.h"
 
@@ -74,18 +75,6 @@ private:
     double lastCpu = 0.0;
 };
 
-bool pumpUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(120))
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        juce::MessageManager::getInstance()->runDispatchLoopUntil(1);
-    }
-    return true;
-}
-
 void pumpFor(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
@@ -97,16 +86,6 @@ bool flowsDone()
            && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
 }
 
-DeviceTimings fastTimings()
-{
-    DeviceTimings timings;
-    timings.pollIntervalMs = 20;
-    timings.connectDelayMs = 0;
-    timings.closeSettleMs = 5;
-    timings.queueCheckMs = 5;
-    return timings;
-}
-
 // A slot list on a connected simulated pedal (100 slots, user slots from 50) answering after 2 ms.
 struct PedalUnderBench
 {
@@ -114,7 +93,7 @@ struct PedalUnderBench
     {
         device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
         device.start();
-        connected = pumpUntil([this] { return device.isConnected() && list.getNumRows() > 0; }, std::chrono::seconds(20));
+        connected = pumpMessagesUntil([this] { return device.isConnected() && list.getNumRows() > 0; }, std::chrono::seconds(20));
         ports.setLatency(2);
         list.setSize(900, 640);
     }
@@ -128,7 +107,7 @@ struct PedalUnderBench
 
     ScopedTempFolder folder;
     SimulatedPedalPorts ports{ SimulatedPedal(100, 50) };
-    FL device{ ports, fastTimings(), folder.get() };
+    FL device{ ports, fastDeviceTimings(), folder.get() };
     IRListComponent list{ device };
     bool connected = false;
 };
@@ -167,7 +146,7 @@ void BM_StallLoad10IRs(benchmark::State& state)
         pumpFor(50);
         meter.reset();
         loadFilesIntoSlots(pedal.list, files, 60);
-        if (!pumpUntil(flowsDone))
+        if (!pumpMessagesUntil(flowsDone, std::chrono::seconds(120)))
             return state.SkipWithError("the load did not end");
         report(state, meter);
     }
@@ -189,7 +168,7 @@ void BM_StallImport1000Files(benchmark::State& state)
         pumpFor(50);
         meter.reset();
         library.importFiles({ pack.getFullPathName() }, -1);
-        if (!pumpUntil([&] { return !library.isImporting() && flowsDone(); }))
+        if (!pumpMessagesUntil([&] { return !library.isImporting() && flowsDone(); }, std::chrono::seconds(120)))
             return state.SkipWithError("the import did not end");
         report(state, meter);
         if (library.getPool().getRoot().getChild(0).getNumChildren() != 10)
@@ -248,7 +227,7 @@ void BM_StallLoad40SlotSet(benchmark::State& state)
         pumpFor(50);
         meter.reset();
         loadSlotSet(pedal.list, set);
-        if (!pumpUntil(flowsDone, std::chrono::seconds(300)))
+        if (!pumpMessagesUntil(flowsDone, std::chrono::seconds(300)))
             return state.SkipWithError("the set did not load");
         report(state, meter);
     }
