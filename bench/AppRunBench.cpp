@@ -12,9 +12,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include <optional>
-
 #include <fstream>
+#include <optional>
 #include <thread>
 
 using namespace std::chrono_literals;
