@@ -1,8 +1,8 @@
 #include "app/AboutComponent.h"
 
-#include "ui/UiFont.h"
 #include "device/model/FL.h"
 #include "online/ServerConnection.h"
+#include "ui/UiFont.h"
 
 AboutComponent::AboutComponent(const juce::String& applicationVersion, const juce::String& firmwareVersion)
 {

@@ -4,9 +4,9 @@
 #include "app/AppCommands.h"
 #include "app/MidiPortChoice.h"
 #include "app/SettingsComponent.h"
-#include "foundation/AppSettings.h"
 #include "device/model/DeviceState.h"
 #include "device/model/FL.h"
+#include "foundation/AppSettings.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRPageComponent.h"
 #include "ir/SlotSetDialogs.h"
@@ -80,8 +80,8 @@ juce::ApplicationCommandTarget* MainContentComponent::getNextCommandTarget()
 
 void MainContentComponent::getAllCommands(juce::Array<juce::CommandID>& commands)
 {
-    commands.addArray({ AppCommands::showVersion, AppCommands::showPreferences, AppCommands::saveSlotSet,
-                        AppCommands::loadSlotSet });
+    commands.addArray(
+        { AppCommands::showVersion, AppCommands::showPreferences, AppCommands::saveSlotSet, AppCommands::loadSlotSet });
 }
 
 void MainContentComponent::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
@@ -113,7 +113,8 @@ bool MainContentComponent::perform(const InvocationInfo& info)
         showVersionDialog();
     else if (info.commandID == AppCommands::showPreferences)
         showPreferencesDialog();
-    else if (auto* irPage = dynamic_cast<IRPageComponent*>(page.get()); irPage != nullptr
+    else if (auto* irPage = dynamic_cast<IRPageComponent*>(page.get());
+             irPage != nullptr
              && (info.commandID == AppCommands::saveSlotSet || info.commandID == AppCommands::loadSlotSet))
     {
         if (info.commandID == AppCommands::saveSlotSet)

@@ -1,12 +1,12 @@
 #include "app/NavBarComponent.h"
 
-#include "ui/ArtworkImages.h"
 #include "app/PedalPicture.h"
-#include "foundation/AppSettings.h"
 #include "device/model/DeviceState.h"
 #include "device/model/FL.h"
+#include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
 #include "online/ui/NewVersionNotice.h"
+#include "ui/ArtworkImages.h"
 
 namespace
 {
@@ -30,7 +30,7 @@ NavBarComponent::NavBarComponent()
     deviceImage.setBounds(32, 8, 255, 87);
     addAndMakeVisible(deviceImage);
 
-    for (auto [button, artwork] : { std::pair{ &ejectButton, "Eject" }, std::pair{ &reloadButton, "Reload" } })
+    for (auto [button, artwork] : { std::pair { &ejectButton, "Eject" }, std::pair { &reloadButton, "Reload" } })
     {
         setButtonArtwork(*button, artwork);
         button->setButtonText(button->getName());
@@ -72,9 +72,9 @@ void NavBarComponent::paint(juce::Graphics& g)
     g.setTiledImageFill(background, 0, 0, 1.0f);
     g.fillAll();
     if (logo.isValid())
-        g.drawImageTransformed(logo, juce::AffineTransform::translation(
-                                         static_cast<float>(static_cast<int>(2.0 * getWidth() - logo.getWidth() - 40)),
-                                         60.0f));
+        g.drawImageTransformed(
+            logo, juce::AffineTransform::translation(
+                      static_cast<float>(static_cast<int>(2.0 * getWidth() - logo.getWidth() - 40)), 60.0f));
 }
 
 void NavBarComponent::buttonClicked(juce::Button* button)

@@ -14,8 +14,7 @@ QuitSequence::QuitSequence(FL& device, IRFlowRegistry& flows, std::function<void
           flows.waitForAll(flowWaitMs);
           juce::MessageManager::callAsync(whenDone);
       })
-{
-}
+{}
 
 QuitSequence::~QuitSequence()
 {

@@ -62,14 +62,13 @@ SettingsComponent::SettingsComponent()
     (japanese ? japaneseButton : englishButton).setToggleState(true, juce::dontSendNotification);
 
     fillPortBox();
-    portBox.onChange = [this]
-    {
+    portBox.onChange = [this] {
         chooseMidiPort(portBox.getSelectedId() == usualPortId ? juce::String() : portBox.getText());
     };
 
-    for (auto* child : std::initializer_list<juce::Component*>{ &optionsHeading, &notifyBox, &notifyText,
-                                                                 &languageHeading, &englishButton, &japaneseButton,
-                                                                 &portHeading, &portBox })
+    for (auto* child :
+         std::initializer_list<juce::Component*> { &optionsHeading, &notifyBox, &notifyText, &languageHeading,
+                                                   &englishButton, &japaneseButton, &portHeading, &portBox })
         addAndMakeVisible(child);
     notifyBox.addListener(this);
     englishButton.addListener(this);

@@ -19,7 +19,8 @@ std::vector<IRAnalysis::Peak> peaksOf(const juce::AudioBuffer<float>& samples, i
     for (int column = 0; column < columns; ++column)
     {
         const auto start = static_cast<int>(static_cast<juce::int64>(length) * column / columns);
-        const auto end = juce::jmax(start + 1, static_cast<int>(static_cast<juce::int64>(length) * (column + 1) / columns));
+        const auto end =
+            juce::jmax(start + 1, static_cast<int>(static_cast<juce::int64>(length) * (column + 1) / columns));
         auto& peak = peaks[static_cast<std::size_t>(column)];
         for (int ch = 0; ch < samples.getNumChannels(); ++ch)
         {
@@ -33,7 +34,8 @@ std::vector<IRAnalysis::Peak> peaksOf(const juce::AudioBuffer<float>& samples, i
 }
 } // namespace
 
-IRAnalysis analyseIR(const juce::AudioBuffer<float>& samples, const WavFacts& facts, int peakColumns, int responsePoints)
+IRAnalysis analyseIR(const juce::AudioBuffer<float>& samples, const WavFacts& facts, int peakColumns,
+                     int responsePoints)
 {
     IRAnalysis analysis;
     analysis.facts = facts;
@@ -55,7 +57,8 @@ IRAnalysis analyseIR(const juce::AudioBuffer<float>& samples, const WavFacts& fa
     const auto ratio = IRAnalysis::highestHz / IRAnalysis::lowestHz;
     for (int i = 0; i < responsePoints; ++i)
     {
-        const auto hz = IRAnalysis::lowestHz * std::pow(ratio, static_cast<double>(i) / juce::jmax(1, responsePoints - 1));
+        const auto hz =
+            IRAnalysis::lowestHz * std::pow(ratio, static_cast<double>(i) / juce::jmax(1, responsePoints - 1));
         if (hz > nyquist)
             break;
         // Linear interpolation between the two nearest bins.

@@ -16,9 +16,9 @@ struct IRAnalysis
     };
 
     WavFacts facts;
-    std::vector<Peak> peaks;          // one per column, over all channels
-    std::vector<double> frequencies;  // Hz, logarithmically spaced, ascending
-    std::vector<double> magnitudeDb;  // one per frequency
+    std::vector<Peak> peaks;         // one per column, over all channels
+    std::vector<double> frequencies; // Hz, logarithmically spaced, ascending
+    std::vector<double> magnitudeDb; // one per frequency
 
     static constexpr double lowestHz = 20.0;
     static constexpr double highestHz = 20000.0;

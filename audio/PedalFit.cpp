@@ -36,10 +36,11 @@ juce::Result fitToPedal(const juce::File& source, const juce::File& destination,
     const auto header = headerBytes(facts.sampleRate, facts.channels, facts.bitsPerSample);
     const auto frameBytes = static_cast<std::size_t>(facts.channels * facts.bitsPerSample / 8);
     if (header + frameBytes > maxBytes)
-        return juce::Result::fail("Cannot fit \"" + source.getFullPathName() + "\" to the pedal: not one sample frame fits in "
-                                  + juce::String(maxBytes) + " bytes");
-    const auto frames = static_cast<int>(juce::jmin<std::size_t>((maxBytes - header) / frameBytes,
-                                                                  static_cast<std::size_t>(samples.getNumSamples())));
+        return juce::Result::fail("Cannot fit \"" + source.getFullPathName()
+                                  + "\" to the pedal: not one sample frame fits in " + juce::String(maxBytes)
+                                  + " bytes");
+    const auto frames = static_cast<int>(
+        juce::jmin<std::size_t>((maxBytes - header) / frameBytes, static_cast<std::size_t>(samples.getNumSamples())));
     trimWithFadeOut(samples, frames, juce::roundToInt(facts.sampleRate * fitFadeOutMs / 1000.0));
     return writeWav(destination, samples, facts.sampleRate, facts.bitsPerSample);
 }

@@ -32,9 +32,9 @@ bool resample(const juce::AudioBuffer<float>& in, double fromRate, double toRate
     for (int ch = 0; ch < in.getNumChannels(); ++ch)
     {
         size_t done = 0;
-        if (const auto error = soxr_oneshot(fromRate, toRate, 1, in.getReadPointer(ch),
-                                            static_cast<size_t>(in.getNumSamples()), nullptr,
-                                            out.getWritePointer(ch), frames, &done, &io, &quality, nullptr))
+        if (const auto error =
+                soxr_oneshot(fromRate, toRate, 1, in.getReadPointer(ch), static_cast<size_t>(in.getNumSamples()),
+                             nullptr, out.getWritePointer(ch), frames, &done, &io, &quality, nullptr))
         {
             reason = "the resampler failed: " + juce::String(error);
             return false;

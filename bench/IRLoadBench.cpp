@@ -27,16 +27,17 @@ std::vector<uint8_t> makeWav()
     out.writeInt(static_cast<int>(fileBytes - 8));
     out.write("WAVEfmt ", 8);
     out.writeInt(16);
-    out.writeShort(1);     // PCM
-    out.writeShort(1);     // mono
-    out.writeInt(48000);   // sample rate
-    out.writeInt(96000);   // bytes per second
-    out.writeShort(2);     // block align
-    out.writeShort(16);    // bits per sample
+    out.writeShort(1);   // PCM
+    out.writeShort(1);   // mono
+    out.writeInt(48000); // sample rate
+    out.writeInt(96000); // bytes per second
+    out.writeShort(2);   // block align
+    out.writeShort(16);  // bits per sample
     out.write("data", 4);
     out.writeInt(static_cast<int>(dataBytes));
     for (uint32_t i = 0; i < dataBytes / 2; ++i)
-        out.writeShort(static_cast<short>(i == 0 ? 32767 : (20000 * static_cast<int>(i % 50)) / static_cast<int>(i + 1)));
+        out.writeShort(
+            static_cast<short>(i == 0 ? 32767 : (20000 * static_cast<int>(i % 50)) / static_cast<int>(i + 1)));
     const auto* bytes = static_cast<const uint8_t*>(out.getData());
     return { bytes, bytes + out.getDataSize() };
 }

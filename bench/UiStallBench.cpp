@@ -4,8 +4,8 @@
 // on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a folder of 1,000
 // WAV files, a search typed key by key in a library of 10,000 entries (then cleared), and a
 // slot set of 40 slots loaded back. Needs an X display (run under xvfb-run).
-#include "foundation/AppSettings.h"
 #include "device/model/FL.h"
+#include "foundation/AppSettings.h"
 #include "gui/IgnoreX11Errors.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRListComponent.h"
@@ -14,8 +14,8 @@
 #include "ir/storage/IRPoolDatabase.h"
 #include "simulator/SimulatedPedalPorts.h"
 #include "support/SampleLibrary.h"
-#include "support/SimulatedDevice.h"
 #include "support/ScopedTempFolder.h"
+#include "support/SimulatedDevice.h"
 #include "support/TestWav.h"
 
 #include <benchmark/benchmark.h>
@@ -32,7 +32,7 @@ constexpr int meterPeriodMs = 5;
 // CPU time the calling thread has used, in ms.
 double threadCpuMs()
 {
-    timespec now{};
+    timespec now {};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
@@ -43,7 +43,11 @@ double threadCpuMs()
 class StallMeter : private juce::Timer
 {
 public:
-    StallMeter() { reset(); startTimer(meterPeriodMs); }
+    StallMeter()
+    {
+        reset();
+        startTimer(meterPeriodMs);
+    }
     ~StallMeter() override { stopTimer(); }
 
     void reset()
@@ -93,7 +97,8 @@ struct PedalUnderBench
     {
         device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
         device.start();
-        connected = pumpMessagesUntil([this] { return device.isConnected() && list.getNumRows() > 0; }, std::chrono::seconds(20));
+        connected = pumpMessagesUntil([this] { return device.isConnected() && list.getNumRows() > 0; },
+                                      std::chrono::seconds(20));
         ports.setLatency(2);
         list.setSize(900, 640);
     }
@@ -106,9 +111,9 @@ struct PedalUnderBench
     }
 
     ScopedTempFolder folder;
-    SimulatedPedalPorts ports{ SimulatedPedal(100, 50) };
-    FL device{ ports, fastDeviceTimings(), folder.get() };
-    IRListComponent list{ device };
+    SimulatedPedalPorts ports { SimulatedPedal(100, 50) };
+    FL device { ports, fastDeviceTimings(), folder.get() };
+    IRListComponent list { device };
     bool connected = false;
 };
 
@@ -185,7 +190,8 @@ void BM_StallFilter10000Entries(benchmark::State& state)
     juce::UndoManager undoManager(10, 1);
     IRPoolComponent library(folders, undoManager);
     library.setSize(300, 600);
-    const juce::String query = juce::CharPointer_UTF8("gr\xc3\xbc" "ne box 12");
+    const juce::String query = juce::CharPointer_UTF8("gr\xc3\xbc"
+                                                      "ne box 12");
     StallMeter meter;
     double slowestKeyMs = 0.0;
     for (auto _ : state)
@@ -217,10 +223,11 @@ void BM_StallLoad40SlotSet(benchmark::State& state)
     auto store = std::make_shared<SlotSetStore>(folders);
     store->load();
     pedal.list.setSlotSets(store);
-    SlotSet set{ "Gig", juce::Time::getCurrentTime(), {} };
+    SlotSet set { "Gig", juce::Time::getCurrentTime(), {} };
     const auto files = makeWavs(folders.getPoolFolder(), 40, 40000);
     for (int i = 0; i < files.size(); ++i)
-        set.slots.push_back({ 50 + i, "Set IR " + std::to_string(i), { SlotSource::Kind::library, files[i].getFileName() } });
+        set.slots.push_back(
+            { 50 + i, "Set IR " + std::to_string(i), { SlotSource::Kind::library, files[i].getFileName() } });
     StallMeter meter;
     for (auto _ : state)
     {

@@ -39,7 +39,8 @@ std::string installFolderOf(const juce::File& executable)
     // Links resolved: a program started through one (/usr/bin/cabvault) finds the files beside its real file.
     std::error_code error;
     const auto real = std::filesystem::canonical(executable.getFullPathName().toStdString(), error);
-    return folderOrWorkingDirectory(error ? executable.getParentDirectory() : juce::File(real.string()).getParentDirectory());
+    return folderOrWorkingDirectory(error ? executable.getParentDirectory()
+                                          : juce::File(real.string()).getParentDirectory());
 }
 
 std::string getInstallFolder()

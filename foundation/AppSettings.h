@@ -13,8 +13,10 @@ inline constexpr const char* language = "language";               // the languag
 inline constexpr const char* notifyNewApp = "notifyNewApp";       // show the new-version notice
 inline constexpr const char* webSiteUrl = "webSiteUrl";           // root probed for reachability; empty: offline
 inline constexpr const char* updateServerUrl = "updateServerUrl"; // root of the update server; empty: offline
-inline constexpr const char* checkIRsBeforeLoad = "checkIRsBeforeLoad"; // skip non-WAV files, offer to fit long ones (default on)
-inline constexpr const char* midiPortName = "midiPortName"; // the pedal's port when none has the usual name; empty: none
+inline constexpr const char* checkIRsBeforeLoad =
+    "checkIRsBeforeLoad"; // skip non-WAV files, offer to fit long ones (default on)
+inline constexpr const char* midiPortName =
+    "midiPortName"; // the pedal's port when none has the usual name; empty: none
 } // namespace SettingKeys
 
 inline constexpr const char* applicationName = "Cabvault for VT-60CX+";

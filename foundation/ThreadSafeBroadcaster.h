@@ -61,22 +61,21 @@ public:
         {
             // The thread cannot look at `running` before this lock is released, so it is recorded
             // only once it exists: a thread that failed to start never leaves removeListener waiting.
-            std::thread worker([this, fn, listener]
-                        {
-                            {
-                                std::unique_lock runLock(mutex);
-                                // Removed before this thread got going: do not call it.
-                                if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
-                                {
-                                    finish(listener);
-                                    return;
-                                }
-                                markStarted(listener);
-                            }
-                            fn(listener);
-                            const std::lock_guard endLock(mutex);
-                            finish(listener);
-                        });
+            std::thread worker([this, fn, listener] {
+                {
+                    std::unique_lock runLock(mutex);
+                    // Removed before this thread got going: do not call it.
+                    if (std::find(listeners.begin(), listeners.end(), listener) == listeners.end())
+                    {
+                        finish(listener);
+                        return;
+                    }
+                    markStarted(listener);
+                }
+                fn(listener);
+                const std::lock_guard endLock(mutex);
+                finish(listener);
+            });
             running.push_back({ listener, std::thread::id() });
             worker.detach();
         }
@@ -104,8 +103,9 @@ private:
     std::size_t runningCallsFor(T listener) const
     {
         const auto self = std::this_thread::get_id();
-        return static_cast<std::size_t>(std::count_if(running.begin(), running.end(), [&](const RunningCall& c)
-                                                      { return c.listener == listener && c.thread != self; }));
+        return static_cast<std::size_t>(std::count_if(running.begin(), running.end(), [&](const RunningCall& c) {
+            return c.listener == listener && c.thread != self;
+        }));
     }
 
     void markStarted(T listener)
@@ -121,8 +121,9 @@ private:
     void finish(T listener)
     {
         const auto self = std::this_thread::get_id();
-        auto it = std::find_if(running.begin(), running.end(), [&](const RunningCall& c)
-                               { return c.listener == listener && (c.thread == self || c.thread == std::thread::id()); });
+        auto it = std::find_if(running.begin(), running.end(), [&](const RunningCall& c) {
+            return c.listener == listener && (c.thread == self || c.thread == std::thread::id());
+        });
         if (it != running.end())
             running.erase(it);
         asyncDone.notify_all();

@@ -11,15 +11,13 @@ bool WorkerThreads::start(std::function<void()> job)
             return false;
         ++running;
     }
-    std::thread([this, job = std::move(job)]() mutable
-                {
-                    // The job and what it captured are gone before the owner may stop waiting.
-                    std::exchange(job, nullptr)();
-                    const std::lock_guard guard(lock);
-                    --running;
-                    allDone.notify_all();
-                })
-        .detach();
+    std::thread([this, job = std::move(job)]() mutable {
+        // The job and what it captured are gone before the owner may stop waiting.
+        std::exchange(job, nullptr)();
+        const std::lock_guard guard(lock);
+        --running;
+        allDone.notify_all();
+    }).detach();
     return true;
 }
 

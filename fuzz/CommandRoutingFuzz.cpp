@@ -7,8 +7,7 @@
 // device model's handlers read is fuzzed by DeviceRepliesFuzz.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static auto* manager = []
-    {
+    static auto* manager = [] {
         auto* created = new CommandManager();
         const Command::Handler accept = [](Command&, bool) { return true; };
         registerCatalogue(*created, { accept, accept, accept, accept, accept });

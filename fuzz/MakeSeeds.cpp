@@ -38,8 +38,7 @@ std::vector<juce::MidiMessage> sessionReplies()
     pedal.setSlot(0, "Factory Green");
     pedal.setSlot(50, "My Cab");
     std::vector<juce::MidiMessage> replies;
-    const auto ask = [&](const Bytes& request)
-    {
+    const auto ask = [&](const Bytes& request) {
         auto answers = pedal.receive(sysEx(request));
         replies.insert(replies.end(), answers.begin(), answers.end());
         return answers;
@@ -52,7 +51,8 @@ std::vector<juce::MidiMessage> sessionReplies()
     ask(body({ 0x52, 0x00, 0x6E, 0x64, 0x42 }));
     ask(body({ 0x52, 0x00, 0x6E, 0x64, 0x21 }));
     ask(body({ 0x52, 0x00, 0x6E, 0x60, 0x24 }, "SOURCE.WAV", 13));
-    const auto acknowledged = ask(body({ 0x52, 0x00, 0x6E, 0x60, 0x20, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, "SOURCE.WAV", 13));
+    const auto acknowledged =
+        ask(body({ 0x52, 0x00, 0x6E, 0x60, 0x20, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0 }, "SOURCE.WAV", 13));
     ask(body({ 0x52, 0x00, 0x6E, 0x60, 0x05, 0x00 }));
 
     // The handle sits after F0 52 00 6E 60 04 20 00 00 04 00.
@@ -130,7 +130,8 @@ int main(int argc, char** argv)
             write(folder, "SlotTableFuzz", raw[5] == 0x43 ? "advanced" : "plain", seed);
         }
         if (reply.getRawDataSize() > 5 && raw[1] == 0x52 && (raw[4] == 0x00 || (raw[4] == 0x60 && raw[5] == 0x03)))
-            write(folder, "StatusReplyFuzz", "status" + juce::String(status++), Bytes(raw, raw + reply.getRawDataSize()));
+            write(folder, "StatusReplyFuzz", "status" + juce::String(status++),
+                  Bytes(raw, raw + reply.getRawDataSize()));
     }
 
     for (const auto& [name, wav] : { std::pair { "mono16", makeTestWav(48000, 1, 16, 64) },
@@ -138,8 +139,8 @@ int main(int argc, char** argv)
                                      std::pair { "float32", makeTestWav(48000, 1, 32, 64) } })
         write(folder, "WavCheckFuzz", name, wav);
 
-    for (const auto& [name, library] : { std::pair { "small", makeSampleLibrary(1, 2, 1) },
-                                         std::pair { "nested", makeSampleLibrary(2, 3, 2) } })
+    for (const auto& [name, library] :
+         { std::pair { "small", makeSampleLibrary(1, 2, 1) }, std::pair { "nested", makeSampleLibrary(2, 3, 2) } })
     {
         const auto file = folder.getChildFile("PoolDatabaseFuzz").getChildFile(name);
         file.getParentDirectory().createDirectory();
@@ -149,9 +150,9 @@ int main(int argc, char** argv)
     {
         // A record of two slots and a set saved from it, as the program writes them.
         const auto scratch = juce::File::createTempFile("cabvault-seed-slotsets");
-        SlotSetStore store{IRPoolFolders(scratch)};
-        store.noteLoaded(50, "Greenback", {SlotSource::Kind::library, "Greenback-1700000000000.wav"});
-        store.noteLoaded(51, "Room", {SlotSource::Kind::file, "/home/user/IRs/Room.wav"});
+        SlotSetStore store { IRPoolFolders(scratch) };
+        store.noteLoaded(50, "Greenback", { SlotSource::Kind::library, "Greenback-1700000000000.wav" });
+        store.noteLoaded(51, "Room", { SlotSource::Kind::file, "/home/user/IRs/Room.wav" });
         std::vector<std::string> names(52);
         names[50] = "Greenback";
         names[51] = "Room";

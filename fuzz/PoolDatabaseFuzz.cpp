@@ -4,8 +4,7 @@
 // copy is removed again so the fuzzer's folder stays small.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static const auto folder = []
-    {
+    static const auto folder = [] {
         auto created = juce::File::createTempFile("cabvault-fuzz-pool");
         created.createDirectory();
         return created;

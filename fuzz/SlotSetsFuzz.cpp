@@ -5,8 +5,7 @@
 // the fuzzer's folder stays small.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    static const auto folders = []
-    {
+    static const auto folders = [] {
         auto created = juce::File::createTempFile("cabvault-fuzz-slotsets");
         created.createDirectory();
         return IRPoolFolders(created);
@@ -25,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
             store.sourceOf(slot.slot, slot.pedalName);
     }
     if (read.failed())
-        for (const auto& kept : file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "SlotSets.db.corrupt-*"))
+        for (const auto& kept :
+             file.getParentDirectory().findChildFiles(juce::File::findFiles, false, "SlotSets.db.corrupt-*"))
             kept.deleteFile();
     file.deleteFile();
     return 0;

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 
     auto& device = DeviceUnderFuzz::get();
     auto* command = device.model().getCommandManager().findCommand(advanced ? CommandId::advancedIrInfoListener
-                                                                             : CommandId::irInfoRequest);
+                                                                            : CommandId::irInfoRequest);
     device.feed(*command, { juce::MidiMessage::createSysExMessage(body.data(), static_cast<int>(body.size())) });
     return 0;
 }

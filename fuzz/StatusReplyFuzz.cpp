@@ -6,8 +6,7 @@
 // template), then as raw bytes handed to the parsers without any match.
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
 {
-    const auto parse = [](const auto& parser)
-    {
+    const auto parse = [](const auto& parser) {
         try
         {
             parser.isSuccess();

@@ -1,12 +1,12 @@
 #include "ir/IRListComponent.h"
 
-#include "ui/ArtworkImages.h"
-#include "ui/UiFont.h"
 #include "device/model/DeviceState.h"
 #include "ir/IRPoolComponent.h"
 #include "ir/IRWorkflows.h"
 #include "ir/SlotSetDialogs.h"
+#include "ui/ArtworkImages.h"
 #include "ui/FLEditableLabelCellComponent.h"
+#include "ui/UiFont.h"
 
 namespace
 {
@@ -213,8 +213,8 @@ void IRListComponent::paintRowBackground(juce::Graphics& g, int row, int width, 
 
     // The selection, and during a drag the slots that the drop would fill.
     const int dropStart = dropRow - 1;
-    const bool dropTarget = dragging && dropStart >= firstUserSlot && row >= dropStart
-                            && row <= dropStart + dragItemCount - 1;
+    const bool dropTarget =
+        dragging && dropStart >= firstUserSlot && row >= dropStart && row <= dropStart + dragItemCount - 1;
     if (selected || dropTarget)
     {
         g.setColour(outlineColour);
@@ -273,7 +273,8 @@ void IRListComponent::selectedRowsChanged(int)
 
 juce::PopupMenu IRListComponent::makeRowMenu(int row) const
 {
-    const bool holdsIR = row >= 0 && row < static_cast<int>(rows.size()) && !rows[static_cast<std::size_t>(row)].name.empty();
+    const bool holdsIR =
+        row >= 0 && row < static_cast<int>(rows.size()) && !rows[static_cast<std::size_t>(row)].name.empty();
     juce::PopupMenu menu;
     menu.addItem(deleteMenuItem, TRANS("Delete"), holdsIR);
     menu.addSeparator();
@@ -345,8 +346,8 @@ void IRListComponent::paintStatusOverlay(juce::Graphics& g, int state)
         return;
 
     g.setFont(makeUiFont(16.0f, juce::Font::bold));
-    g.drawText(TRANS("1. Please check that a compatible KORO device is connected to this computer via USB cable."),
-               x, h / 2, textWidth, 20, topLeft, true);
+    g.drawText(TRANS("1. Please check that a compatible KORO device is connected to this computer via USB cable."), x,
+               h / 2, textWidth, 20, topLeft, true);
     g.drawText(TRANS("2. Please turn the KORO device OFF and then ON"), x, h / 2 + 25, textWidth, 20, topLeft, true);
     g.drawText(TRANS("3. If the pedal is connected but not found, choose its port in MENU > Preferences"), x,
                h / 2 + 50, textWidth, 20, topLeft, true);

@@ -14,10 +14,7 @@ enum LayoutItem
 } // namespace
 
 IRPageComponent::IRPageComponent(FL& deviceModel, IRPoolFolders poolFolders)
-    : device(deviceModel),
-      slotList(deviceModel),
-      library(std::move(poolFolders)),
-      divider(&layout, dividerItem, true)
+    : device(deviceModel), slotList(deviceModel), library(std::move(poolFolders)), divider(&layout, dividerItem, true)
 {
     addAndMakeVisible(slotList);
     addAndMakeVisible(library);

@@ -43,7 +43,10 @@ IRPoolComponent::IRPoolComponent(IRPoolFolders folders, juce::UndoManager& undoM
     searchField.setFont(makeUiFont(15.0f, juce::Font::plain));
     searchField.setEscapeAndReturnKeysConsumed(true);
     searchField.onTextChange = [this] { setSearchText(searchField.getText()); };
-    searchField.onEscapeKey = [this] { searchField.clear(); setSearchText({}); };
+    searchField.onEscapeKey = [this] {
+        searchField.clear();
+        setSearchText({});
+    };
     addAndMakeVisible(searchField);
     matchCount.setFont(makeUiFont(13.0f, juce::Font::plain));
     matchCount.setColour(juce::Label::textColourId, juce::Colour(0xFFA9A9A9));
@@ -119,7 +122,7 @@ juce::Array<juce::ValueTree> IRPoolComponent::getActingSelection() const
         return nodes;
     juce::Array<juce::ValueTree> acting;
     for (const auto& node : nodes)
-        acting.addArray(isIRNode(node) ? juce::Array<juce::ValueTree>{node} : filter.collectMatches(node));
+        acting.addArray(isIRNode(node) ? juce::Array<juce::ValueTree> { node } : filter.collectMatches(node));
     return acting;
 }
 
@@ -178,9 +181,9 @@ void IRPoolComponent::importInBackground(const juce::Array<juce::File>& sources,
     importing = true;
     auto progress = std::make_shared<std::atomic<double>>(0.0);
     auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    auto dialog = launchDialog(std::make_unique<IRCancellableProgress>(TRANS("Importing into the IR Pool..."), progress,
-                                                                        cancelled),
-                               juce::translate(applicationName), oneLineDialogHeight + IRCancellableProgress::extraHeight);
+    auto dialog = launchDialog(
+        std::make_unique<IRCancellableProgress>(TRANS("Importing into the IR Pool..."), progress, cancelled),
+        juce::translate(applicationName), oneLineDialogHeight + IRCancellableProgress::extraHeight);
     importSelection = getSelectedNodes();
     importInsertIndex = insertIndex;
     getIRFlowRegistry().start([safeThis = SafePointer<IRPoolComponent>(this), folders = pool.getFolders(), sources,
@@ -266,22 +269,33 @@ juce::PopupMenu IRPoolComponent::makeContextMenu(const juce::ValueTree& node)
 void IRPoolComponent::showContextMenu(juce::ValueTree node)
 {
     makeContextMenu(node).showMenuAsync(juce::PopupMenu::Options(),
-                                    [safeThis = SafePointer<IRPoolComponent>(this), node](int itemId) {
-                                        if (safeThis != nullptr)
-                                            safeThis->performMenuItem(itemId, node);
-                                    });
+                                        [safeThis = SafePointer<IRPoolComponent>(this), node](int itemId) {
+                                            if (safeThis != nullptr)
+                                                safeThis->performMenuItem(itemId, node);
+                                        });
 }
 
 void IRPoolComponent::performMenuItem(int itemId, juce::ValueTree node)
 {
     switch (itemId)
     {
-    case renameMenuItem: showRenameDialog(node); break;
-    case deleteMenuItem: deleteSelectedItems(); break;
-    case undoMenuItem: undo(); break;
-    case redoMenuItem: redo(); break;
-    case convertMenuItem: showConvertDialog(node); break;
-    default: break;
+    case renameMenuItem:
+        showRenameDialog(node);
+        break;
+    case deleteMenuItem:
+        deleteSelectedItems();
+        break;
+    case undoMenuItem:
+        undo();
+        break;
+    case redoMenuItem:
+        redo();
+        break;
+    case convertMenuItem:
+        showConvertDialog(node);
+        break;
+    default:
+        break;
     }
 }
 
@@ -293,7 +307,8 @@ juce::Component::SafePointer<juce::DialogWindow> IRPoolComponent::showRenameDial
 
 juce::Component::SafePointer<juce::DialogWindow> IRPoolComponent::showConvertDialog(juce::ValueTree node)
 {
-    auto convert = [safeThis = juce::Component::SafePointer<IRPoolComponent>(this), node](const ConvertOptions& options) {
+    auto convert = [safeThis = juce::Component::SafePointer<IRPoolComponent>(this),
+                    node](const ConvertOptions& options) {
         if (safeThis != nullptr)
             safeThis->applyEdit([&] { return convertPoolItem(safeThis->pool, node, options); });
     };
@@ -324,8 +339,9 @@ void IRPoolComponent::setSearchText(const juce::String& text)
 
 void IRPoolComponent::updateMatchCount()
 {
-    matchCount.setText(filter.isActive() ? TRANS("%s found").replace("%s", juce::String(filter.countMatches(pool.getRoot())))
-                                         : juce::String(),
+    matchCount.setText(filter.isActive()
+                           ? TRANS("%s found").replace("%s", juce::String(filter.countMatches(pool.getRoot())))
+                           : juce::String(),
                        juce::dontSendNotification);
 }
 
@@ -381,7 +397,7 @@ bool IRPoolComponent::keyPressed(const juce::KeyPress& key)
 }
 
 bool IRPoolComponent::shouldDropFilesWhenDraggedExternally(const juce::DragAndDropTarget::SourceDetails& details,
-                                                            juce::StringArray& files, bool& canMoveFiles)
+                                                           juce::StringArray& files, bool& canMoveFiles)
 {
     if (!isLibraryDragDescription(details.description))
         return false;

@@ -3,8 +3,8 @@
 #include "device/model/FretlumeDeviceDelegate.h"
 #include "ir/storage/IRPool.h"
 #include "ir/storage/LibraryFilter.h"
-#include "ir/storage/SlotSets.h"
 #include "ir/storage/Serializable.h"
+#include "ir/storage/SlotSets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -26,8 +26,8 @@ class IRPoolComponent : public juce::Component,
 {
 public:
     // Drag descriptions of library items: an entry, or anything else (a group).
-    static inline const juce::String irDragDescription{"IRPoolItem"};
-    static inline const juce::String groupDragDescription{"IRPoolGroup"};
+    static inline const juce::String irDragDescription { "IRPoolItem" };
+    static inline const juce::String groupDragDescription { "IRPoolGroup" };
     static bool isLibraryDragDescription(const juce::var& description);
 
     // Context menu item ids.
@@ -113,7 +113,7 @@ public:
     bool keyPressed(const juce::KeyPress& key) override;
 
     bool shouldDropFilesWhenDraggedExternally(const juce::DragAndDropTarget::SourceDetails& details,
-                                               juce::StringArray& files, bool& canMoveFiles) override;
+                                              juce::StringArray& files, bool& canMoveFiles) override;
 
 private:
     void installRootItem();

@@ -1,8 +1,8 @@
 #include "ir/IRPoolItem.h"
 
-#include "ui/UiFont.h"
 #include "ir/IRPoolComponent.h"
 #include "ir/storage/IRPoolNodes.h"
+#include "ui/UiFont.h"
 
 IRPoolItem::IRPoolItem(juce::ValueTree itemNode, IRPoolComponent& libraryView)
     : node(std::move(itemNode)), owner(libraryView)

@@ -55,7 +55,7 @@ void IRPreviewComponent::showFile(const juce::File& file)
 
 juce::String IRPreviewComponent::describeFacts(const WavFacts& facts)
 {
-    const auto channels = facts.channels == 1 ? juce::String("mono")
+    const auto channels = facts.channels == 1   ? juce::String("mono")
                           : facts.channels == 2 ? juce::String("stereo")
                                                 : juce::String(facts.channels) + " channels";
     return juce::String(juce::roundToInt(facts.sampleRate)) + " Hz, " + channels + ", "
@@ -116,7 +116,8 @@ std::vector<juce::Point<float>> IRPreviewComponent::getResponsePoints(juce::Rect
         return points;
     const auto peakDb = *std::max_element(analysis->magnitudeDb.begin(), analysis->magnitudeDb.end());
     for (std::size_t i = 0; i < analysis->frequencies.size(); ++i)
-        points.push_back({ xOfFrequency(analysis->frequencies[i], area), yOfDb(analysis->magnitudeDb[i] - peakDb, area) });
+        points.push_back(
+            { xOfFrequency(analysis->frequencies[i], area), yOfDb(analysis->magnitudeDb[i] - peakDb, area) });
     return points;
 }
 
@@ -132,7 +133,8 @@ void IRPreviewComponent::paintResponse(juce::Graphics& g, juce::Rectangle<float>
         if (hz == IRAnalysis::lowestHz || hz == IRAnalysis::highestHz)
             continue;
         g.setColour(labelColour);
-        const auto label = hz >= 1000.0 ? juce::String(juce::roundToInt(hz / 1000.0)) + "k" : juce::String(juce::roundToInt(hz));
+        const auto label =
+            hz >= 1000.0 ? juce::String(juce::roundToInt(hz / 1000.0)) + "k" : juce::String(juce::roundToInt(hz));
         g.drawText(label, juce::Rectangle<float>(x + 2.0f, area.getBottom() - 13.0f, 30.0f, 12.0f),
                    juce::Justification::centredLeft, false);
     }
@@ -142,7 +144,8 @@ void IRPreviewComponent::paintResponse(juce::Graphics& g, juce::Rectangle<float>
         g.setColour(gridColour);
         g.drawHorizontalLine(juce::roundToInt(y), area.getX(), area.getRight());
         g.setColour(labelColour);
-        g.drawText(juce::String(juce::roundToInt(db)) + " dB", juce::Rectangle<float>(area.getX() + 2.0f, y - 12.0f, 50.0f, 12.0f),
+        g.drawText(juce::String(juce::roundToInt(db)) + " dB",
+                   juce::Rectangle<float>(area.getX() + 2.0f, y - 12.0f, 50.0f, 12.0f),
                    juce::Justification::centredLeft, false);
     }
     g.setColour(gridColour);

@@ -1,13 +1,11 @@
 #include "ir/IRProgressUpdater.h"
 
-IRProgressUpdater::IRProgressUpdater(FLDialogProgressbar::SharedProgress sharedProgress, int itemCount,
-                                     double ticks)
+IRProgressUpdater::IRProgressUpdater(FLDialogProgressbar::SharedProgress sharedProgress, int itemCount, double ticks)
     : progress(std::move(sharedProgress)),
       count(juce::jmax(1, itemCount)),
       step(1.0 / (count * ticks)),
       ticksPerItem(ticks)
-{
-}
+{}
 
 IRProgressUpdater::~IRProgressUpdater()
 {

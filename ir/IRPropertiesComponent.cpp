@@ -1,9 +1,9 @@
 #include "ir/IRPropertiesComponent.h"
 
-#include "ui/UiFont.h"
 #include "ir/IRPoolComponent.h"
 #include "ir/storage/IRPoolNodes.h"
 #include "ui/BlockCharsEditorFilter.h"
+#include "ui/UiFont.h"
 
 IRPropertiesComponent::IRPropertiesComponent(juce::ValueTree nodeToEdit, IRPoolComponent& libraryView)
     : node(std::move(nodeToEdit)), library(libraryView)

@@ -1,15 +1,15 @@
 #include "ir/IRWorkflows.h"
 
-#include "foundation/AppSettings.h"
 #include "audio/PedalFit.h"
 #include "device/model/FL.h"
 #include "device/model/IRName.h"
+#include "foundation/AppSettings.h"
 #include "foundation/DiagnosticLog.h"
-#include "ir/storage/SlotSets.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRListComponent.h"
 #include "ir/IRProgressUpdater.h"
+#include "ir/storage/SlotSets.h"
 #include "ui/FLDialogComponent.h"
 #include "ui/FLDialogProgressbar.h"
 #include "ui/LaunchDialog.h"
@@ -69,9 +69,7 @@ struct Flow : public FretlumeDeviceDelegate
 // Shows the message dialog of a failed flow from any thread, titled "Error" unless said otherwise.
 void showFailureLater(const juce::String& failure, const juce::String& title = TRANS("Error"))
 {
-    juce::MessageManager::callAsync([failure, title] {
-        launchMessageDialog(failure, title, oneLineDialogHeight);
-    });
+    juce::MessageManager::callAsync([failure, title] { launchMessageDialog(failure, title, oneLineDialogHeight); });
 }
 
 // Sleeps up to `milliseconds`; false when a stop was asked for.
@@ -106,15 +104,16 @@ void finishWorker(Flow& flow, const juce::String& failure, const std::atomic<boo
         return;
 
     auto refreshed = std::make_shared<juce::WaitableEvent>();
-    const bool posted = juce::MessageManager::callAsync([list = flow.list, device = &flow.device, refreshed, thenOnList] {
-        if (list != nullptr && device->getState() == DeviceState::Connected)
-        {
-            list->refreshFromDevice();
-            if (thenOnList)
-                thenOnList(*list);
-        }
-        refreshed->signal();
-    });
+    const bool posted =
+        juce::MessageManager::callAsync([list = flow.list, device = &flow.device, refreshed, thenOnList] {
+            if (list != nullptr && device->getState() == DeviceState::Connected)
+            {
+                list->refreshFromDevice();
+                if (thenOnList)
+                    thenOnList(*list);
+            }
+            refreshed->signal();
+        });
     // The message thread may be waiting for this flow to end (quitting): never wait for it then.
     while (posted && !refreshed->wait(stopCheckMs))
         if (stop)
@@ -169,9 +168,9 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::S
             launchMessageDialog(notice, programTitle(), oneLineDialogHeight);
         return;
     }
-    auto flow = std::make_shared<Flow>(list, TRANS("Importing IRs..."), static_cast<int>(items.size()),
-                                       IRProgressUpdater::loadTicksPerItem, IRProgressUpdater::loadPeriodMs,
-                                       items.size() > 1);
+    auto flow =
+        std::make_shared<Flow>(list, TRANS("Importing IRs..."), static_cast<int>(items.size()),
+                               IRProgressUpdater::loadTicksPerItem, IRProgressUpdater::loadPeriodMs, items.size() > 1);
     getIRFlowRegistry().start([flow, items = std::move(items), notice](const IRFlowRegistry::StopFlag& stop) {
         juce::String failure;
         std::function<void(IRListComponent&)> askForName;
@@ -243,7 +242,8 @@ void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items, const
         if (warning.isEmpty())
             return startLoad(list, std::move(kept), notice);
         // Asked without a nested modal loop; the load of the other files starts after OK.
-        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, programTitle(), warning, {}, nullptr,
+        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, programTitle(), warning, {},
+                                               nullptr,
                                                juce::ModalCallbackFunction::create([target, kept, notice](int) mutable {
                                                    if (target != nullptr)
                                                        startLoad(*target, std::move(kept), notice);
@@ -294,7 +294,10 @@ void loadFilesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& fi
 {
     std::vector<LoadItem> items;
     for (int i = 0; i < files.size(); ++i)
-        items.push_back({ files[i], files[i].getFileNameWithoutExtension().toStdString(), firstSlot + i, false,
+        items.push_back({ files[i],
+                          files[i].getFileNameWithoutExtension().toStdString(),
+                          firstSlot + i,
+                          false,
                           { SlotSource::Kind::file, files[i].getFullPathName() } });
     checkAndStartLoad(list, std::move(items));
 }
@@ -305,7 +308,10 @@ void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::
     jassert(files.size() == names.size());
     std::vector<LoadItem> items;
     for (int i = 0; i < juce::jmin(files.size(), names.size()); ++i)
-        items.push_back({ files[i], names[i].toStdString(), firstSlot + i, false,
+        items.push_back({ files[i],
+                          names[i].toStdString(),
+                          firstSlot + i,
+                          false,
                           { SlotSource::Kind::library, files[i].getFileName() } });
     checkAndStartLoad(list, std::move(items));
 }
@@ -332,7 +338,8 @@ void renameSlot(IRListComponent& list, int slot, const juce::String& name)
         if (renamed)
             return;
         diagnosticLog("Renaming slot %d to \"%s\" failed: %s", slot, name.c_str(), reason.c_str());
-        showFailureLater(TRANS("The IR in slot %s could not be renamed.").replace("%s", IRListComponent::slotNumberText(slot)));
+        showFailureLater(
+            TRANS("The IR in slot %s could not be renamed.").replace("%s", IRListComponent::slotNumberText(slot)));
     });
 }
 
@@ -395,7 +402,8 @@ void deleteSelectedSlots(IRListComponent& list)
     for (int i = 0; i < selected.size(); ++i)
     {
         const int row = selected[i];
-        if (row < 0 || row >= static_cast<int>(list.getRows().size()) || list.getRows()[static_cast<std::size_t>(row)].name.empty())
+        if (row < 0 || row >= static_cast<int>(list.getRows().size())
+            || list.getRows()[static_cast<std::size_t>(row)].name.empty())
             continue;
         slots.push_back(row);
         names.add(trimmedIRName(list.getRows()[static_cast<std::size_t>(row)].name));

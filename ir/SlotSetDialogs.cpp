@@ -1,10 +1,10 @@
 #include "ir/SlotSetDialogs.h"
 
-#include "ui/UiFont.h"
 #include "ir/IRListComponent.h"
 #include "ir/IRWorkflows.h"
 #include "ui/FLDialogComponent.h"
 #include "ui/LaunchDialog.h"
+#include "ui/UiFont.h"
 
 namespace
 {
@@ -82,7 +82,7 @@ SlotSetsComponent::SlotSetsComponent(IRListComponent& slotList)
 
 void SlotSetsComponent::refresh(const juce::String& selectName)
 {
-    sets = list != nullptr && list->getSlotSets() != nullptr ? list->getSlotSets()->getSets() : std::vector<SlotSet>{};
+    sets = list != nullptr && list->getSlotSets() != nullptr ? list->getSlotSets()->getSets() : std::vector<SlotSet> {};
     table.updateContent();
     int row = static_cast<int>(sets.size()) - 1; // the newest
     for (std::size_t i = 0; i < sets.size(); ++i)
@@ -106,10 +106,14 @@ juce::String SlotSetsComponent::getCellText(int row, int columnId) const
     const auto& set = sets[static_cast<std::size_t>(row)];
     switch (columnId)
     {
-    case nameColumn: return set.name;
-    case dateColumn: return set.saved.formatted("%Y-%m-%d %H:%M");
-    case slotsColumn: return juce::String(static_cast<int>(set.slots.size()));
-    default: return {};
+    case nameColumn:
+        return set.name;
+    case dateColumn:
+        return set.saved.formatted("%Y-%m-%d %H:%M");
+    case slotsColumn:
+        return juce::String(static_cast<int>(set.slots.size()));
+    default:
+        return {};
     }
 }
 
@@ -205,7 +209,8 @@ void SlotSetsComponent::paintCell(juce::Graphics& g, int row, int columnId, int 
 {
     g.setColour(juce::Colour(0xFFD4ECF3));
     g.setFont(makeUiFont(14.0f, juce::Font::plain));
-    const auto justification = columnId == slotsColumn ? juce::Justification::centredRight : juce::Justification::centredLeft;
+    const auto justification =
+        columnId == slotsColumn ? juce::Justification::centredRight : juce::Justification::centredLeft;
     g.drawText(getCellText(row, columnId), 4, 0, width - 8, height, justification, true);
 }
 

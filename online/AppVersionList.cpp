@@ -29,7 +29,8 @@ bool isUnsafeForJsonParser(const juce::String& text)
         {
             if ((c == 'e' || c == 'E') && (CharacterFunctions::isDigit(previous) || previous == '.'))
                 inExponent = true;
-            else if (!CharacterFunctions::isDigit(c) && !((c == '+' || c == '-') && (previous == 'e' || previous == 'E')))
+            else if (!CharacterFunctions::isDigit(c)
+                     && !((c == '+' || c == '-') && (previous == 'e' || previous == 'E')))
                 inExponent = false;
         }
         if (!inString && c == '-' && previous != 'e' && previous != 'E'
@@ -70,7 +71,8 @@ std::vector<AppInfo> parseAppVersionRecords(const juce::String& text)
 {
     std::vector<AppInfo> apps;
     // Bytes that are not UTF-8 would send the character walks below past the end of the text.
-    if (!juce::CharPointer_UTF8::isValidString(text.toRawUTF8(), std::numeric_limits<int>::max()) || isUnsafeForJsonParser(text))
+    if (!juce::CharPointer_UTF8::isValidString(text.toRawUTF8(), std::numeric_limits<int>::max())
+        || isUnsafeForJsonParser(text))
         return apps;
 
     const auto json = juce::JSON::parse(text);
@@ -82,13 +84,15 @@ std::vector<AppInfo> parseAppVersionRecords(const juce::String& text)
 
     apps.reserve(static_cast<size_t>(list->size()));
     for (const auto& element : *list)
-        apps.push_back({ textOf(element, "appName"), textOf(element, "appVersionWin"), textOf(element, "appVersionMac") });
+        apps.push_back(
+            { textOf(element, "appName"), textOf(element, "appVersionWin"), textOf(element, "appVersionMac") });
     return apps;
 }
 
 AppInfo selectAppRecord(const std::vector<AppInfo>& apps)
 {
-    const auto named = std::find_if(apps.begin(), apps.end(), [](const AppInfo& app) { return app.appName == "Pedalforge"; });
+    const auto named =
+        std::find_if(apps.begin(), apps.end(), [](const AppInfo& app) { return app.appName == "Pedalforge"; });
     if (named != apps.end())
         return *named;
     return apps.empty() ? AppInfo {} : apps.front();

@@ -204,7 +204,8 @@ juce::String ServerConnection::downloadList(const juce::String& base, const juce
     if (text.isEmpty())
         throw ServerStatus::Failed;
     if (!base.startsWith("file://"))
-        writeCacheFile(name, [&](juce::OutputStream& out) { out.write(text.toRawUTF8(), text.getNumBytesAsUTF8() + 1); });
+        writeCacheFile(name,
+                       [&](juce::OutputStream& out) { out.write(text.toRawUTF8(), text.getNumBytesAsUTF8() + 1); });
     return text;
 }
 
@@ -253,7 +254,8 @@ bool ServerConnection::readCacheFileData(const juce::String& name, juce::MemoryB
     return file.existsAsFile() && file.loadFileAsData(block);
 }
 
-bool ServerConnection::writeCacheFile(const juce::String& name, const std::function<void(juce::OutputStream&)>& writer) const
+bool ServerConnection::writeCacheFile(const juce::String& name,
+                                      const std::function<void(juce::OutputStream&)>& writer) const
 {
     const auto file = getCacheFile(name);
     // A folder of that name is removed only if it is empty.

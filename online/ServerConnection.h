@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/WorkerThreads.h"
 #include "foundation/ErrorReporter.h"
 #include "foundation/ThreadSafeBroadcaster.h"
+#include "foundation/WorkerThreads.h"
 #include "online/AppInfo.h"
 #include "online/ConnectionListener.h"
 #include "online/ServerOptions.h"

@@ -4,10 +4,9 @@
 
 ServerConnection& getServerConnection()
 {
-    static ServerConnection connection(
-        [] {
-            const auto* settings = getAppProperties().getUserSettings();
-            return settings != nullptr ? readServerOptions(*settings) : ServerOptions {};
-        }());
+    static ServerConnection connection([] {
+        const auto* settings = getAppProperties().getUserSettings();
+        return settings != nullptr ? readServerOptions(*settings) : ServerOptions {};
+    }());
     return connection;
 }

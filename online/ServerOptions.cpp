@@ -26,8 +26,7 @@ bool isAcceptedServerRoot(const juce::String& text)
 
 ServerOptions readServerOptions(const juce::PropertySet& settings)
 {
-    const auto read = [&](const char* key)
-    {
+    const auto read = [&](const char* key) {
         const auto value = settings.getValue(key).trim();
         if (value.isEmpty() || isAcceptedServerRoot(value))
             return value;

@@ -52,7 +52,8 @@ std::uint64_t toVersionNumber(const juce::String& text)
     return result;
 }
 
-bool shouldNotifyNewAppVersion(const juce::PropertySet& settings, const AppInfo& record, const juce::String& currentVersion)
+bool shouldNotifyNewAppVersion(const juce::PropertySet& settings, const AppInfo& record,
+                               const juce::String& currentVersion)
 {
     if (!settings.getBoolValue(SettingKeys::notifyNewApp, true))
         return false;

@@ -13,4 +13,5 @@ std::uint64_t toVersionNumber(const juce::String& text);
 
 // Whether the new-version notice is due: the notice is switched on (settings key
 // "notifyNewApp", default on) and the record's Windows version is higher than currentVersion.
-bool shouldNotifyNewAppVersion(const juce::PropertySet& settings, const AppInfo& record, const juce::String& currentVersion);
+bool shouldNotifyNewAppVersion(const juce::PropertySet& settings, const AppInfo& record,
+                               const juce::String& currentVersion);

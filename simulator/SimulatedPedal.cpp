@@ -30,8 +30,8 @@ constexpr uint8_t openEcho = 0x20;
 constexpr uint8_t writeEcho = 0x23;
 constexpr std::size_t fileNameLength = 13;
 constexpr std::size_t pushedNameLength = 12;
-constexpr std::size_t commandBytes = 5;  // 52 00 6E group function
-constexpr std::size_t numberBytes = 5;   // a 32-bit number in 7-bit bytes
+constexpr std::size_t commandBytes = 5; // 52 00 6E group function
+constexpr std::size_t numberBytes = 5;  // a 32-bit number in 7-bit bytes
 constexpr uint32_t acknowledgeFieldCount = 4;
 constexpr std::size_t analyzePayload = 2 + SimulatedPedal::slotNameLength;
 constexpr std::size_t openPayload = 1 + 9 + fileNameLength;
@@ -50,7 +50,10 @@ juce::MidiMessage sysEx(const std::vector<uint8_t>& bytes)
     return juce::MidiMessage::createSysExMessage(bytes.data(), static_cast<int>(bytes.size()));
 }
 
-juce::MidiMessage status(uint8_t code) { return sysEx(withHeader({ 0x00, code })); }
+juce::MidiMessage status(uint8_t code)
+{
+    return sysEx(withHeader({ 0x00, code }));
+}
 
 juce::MidiMessage fsResult(int32_t code)
 {
@@ -148,7 +151,10 @@ int SimulatedPedal::timesReceived(const std::string& name) const
     return found == receivedByName.end() ? 0 : found->second;
 }
 
-juce::MidiMessage SimulatedPedal::reconnectHwMessage() const { return sysEx(withHeader({ 0x64, 0x2A })); }
+juce::MidiMessage SimulatedPedal::reconnectHwMessage() const
+{
+    return sysEx(withHeader({ 0x64, 0x2A }));
+}
 
 juce::MidiMessage SimulatedPedal::powerdownListenerMessage()
 {
@@ -156,7 +162,10 @@ juce::MidiMessage SimulatedPedal::powerdownListenerMessage()
     return sysEx(withHeader({ 0x64, 0x2C }));
 }
 
-juce::MidiMessage SimulatedPedal::slotTableMessage() const { return slotTable(0x43, 16); }
+juce::MidiMessage SimulatedPedal::slotTableMessage() const
+{
+    return slotTable(0x43, 16);
+}
 
 juce::MidiMessage SimulatedPedal::startFilePush(const std::string& name, std::vector<uint8_t> data)
 {
@@ -192,10 +201,11 @@ void SimulatedPedal::setIdentity(const std::array<uint8_t, 4>& id, const std::st
 void SimulatedPedal::setSlot(int slot, const std::string& name, std::vector<uint8_t> wav)
 {
     jassert(slot >= 0 && slot < getSlotCount() && name.size() <= slotNameLength);
-    jassert(std::all_of(name.begin(), name.end(), [](char c) { return isAllowedNameCharacter(static_cast<uint8_t>(c)); }));
+    jassert(
+        std::all_of(name.begin(), name.end(), [](char c) { return isAllowedNameCharacter(static_cast<uint8_t>(c)); }));
     auto& target = slots.at(static_cast<std::size_t>(slot));
     target.name = name.substr(0, slotNameLength);
-    if (! target.name.empty())
+    if (!target.name.empty())
         target.name.resize(slotNameLength, ' ');
     target.wav = std::move(wav);
 }
@@ -215,12 +225,15 @@ bool SimulatedPedal::isAllowedNameCharacter(uint8_t c)
 bool SimulatedPedal::isValidFileName(const std::string& name)
 {
     static const std::string forbidden = "/\\:*?\"<>|";
-    return ! name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
+    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
         return c > 0x20 && c < 0x7F && forbidden.find(c) == std::string::npos;
     });
 }
 
-bool SimulatedPedal::isUserSlot(int slot, int slotCount, int firstUser) { return slot >= firstUser && slot < slotCount; }
+bool SimulatedPedal::isUserSlot(int slot, int slotCount, int firstUser)
+{
+    return slot >= firstUser && slot < slotCount;
+}
 
 void SimulatedPedal::identity(const SysExMessage&, Replies& out)
 {
@@ -280,7 +293,7 @@ juce::MidiMessage SimulatedPedal::slotTable(uint8_t replyByte, int groupWords) c
         for (int bit = 0; bit < 32; ++bit)
         {
             const auto slot = static_cast<std::size_t>(group * 32 + bit);
-            if (slot < slots.size() && ! slots[slot].name.empty())
+            if (slot < slots.size() && !slots[slot].name.empty())
                 word |= 1u << bit;
         }
         appendUINT32_L7(bytes, word);
@@ -291,9 +304,15 @@ juce::MidiMessage SimulatedPedal::slotTable(uint8_t replyByte, int groupWords) c
     return sysEx(bytes);
 }
 
-void SimulatedPedal::irInfo(const SysExMessage&, Replies& out) { out.push_back(slotTable(0x1B, 7)); }
+void SimulatedPedal::irInfo(const SysExMessage&, Replies& out)
+{
+    out.push_back(slotTable(0x1B, 7));
+}
 
-void SimulatedPedal::advancedIrInfo(const SysExMessage&, Replies& out) { out.push_back(slotTableMessage()); }
+void SimulatedPedal::advancedIrInfo(const SysExMessage&, Replies& out)
+{
+    out.push_back(slotTableMessage());
+}
 
 void SimulatedPedal::appScreenChange(const SysExMessage& request, Replies& out)
 {
@@ -326,9 +345,10 @@ void SimulatedPedal::analyzeIr(const SysExMessage& request, Replies& out)
 
     uint8_t code = statusOk;
     bool changed = false;
-    if (! isUserSlot(slot, getSlotCount(), firstUserSlot))
+    if (!isUserSlot(slot, getSlotCount(), firstUserSlot))
         code = statusIllegalNumber;
-    else if (! std::all_of(name.begin(), name.end(), [](char c) { return isAllowedNameCharacter(static_cast<uint8_t>(c)); }))
+    else if (!std::all_of(name.begin(), name.end(),
+                          [](char c) { return isAllowedNameCharacter(static_cast<uint8_t>(c)); }))
         code = statusCommunicationsError;
     else
         code = load ? loadSource(slot, name, changed) : rename(slot, name, changed);
@@ -370,14 +390,14 @@ uint8_t SimulatedPedal::rename(int slot, const std::string& name, bool& changed)
 void SimulatedPedal::irDelete(const SysExMessage& request, Replies& out)
 {
     const auto slot = static_cast<int>(decodeUINT16_L7(request.bytes.data() + commandBytes));
-    if (! isUserSlot(slot, getSlotCount(), firstUserSlot))
+    if (!isUserSlot(slot, getSlotCount(), firstUserSlot))
     {
         out.push_back(status(statusIllegalNumber));
         return;
     }
 
     auto& target = slots[static_cast<std::size_t>(slot)];
-    const bool changed = ! target.name.empty();
+    const bool changed = !target.name.empty();
     target = Slot {};
     out.push_back(status(statusOk));
     if (changed)
@@ -394,7 +414,7 @@ void SimulatedPedal::unlink(const SysExMessage& request, Replies& out)
 {
     const auto name = textField(request.bytes.data() + commandBytes, fileNameLength);
     int32_t code = fsOk;
-    if (! isValidFileName(name))
+    if (!isValidFileName(name))
         code = fsParameter;
     else if (openFile && openFile->name == name)
         code = fsStatus;
@@ -416,7 +436,7 @@ void SimulatedPedal::open(const SysExMessage& request, Replies& out)
     const bool wellFormed = bytes.size() == commandBytes + openPayload && bytes[commandBytes] == 0x01;
     const auto name = wellFormed ? textField(bytes.data() + commandBytes + 10, fileNameLength) : std::string();
 
-    if (! isValidFileName(name))
+    if (!isValidFileName(name))
     {
         pendingResult = fsParameter;
         out.push_back(acknowledge(openEcho, noHandle.data(), 0));
@@ -464,7 +484,7 @@ void SimulatedPedal::write(const SysExMessage& request, Replies& out)
 
 int32_t SimulatedPedal::writeChunk(const uint8_t* fields, std::size_t size, uint32_t& written)
 {
-    if (size < 3 * numberBytes || ! isOpenHandle(fields))
+    if (size < 3 * numberBytes || !isOpenHandle(fields))
         return fsParameter;
 
     const auto length = decodeUINT32_L7(fields + numberBytes);
@@ -477,7 +497,8 @@ int32_t SimulatedPedal::writeChunk(const uint8_t* fields, std::size_t size, uint
 
     std::vector<uint8_t> chunk;
     unpack7(fields + 2 * numberBytes, packedLength, chunk);
-    if (crc32WithoutFinalInversion(chunk.data(), chunk.size()) != decodeUINT32_L7(fields + 2 * numberBytes + packedLength))
+    if (crc32WithoutFinalInversion(chunk.data(), chunk.size())
+        != decodeUINT32_L7(fields + 2 * numberBytes + packedLength))
         return fsCrc;
     if (getStorageUsed() + chunk.size() > storageLimit)
         return fsDiskFull;
@@ -490,7 +511,7 @@ int32_t SimulatedPedal::writeChunk(const uint8_t* fields, std::size_t size, uint
 
 void SimulatedPedal::close(const SysExMessage& request, Replies& out)
 {
-    if (! isOpenHandle(request.bytes.data() + commandBytes))
+    if (!isOpenHandle(request.bytes.data() + commandBytes))
     {
         out.push_back(fsResult(fsParameter));
         return;
@@ -498,8 +519,8 @@ void SimulatedPedal::close(const SysExMessage& request, Replies& out)
 
     if (openFile->name == sourceFileName && loadArmed)
     {
-        sourceReady = ! transferFaulted;
-        loadArmed = ! transferFaulted;
+        sourceReady = !transferFaulted;
+        loadArmed = !transferFaulted;
     }
     openFile.reset();
     pendingResult.reset();
@@ -510,8 +531,9 @@ void SimulatedPedal::pushAcknowledged(const SysExMessage& request, Replies& out)
 {
     using Awaiting = Push::Awaiting;
     const auto echo = request.bytes[commandBytes];
-    if (! push || ! ((push->awaiting == Awaiting::openAcknowledge && echo == openEcho)
-                     || (push->awaiting == Awaiting::writeAcknowledge && echo == writeEcho)))
+    if (!push
+        || !((push->awaiting == Awaiting::openAcknowledge && echo == openEcho)
+             || (push->awaiting == Awaiting::writeAcknowledge && echo == writeEcho)))
         return;
     push->awaiting = Awaiting::result;
     out.push_back(sysEx(withHeader({ 0x60, 0x05, 0x00 })));
@@ -520,7 +542,7 @@ void SimulatedPedal::pushAcknowledged(const SysExMessage& request, Replies& out)
 void SimulatedPedal::pushResult(const SysExMessage& request, Replies& out)
 {
     using Awaiting = Push::Awaiting;
-    if (! push)
+    if (!push)
         return;
     const auto code = static_cast<int32_t>(decodeUINT32_L7(request.bytes.data() + commandBytes));
     if (push->awaiting == Awaiting::closeResult)

@@ -80,7 +80,7 @@
 class SimulatedPedal
 {
 public:
-    static constexpr int maxSlots = 512;           // what 16 group words of 32 slots cover
+    static constexpr int maxSlots = 512; // what 16 group words of 32 slots cover
     static constexpr std::size_t songNameLength = 16;
     static constexpr std::size_t slotNameLength = 20;
     static constexpr std::size_t maxChunkLength = 760;
@@ -90,8 +90,8 @@ public:
 
     struct Slot
     {
-        std::string name;            // 20 bytes of the allowed characters; empty = no IR
-        std::vector<uint8_t> wav;    // the file the IR was analysed from (empty for factory IRs)
+        std::string name;         // 20 bytes of the allowed characters; empty = no IR
+        std::vector<uint8_t> wav; // the file the IR was analysed from (empty for factory IRs)
     };
 
     SimulatedPedal(int slotCount = 100, int firstUserSlot = 50);

@@ -49,7 +49,7 @@ struct SimulatedPedalPorts::Core
 
     Core(SimulatedPedal p, bool pluggedIn) : pedal(std::move(p)), plugged(pluggedIn) {}
 
-    bool isLive(uint64_t portGeneration) const { return plugged && ! shuttingDown && portGeneration == generation; }
+    bool isLive(uint64_t portGeneration) const { return plugged && !shuttingDown && portGeneration == generation; }
 
     void unplugLocked()
     {
@@ -69,7 +69,7 @@ struct SimulatedPedalPorts::Core
     void receive(const juce::MidiMessage& message, uint64_t portGeneration)
     {
         std::lock_guard guard(lock);
-        if (! isLive(portGeneration) || silent)
+        if (!isLive(portGeneration) || silent)
             return;
 
         const int k = ++received;
@@ -92,7 +92,7 @@ struct SimulatedPedalPorts::Core
             const uint8_t refusal[] = { 0xF0, 0x52, 0x00, 0x6E, 0x00, refusalStatus, 0xF7 };
             replies.assign(1, juce::MidiMessage(refusal, static_cast<int>(sizeof(refusal))));
         }
-        if (k == corruptReplyAt && ! replies.empty())
+        if (k == corruptReplyAt && !replies.empty())
         {
             // Copy-assigned: JUCE's move assignment of a MidiMessage leaks the data it replaces.
             const auto damaged = corrupted(replies.front());
@@ -110,8 +110,7 @@ struct SimulatedPedalPorts::Core
             deliveryThread = std::this_thread::get_id();
         }
         while (deliverNext())
-        {
-        }
+        {}
     }
 
     // Waits for the next due message and hands it to the started inputs; false at shutdown.
@@ -139,7 +138,7 @@ struct SimulatedPedalPorts::Core
             std::lock_guard guard(lock);
             // An unplug may have emptied the queue while the lock was free.
             if (shuttingDown || queue.empty() || Clock::now() < queue.front().due)
-                return ! shuttingDown;
+                return !shuttingDown;
             message = queue.front().message;
             queue.pop_front();
             for (const auto& input : started)
@@ -194,8 +193,7 @@ class SimulatedInput final : public MidiInputPort
 public:
     SimulatedInput(std::shared_ptr<SimulatedPedalPorts::Core> c, uint64_t g, juce::MidiInputCallback& cb)
         : core(std::move(c)), generation(g), callback(cb)
-    {
-    }
+    {}
 
     ~SimulatedInput() override { stop(); }
 
@@ -204,7 +202,7 @@ public:
         std::lock_guard guard(core->lock);
         const bool already = std::any_of(core->started.begin(), core->started.end(),
                                          [this](const auto& input) { return input.port == this; });
-        if (core->isLive(generation) && ! already)
+        if (core->isLive(generation) && !already)
             core->started.push_back({ this, &callback });
     }
 
@@ -213,7 +211,8 @@ public:
         {
             std::lock_guard guard(core->lock);
             auto& started = core->started;
-            started.erase(std::remove_if(started.begin(), started.end(), [this](const auto& input) { return input.port == this; }),
+            started.erase(std::remove_if(started.begin(), started.end(),
+                                         [this](const auto& input) { return input.port == this; }),
                           started.end());
         }
         core->waitForCallback();
@@ -228,9 +227,9 @@ private:
 
 SimulatedPedalPorts::SimulatedPedalPorts(SimulatedPedal pedal, bool pluggedIn, juce::String portNameToOffer)
     : offeredPortName(std::move(portNameToOffer)),
-      core(std::make_shared<Core>(std::move(pedal), pluggedIn)), delivery([c = core] { c->deliverAll(); })
-{
-}
+      core(std::make_shared<Core>(std::move(pedal), pluggedIn)),
+      delivery([c = core] { c->deliverAll(); })
+{}
 
 SimulatedPedalPorts::~SimulatedPedalPorts()
 {
@@ -243,22 +242,29 @@ SimulatedPedalPorts::~SimulatedPedalPorts()
     delivery.join();
 }
 
-juce::StringArray SimulatedPedalPorts::getInputNames() { return isPluggedIn() ? juce::StringArray(offeredPortName) : juce::StringArray(); }
+juce::StringArray SimulatedPedalPorts::getInputNames()
+{
+    return isPluggedIn() ? juce::StringArray(offeredPortName) : juce::StringArray();
+}
 
-juce::StringArray SimulatedPedalPorts::getOutputNames() { return getInputNames(); }
+juce::StringArray SimulatedPedalPorts::getOutputNames()
+{
+    return getInputNames();
+}
 
 std::unique_ptr<MidiOutputPort> SimulatedPedalPorts::openOutput(const juce::String& name)
 {
     std::lock_guard guard(core->lock);
-    if (name != offeredPortName || ! core->plugged)
+    if (name != offeredPortName || !core->plugged)
         return nullptr;
     return std::make_unique<SimulatedOutput>(core, core->generation);
 }
 
-std::unique_ptr<MidiInputPort> SimulatedPedalPorts::openInput(const juce::String& name, juce::MidiInputCallback& callback)
+std::unique_ptr<MidiInputPort> SimulatedPedalPorts::openInput(const juce::String& name,
+                                                              juce::MidiInputCallback& callback)
 {
     std::lock_guard guard(core->lock);
-    if (name != offeredPortName || ! core->plugged)
+    if (name != offeredPortName || !core->plugged)
         return nullptr;
     return std::make_unique<SimulatedInput>(core, core->generation, callback);
 }

@@ -22,10 +22,19 @@ WavCheck refuse(WavVerdict verdict, std::string reason)
     return check;
 }
 
-bool hasId(const uint8_t* at, const char* id) { return std::memcmp(at, id, 4) == 0; }
+bool hasId(const uint8_t* at, const char* id)
+{
+    return std::memcmp(at, id, 4) == 0;
+}
 
-uint16_t read16(const uint8_t* at) { return juce::ByteOrder::littleEndianShort(at); }
-uint32_t read32(const uint8_t* at) { return juce::ByteOrder::littleEndianInt(at); }
+uint16_t read16(const uint8_t* at)
+{
+    return juce::ByteOrder::littleEndianShort(at);
+}
+uint32_t read32(const uint8_t* at)
+{
+    return juce::ByteOrder::littleEndianInt(at);
+}
 
 // Fills the format fields of `check`; returns the reason for a refusal, or empty.
 std::string readFormat(const uint8_t* fmt, std::size_t size, WavCheck& check)
@@ -64,7 +73,7 @@ std::string readFormat(const uint8_t* fmt, std::size_t size, WavCheck& check)
 
 WavCheck checkImpulseResponseWav(const uint8_t* data, std::size_t size)
 {
-    if (size < 12 || ! hasId(data, "RIFF") || ! hasId(data + 8, "WAVE"))
+    if (size < 12 || !hasId(data, "RIFF") || !hasId(data + 8, "WAVE"))
         return refuse(WavVerdict::invalidFormat, "not a RIFF/WAVE file");
 
     WavCheck check;
@@ -80,11 +89,12 @@ WavCheck checkImpulseResponseWav(const uint8_t* data, std::size_t size)
 
         if (hasId(header, "data"))
         {
-            if (! haveFormat)
+            if (!haveFormat)
                 return refuse(WavVerdict::invalidFormat, "data chunk before the fmt chunk");
             if (chunkSize > maxDeclaredDataBytes)
                 return refuse(WavVerdict::tooLarge, "data chunk declares " + std::to_string(chunkSize)
-                                                        + " bytes, the limit is " + std::to_string(maxDeclaredDataBytes));
+                                                        + " bytes, the limit is "
+                                                        + std::to_string(maxDeclaredDataBytes));
 
             const std::size_t frameSize = static_cast<std::size_t>(check.channels * check.bitsPerSample / 8);
             check.framesPresent = std::min(chunkSize, available) / frameSize;
@@ -95,11 +105,12 @@ WavCheck checkImpulseResponseWav(const uint8_t* data, std::size_t size)
         }
 
         if (chunkSize > available)
-            return refuse(WavVerdict::invalidFormat, "chunk at byte " + std::to_string(pos) + " runs past the end of the file");
+            return refuse(WavVerdict::invalidFormat,
+                          "chunk at byte " + std::to_string(pos) + " runs past the end of the file");
 
         if (hasId(header, "fmt "))
         {
-            if (auto reason = readFormat(data + body, chunkSize, check); ! reason.empty())
+            if (auto reason = readFormat(data + body, chunkSize, check); !reason.empty())
                 return refuse(WavVerdict::invalidFormat, std::move(reason));
             haveFormat = true;
         }

@@ -27,12 +27,12 @@ enum class WavVerdict
 struct WavCheck
 {
     WavVerdict verdict = WavVerdict::invalidFormat;
-    std::string reason;              // why it was refused; empty when usable
+    std::string reason; // why it was refused; empty when usable
     int channels = 0;
     int sampleRate = 0;
     int bitsPerSample = 0;
     bool isFloat = false;
-    std::size_t framesPresent = 0;   // whole frames inside the received bytes
+    std::size_t framesPresent = 0; // whole frames inside the received bytes
 };
 
 inline constexpr std::size_t maxDeclaredDataBytes = 1024 * 1024;

@@ -2,8 +2,7 @@
 
 FLCharacterRestrictionFilter::FLCharacterRestrictionFilter(const juce::String& allowed, int maxLength)
     : allowedCharacters(allowed), maximumLength(maxLength)
-{
-}
+{}
 
 juce::String FLCharacterRestrictionFilter::filterNewText(juce::TextEditor& editor, const juce::String& newInput)
 {

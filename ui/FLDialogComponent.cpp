@@ -5,8 +5,7 @@
 
 #include <cmath>
 
-FLDialogComponent::FLDialogComponent(const juce::String& messageToShow, bool withOkButton)
-    : message(messageToShow)
+FLDialogComponent::FLDialogComponent(const juce::String& messageToShow, bool withOkButton) : message(messageToShow)
 {
     if (withOkButton)
     {
@@ -49,8 +48,8 @@ juce::String breakLongWords(const juce::String& message, const juce::Font& font,
             int cut = 1;
             while (cut < word.length() && font.getStringWidthFloat(word.substring(0, cut + 1)) <= width)
                 ++cut;
-            const int separator = juce::jmax(word.substring(0, cut).lastIndexOfChar('/'),
-                                             word.substring(0, cut).lastIndexOfChar('\\'));
+            const int separator =
+                juce::jmax(word.substring(0, cut).lastIndexOfChar('/'), word.substring(0, cut).lastIndexOfChar('\\'));
             if (separator > 0)
                 cut = separator + 1;
             result << word.substring(0, cut) << "\n";
@@ -100,7 +99,7 @@ void FLDialogComponent::paint(juce::Graphics& g)
 {
     g.fillAll(juce::Colour(0xFF1C2026));
     const float width = (float)getWidth() - 2.0f * textMargin;
-    layOut(width).draw(g, {textMargin, textTop, width, juce::jmax(0.0f, (float)getHeight() - textTop)});
+    layOut(width).draw(g, { textMargin, textTop, width, juce::jmax(0.0f, (float)getHeight() - textTop) });
 }
 
 void FLDialogComponent::resized()
@@ -125,7 +124,7 @@ juce::Component::SafePointer<juce::DialogWindow> launchMessageDialog(const juce:
     constexpr int screenMargin = 80;
     const auto screen = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
     const int screenRoom = screen != nullptr ? screen->userArea.getHeight() - screenMargin : 600;
-    const int height = juce::jlimit(minimumHeight, juce::jmax(minimumHeight, screenRoom),
-                                    content->getFittingHeight(dialogWidth));
+    const int height =
+        juce::jlimit(minimumHeight, juce::jmax(minimumHeight, screenRoom), content->getFittingHeight(dialogWidth));
     return launchDialog(std::move(content), title, height);
 }

@@ -35,6 +35,5 @@ private:
 
 // Shows `message` with an OK button in a dialog (launchDialog) at least `minimumHeight` tall and
 // as tall as its text needs, within the screen; returns at once.
-juce::Component::SafePointer<juce::DialogWindow> launchMessageDialog(const juce::String& message,
-                                                                     const juce::String& title,
-                                                                     int minimumHeight = 124);
+juce::Component::SafePointer<juce::DialogWindow>
+launchMessageDialog(const juce::String& message, const juce::String& title, int minimumHeight = 124);

@@ -36,7 +36,7 @@ private:
 
     SharedProgress progress;
     double shownProgress = 0.0; // read by the bar, written only on the message thread
-    juce::ProgressBar bar{shownProgress};
+    juce::ProgressBar bar { shownProgress };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FLDialogProgressbar)
 };

@@ -22,7 +22,7 @@ public:
 
 private:
     juce::Image image;
-    juce::RectanglePlacement placement{juce::RectanglePlacement::centred};
+    juce::RectanglePlacement placement { juce::RectanglePlacement::centred };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(FLImageComponent)
 };

@@ -3,8 +3,7 @@
 FLInlineEditableTableListBox::FLInlineEditableTableListBox(const juce::String& componentName,
                                                            juce::TableListBoxModel* model)
     : juce::TableListBox(componentName, model)
-{
-}
+{}
 
 juce::String FLInlineEditableTableListBox::getCellText(int, int) const
 {

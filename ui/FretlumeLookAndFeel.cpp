@@ -1,38 +1,38 @@
 #include "ui/FretlumeLookAndFeel.h"
 
-#include "ui/UiFont.h"
 #include "ui/FretlumeWindowButton.h"
 #include "ui/TickBoxPictures.h"
+#include "ui/UiFont.h"
 
 namespace
 {
-const juce::Colour titleBarColour{0xFF364250};
-const juce::Colour headerColour{0xFF36424F};
-const juce::Colour headerSeparatorColour{0xFF282F39};
-const juce::Colour headerTextColour{0xFFA9A9A9};
-const juce::Colour sortArrowColour{0xFF808080};
+const juce::Colour titleBarColour { 0xFF364250 };
+const juce::Colour headerColour { 0xFF36424F };
+const juce::Colour headerSeparatorColour { 0xFF282F39 };
+const juce::Colour headerTextColour { 0xFFA9A9A9 };
+const juce::Colour sortArrowColour { 0xFF808080 };
 
 juce::Path makeCross()
 {
     constexpr float thickness = 0.25f * 1.4f;
     juce::Path shape;
-    shape.addLineSegment({0.0f, 0.0f, 1.0f, 1.0f}, thickness);
-    shape.addLineSegment({1.0f, 0.0f, 0.0f, 1.0f}, thickness);
+    shape.addLineSegment({ 0.0f, 0.0f, 1.0f, 1.0f }, thickness);
+    shape.addLineSegment({ 1.0f, 0.0f, 0.0f, 1.0f }, thickness);
     return shape;
 }
 
 juce::Path makeBar()
 {
     juce::Path shape;
-    shape.addLineSegment({0.0f, 0.5f, 1.0f, 0.5f}, 0.25f);
+    shape.addLineSegment({ 0.0f, 0.5f, 1.0f, 0.5f }, 0.25f);
     return shape;
 }
 
 juce::Path makePlus()
 {
     juce::Path shape;
-    shape.addLineSegment({0.5f, 0.0f, 0.5f, 1.0f}, 0.25f);
-    shape.addLineSegment({0.0f, 0.5f, 1.0f, 0.5f}, 0.25f);
+    shape.addLineSegment({ 0.5f, 0.0f, 0.5f, 1.0f }, 0.25f);
+    shape.addLineSegment({ 0.0f, 0.5f, 1.0f, 0.5f }, 0.25f);
     return shape;
 }
 
@@ -53,35 +53,35 @@ juce::Path makeFullScreenFrame()
 FretlumeLookAndFeel::FretlumeLookAndFeel()
 {
     const std::pair<int, juce::uint32> scheme[] = {
-        {juce::PopupMenu::backgroundColourId, 0xFF1C2026},
-        {juce::PopupMenu::textColourId, 0xFFDFF8FF},
-        {juce::PopupMenu::highlightedTextColourId, 0xFFDFF8FF},
-        {juce::PopupMenu::highlightedBackgroundColourId, 0xFF364258},
-        {juce::TextEditor::backgroundColourId, 0xFF1C2026},
-        {juce::TextEditor::outlineColourId, 0xFF364250},
-        {juce::TextEditor::textColourId, 0xFFFFFFFF},
-        {juce::TextEditor::highlightColourId, 0xFFD4ECF3},
-        {juce::TextEditor::highlightedTextColourId, 0xFF000000},
-        {juce::TextEditor::focusedOutlineColourId, 0xFFF7AA67},
-        {juce::CaretComponent::caretColourId, 0xFF8C8C8C},
-        {juce::TextButton::buttonColourId, 0xFF282F39},
-        {juce::TextButton::textColourOffId, 0xFFD4ECF3},
-        {juce::ComboBox::buttonColourId, 0xFF282F39},
-        {juce::ComboBox::textColourId, 0xFF8C8C8C},
-        {juce::ComboBox::arrowColourId, 0xFF8C8C8C},
-        {juce::ComboBox::outlineColourId, 0xFF5C5C5C},
-        {juce::AlertWindow::backgroundColourId, 0xFF1C2026},
-        {juce::AlertWindow::textColourId, 0xFFD4ECF3},
-        {juce::AlertWindow::outlineColourId, 0xFF364250},
-        {juce::DocumentWindow::textColourId, 0xFFD4ECF3},
-        {juce::ResizableWindow::backgroundColourId, 0xFF1C2026},
-        {juce::ProgressBar::backgroundColourId, 0xFF282F39},
-        {juce::ProgressBar::foregroundColourId, 0xFF8C8C8C},
-        {juce::BubbleComponent::backgroundColourId, 0xFF3D527D},
-        {juce::TooltipWindow::textColourId, 0xFFE6FAFF},
-        {juce::ListBox::backgroundColourId, 0xFF282F39},
-        {juce::Slider::rotarySliderFillColourId, 0xFF8F9FA7},
-        {juce::Slider::rotarySliderOutlineColourId, 0xFF8F9FA7},
+        { juce::PopupMenu::backgroundColourId, 0xFF1C2026 },
+        { juce::PopupMenu::textColourId, 0xFFDFF8FF },
+        { juce::PopupMenu::highlightedTextColourId, 0xFFDFF8FF },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0xFF364258 },
+        { juce::TextEditor::backgroundColourId, 0xFF1C2026 },
+        { juce::TextEditor::outlineColourId, 0xFF364250 },
+        { juce::TextEditor::textColourId, 0xFFFFFFFF },
+        { juce::TextEditor::highlightColourId, 0xFFD4ECF3 },
+        { juce::TextEditor::highlightedTextColourId, 0xFF000000 },
+        { juce::TextEditor::focusedOutlineColourId, 0xFFF7AA67 },
+        { juce::CaretComponent::caretColourId, 0xFF8C8C8C },
+        { juce::TextButton::buttonColourId, 0xFF282F39 },
+        { juce::TextButton::textColourOffId, 0xFFD4ECF3 },
+        { juce::ComboBox::buttonColourId, 0xFF282F39 },
+        { juce::ComboBox::textColourId, 0xFF8C8C8C },
+        { juce::ComboBox::arrowColourId, 0xFF8C8C8C },
+        { juce::ComboBox::outlineColourId, 0xFF5C5C5C },
+        { juce::AlertWindow::backgroundColourId, 0xFF1C2026 },
+        { juce::AlertWindow::textColourId, 0xFFD4ECF3 },
+        { juce::AlertWindow::outlineColourId, 0xFF364250 },
+        { juce::DocumentWindow::textColourId, 0xFFD4ECF3 },
+        { juce::ResizableWindow::backgroundColourId, 0xFF1C2026 },
+        { juce::ProgressBar::backgroundColourId, 0xFF282F39 },
+        { juce::ProgressBar::foregroundColourId, 0xFF8C8C8C },
+        { juce::BubbleComponent::backgroundColourId, 0xFF3D527D },
+        { juce::TooltipWindow::textColourId, 0xFFE6FAFF },
+        { juce::ListBox::backgroundColourId, 0xFF282F39 },
+        { juce::Slider::rotarySliderFillColourId, 0xFF8F9FA7 },
+        { juce::Slider::rotarySliderOutlineColourId, 0xFF8F9FA7 },
     };
     for (const auto& [id, argb] : scheme)
         setColour(id, juce::Colour(argb));
@@ -144,8 +144,8 @@ juce::Button* FretlumeLookAndFeel::createDocumentWindowButton(int buttonType)
 }
 
 void FretlumeLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& button,
-                                               const juce::Colour& backgroundColour,
-                                               bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+                                               const juce::Colour& backgroundColour, bool shouldDrawButtonAsHighlighted,
+                                               bool shouldDrawButtonAsDown)
 {
     if (backgroundColour.isTransparent())
         return;
@@ -156,8 +156,8 @@ void FretlumeLookAndFeel::drawButtonBackground(juce::Graphics& g, juce::Button& 
     else if (shouldDrawButtonAsHighlighted)
         stroke = stroke.getBrightness() > 0.5f ? stroke.darker(0.1f) : stroke.brighter(0.1f);
 
-    const auto corner = (float)juce::jmin(juce::roundToInt(button.getHeight() * 0.1f),
-                                          juce::roundToInt(button.getWidth() * 0.1f));
+    const auto corner =
+        (float)juce::jmin(juce::roundToInt(button.getHeight() * 0.1f), juce::roundToInt(button.getWidth() * 0.1f));
     g.setColour(stroke);
     g.drawRoundedRectangle(button.getLocalBounds().reduced(2).toFloat(), corner, 2.0f);
 }
@@ -178,8 +178,8 @@ void FretlumeLookAndFeel::drawToggleButton(juce::Graphics& g, juce::ToggleButton
 void FretlumeLookAndFeel::drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor)
 {
     const bool focused = editor.hasKeyboardFocus(true) && !editor.isReadOnly();
-    g.setColour(editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId
-                                          : juce::TextEditor::outlineColourId));
+    g.setColour(
+        editor.findColour(focused ? juce::TextEditor::focusedOutlineColourId : juce::TextEditor::outlineColourId));
     g.drawRect(0, 0, width, height, 2);
 }
 
@@ -216,8 +216,8 @@ void FretlumeLookAndFeel::drawTableHeaderBackground(juce::Graphics& g, juce::Tab
 }
 
 void FretlumeLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent&,
-                                                const juce::String& columnName, int, int width, int height, bool,
-                                                bool, int columnFlags)
+                                                const juce::String& columnName, int, int width, int height, bool, bool,
+                                                int columnFlags)
 {
     juce::Rectangle<int> area(4, 0, width < 9 ? 0 : width - 8, height - 2);
 

@@ -9,9 +9,8 @@ class FretlumeLookAndFeel : public juce::LookAndFeel_V3
 public:
     FretlumeLookAndFeel();
 
-    void drawDocumentWindowTitleBar(juce::DocumentWindow& window, juce::Graphics& g, int w, int h,
-                                    int titleSpaceX, int titleSpaceW, const juce::Image* icon,
-                                    bool drawTitleTextOnLeft) override;
+    void drawDocumentWindowTitleBar(juce::DocumentWindow& window, juce::Graphics& g, int w, int h, int titleSpaceX,
+                                    int titleSpaceW, const juce::Image* icon, bool drawTitleTextOnLeft) override;
     juce::Button* createDocumentWindowButton(int buttonType) override;
 
     void drawButtonBackground(juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
@@ -21,8 +20,8 @@ public:
     void drawTextEditorOutline(juce::Graphics& g, int width, int height, juce::TextEditor& editor) override;
     void drawAlertBox(juce::Graphics& g, juce::AlertWindow& alert, const juce::Rectangle<int>& textArea,
                       juce::TextLayout& textLayout) override;
-    void drawTreeviewPlusMinusBox(juce::Graphics& g, const juce::Rectangle<float>& area,
-                                  juce::Colour backgroundColour, bool isOpen, bool isMouseOver) override;
+    void drawTreeviewPlusMinusBox(juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
+                                  bool isOpen, bool isMouseOver) override;
     void drawTableHeaderBackground(juce::Graphics& g, juce::TableHeaderComponent& header) override;
     void drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent& header, const juce::String& columnName,
                                int columnId, int width, int height, bool isMouseOver, bool isMouseDown,

@@ -1,17 +1,16 @@
 #include "ui/FretlumeWindowButton.h"
 
-FretlumeWindowButton::FretlumeWindowButton(const juce::String& name, juce::Colour colourToUse,
-                                           juce::Path normal, juce::Path toggled)
+FretlumeWindowButton::FretlumeWindowButton(const juce::String& name, juce::Colour colourToUse, juce::Path normal,
+                                           juce::Path toggled)
     : juce::Button(name), colour(colourToUse), normalShape(std::move(normal)), toggledShape(std::move(toggled))
-{
-}
+{}
 
 void FretlumeWindowButton::paintButton(juce::Graphics& g, bool shouldDrawButtonAsHighlighted,
                                        bool shouldDrawButtonAsDown)
 {
     const auto bounds = getLocalBounds().toFloat();
-    const float radius = juce::jmin(bounds.getWidth(), bounds.getHeight()) * 0.5f
-                         * (shouldDrawButtonAsDown ? 0.6f : 0.65f);
+    const float radius =
+        juce::jmin(bounds.getWidth(), bounds.getHeight()) * 0.5f * (shouldDrawButtonAsDown ? 0.6f : 0.65f);
 
     auto fill = colour;
     if (!isEnabled())

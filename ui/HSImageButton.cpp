@@ -4,8 +4,7 @@
 
 HSImageButton::HSImageButton(const juce::String& name)
     : juce::ImageButton(name), captionFont(makeUiFont(12.0f, juce::Font::bold))
-{
-}
+{}
 
 void HSImageButton::setImages(const juce::Image& normal, const juce::Image& over, const juce::Image& down,
                               const juce::Image& disabled)

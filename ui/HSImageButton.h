@@ -32,7 +32,13 @@ public:
     void mouseDoubleClick(const juce::MouseEvent& e) override;
 
 private:
-    enum class State { normal, over, down, disabled };
+    enum class State
+    {
+        normal,
+        over,
+        down,
+        disabled
+    };
     State getState(bool highlighted, bool down) const;
     juce::Image pictureFor(State state) const;
     int captionColourIdFor(State state) const;

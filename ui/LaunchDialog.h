@@ -9,7 +9,8 @@ constexpr int dialogWidth = 352;
 constexpr int oneLineDialogHeight = 124;
 
 // Opens a modal dialog window 352 px wide that owns `content`, centred over the program's main
-// window (the screen while there is none), and returns at once. The window has no close button; it ends through its content's buttons, Escape, or when all modal
-// components are dismissed, and deletes itself then: hold the result only as the safe pointer.
+// window (the screen while there is none), and returns at once. The window has no close button; it ends through its
+// content's buttons, Escape, or when all modal components are dismissed, and deletes itself then: hold the result only
+// as the safe pointer.
 juce::Component::SafePointer<juce::DialogWindow> launchDialog(std::unique_ptr<juce::Component> content,
                                                               const juce::String& title, int height);

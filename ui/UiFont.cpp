@@ -9,11 +9,11 @@ namespace
 #if JUCE_WINDOWS
 constexpr const char* japaneseFace = "MS Gothic";
 constexpr const char* uiFace = "Arial";
-const DefaultTypefaceNames latinDefaults{"Verdana", "Times New Roman", "Lucida Console", "Tahoma"};
+const DefaultTypefaceNames latinDefaults { "Verdana", "Times New Roman", "Lucida Console", "Tahoma" };
 #else
 constexpr const char* japaneseFace = "IPAGothic";
 constexpr const char* uiFace = "DejaVu Sans";
-const DefaultTypefaceNames latinDefaults{"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans"};
+const DefaultTypefaceNames latinDefaults { "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans" };
 #endif
 } // namespace
 
@@ -26,7 +26,7 @@ bool isJapaneseInterface()
 DefaultTypefaceNames getDefaultTypefaceNames()
 {
     if (isJapaneseInterface())
-        return {japaneseFace, japaneseFace, japaneseFace, japaneseFace};
+        return { japaneseFace, japaneseFace, japaneseFace, japaneseFace };
     return latinDefaults;
 }
 

@@ -174,12 +174,18 @@ const Command::Handler& handlerFor(HandlerKind kind, const CommandHandlers& hand
     static const Command::Handler noHandler;
     switch (kind)
     {
-        case device: return handlers.onDeviceReply;
-        case system: return handlers.onSystemReply;
-        case file: return handlers.onFileReply;
-        case effect: return handlers.onEffectReply;
-        case patch: return handlers.onPatchReply;
-        case none: break;
+    case device:
+        return handlers.onDeviceReply;
+    case system:
+        return handlers.onSystemReply;
+    case file:
+        return handlers.onFileReply;
+    case effect:
+        return handlers.onEffectReply;
+    case patch:
+        return handlers.onPatchReply;
+    case none:
+        break;
     }
     return noHandler;
 }

@@ -11,8 +11,7 @@ Command::Command(std::string commandName, uint64_t commandId, std::vector<SysExM
       handler(std::move(replyHandler)),
       name(std::move(commandName)),
       expectsReplies(!replies.empty())
-{
-}
+{}
 
 Command::Command(const Command& other)
     : ErrorReporter(),
@@ -27,8 +26,7 @@ Command::Command(const Command& other)
       handler(other.handler),
       name(other.name),
       expectsReplies(other.expectsReplies)
-{
-}
+{}
 
 Command::~Command() = default;
 

@@ -2,8 +2,8 @@
 
 #include "device/commands/CommandRequest.h"
 #include "device/commands/CommandState.h"
-#include "foundation/ErrorReporter.h"
 #include "device/transport/SysExMessage.h"
+#include "foundation/ErrorReporter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>

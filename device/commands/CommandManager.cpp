@@ -5,10 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 
-CommandManager::CommandManager()
-    : sender([this] { runSender(); }), worker([this] { runWorker(); })
-{
-}
+CommandManager::CommandManager() : sender([this] { runSender(); }), worker([this] { runWorker(); }) {}
 
 CommandManager::~CommandManager()
 {
@@ -119,7 +116,8 @@ Command& CommandManager::execute(const CommandRequest& request)
 
     // The state of this request's run: a wait that ran out is a time-out even when the worker has
     // not yet ended the run, and the command's own state may belong to another run.
-    const auto text = "ERROR executing command : " + command.name + " - " + stateName(result.value_or(CommandState::Timeout));
+    const auto text =
+        "ERROR executing command : " + command.name + " - " + stateName(result.value_or(CommandState::Timeout));
     addError(text);
     throw std::runtime_error(text);
 }
@@ -209,8 +207,7 @@ void CommandManager::runCommand(Command& command, const CommandRequest& request)
 {
     // Each message is a new object: JUCE's move assignment of a MidiMessage leaks the data it
     // replaces.
-    const auto first = [&]
-    {
+    const auto first = [&] {
         const auto runGuard = command.lockRun();
         auto message = command.start(request);
         // Published only once started, so a cancel always finds a running command.
@@ -226,8 +223,7 @@ void CommandManager::runCommand(Command& command, const CommandRequest& request)
         for (;;)
         {
             bool isLast = false;
-            const auto next = [&]
-            {
+            const auto next = [&] {
                 const auto runGuard = command.lockRun();
                 return command.nextRequest(isLast);
             }();
@@ -330,13 +326,14 @@ void CommandManager::logUnhandled(const juce::MidiMessage& message) const
     {
         const auto payloadSize = message.getSysExDataSize();
         if (payloadSize > 16)
-            diagnosticLog("Undefined sysEx MIDI message processing cmd <%s>: %d bytes", runningName.c_str(), payloadSize);
+            diagnosticLog("Undefined sysEx MIDI message processing cmd <%s>: %d bytes", runningName.c_str(),
+                          payloadSize);
         else
             diagnosticLog("Undefined sysEx MIDI message processing cmd <%s>: %s", runningName.c_str(),
                           message.getDescription().toRawUTF8());
         return;
     }
     diagnosticLog("Received undefined MIDI message: %s\n\tisProgramChange: %d, isMeta: %d, isController: %d",
-                  message.getDescription().toRawUTF8(), message.isProgramChange() ? 1 : 0, message.isMetaEvent() ? 1 : 0,
-                  message.isController() ? 1 : 0);
+                  message.getDescription().toRawUTF8(), message.isProgramChange() ? 1 : 0,
+                  message.isMetaEvent() ? 1 : 0, message.isController() ? 1 : 0);
 }

@@ -35,6 +35,6 @@ bool CommandCompletion::abandon()
 
 bool CommandRequest::sameWorkAs(const CommandRequest& other) const
 {
-    return id == other.id && param == other.param && params == other.params && text == other.text
-           && data == other.data && source == other.source && resetTransfer == other.resetTransfer;
+    return id == other.id && param == other.param && params == other.params && text == other.text && data == other.data
+           && source == other.source && resetTransfer == other.resetTransfer;
 }

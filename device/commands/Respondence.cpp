@@ -66,8 +66,7 @@ void logStatusError(const Command& command, const RespondenceParser& parser)
 
 RespondenceParser::RespondenceParser(const SysExMessage& reply, const std::map<int32_t, std::string>& table)
     : message(reply), texts(table)
-{
-}
+{}
 
 std::string RespondenceParser::text() const
 {
@@ -77,8 +76,7 @@ std::string RespondenceParser::text() const
             return it->second;
     }
     catch (const std::exception&)
-    {
-    }
+    {}
     return "Unknown response code!";
 }
 

@@ -19,8 +19,7 @@ SysExMessage parseTemplate(std::string_view notation)
         }
         const auto end = std::min(notation.find(' ', pos), notation.size());
         const auto token = notation.substr(pos, end - pos);
-        const auto fail = [&](const char* why)
-        {
+        const auto fail = [&](const char* why) {
             throw std::invalid_argument("template \"" + std::string(notation) + "\", position " + std::to_string(pos)
                                         + ": " + why + " \"" + std::string(token) + "\"");
         };

@@ -30,31 +30,31 @@ bool FL::onSystemReply(Command& command, bool afterReply)
         return false;
     switch (command.id)
     {
-        case CommandId::advancedIrInfoRequest:
-        case CommandId::advancedIrInfoListener:
-            readSlotTable(*lastReply(command), advancedGroupWords);
-            return true;
-        case CommandId::irInfoRequest:
-        case CommandId::irInfoListener:
-            readSlotTable(*lastReply(command), plainGroupWords);
-            return true;
-        case CommandId::songlistNameRequest:
-            readSongList(*lastReply(command));
-            return true;
-        case CommandId::fOpen:
-            onFilePushAnnounced(*lastReply(command));
-            return true;
-        case CommandId::reconnectHw:
-            onReconnectRequested();
-            return true;
-        case CommandId::hwPowerdownListener:
-            onPowerdownAnnounced();
-            return true;
-        case CommandId::scanAllEfxPrmInfoListener:
-            onEffectScanAnnounced();
-            return true;
-        default:
-            return false;
+    case CommandId::advancedIrInfoRequest:
+    case CommandId::advancedIrInfoListener:
+        readSlotTable(*lastReply(command), advancedGroupWords);
+        return true;
+    case CommandId::irInfoRequest:
+    case CommandId::irInfoListener:
+        readSlotTable(*lastReply(command), plainGroupWords);
+        return true;
+    case CommandId::songlistNameRequest:
+        readSongList(*lastReply(command));
+        return true;
+    case CommandId::fOpen:
+        onFilePushAnnounced(*lastReply(command));
+        return true;
+    case CommandId::reconnectHw:
+        onReconnectRequested();
+        return true;
+    case CommandId::hwPowerdownListener:
+        onPowerdownAnnounced();
+        return true;
+    case CommandId::scanAllEfxPrmInfoListener:
+        onEffectScanAnnounced();
+        return true;
+    default:
+        return false;
     }
 }
 
@@ -116,44 +116,41 @@ void FL::readEffect(const SysExMessage& reply)
 
 void FL::onReconnectRequested()
 {
-    workers.start([this]
-                  {
-                      closeConnection(true);
-                      clearErrors();
-                      clearHold();
-                  });
+    workers.start([this] {
+        closeConnection(true);
+        clearErrors();
+        clearHold();
+    });
 }
 
 void FL::onPowerdownAnnounced()
 {
-    workers.start([this]
-                  {
-                      CommandRequest done;
-                      done.id = CommandId::hwPowerdownDone;
-                      try
-                      {
-                          sendCommand(done);
-                      }
-                      catch (const std::exception&)
-                      {
-                          // The pedal powers down whether or not it hears back.
-                      }
-                  });
+    workers.start([this] {
+        CommandRequest done;
+        done.id = CommandId::hwPowerdownDone;
+        try
+        {
+            sendCommand(done);
+        }
+        catch (const std::exception&)
+        {
+            // The pedal powers down whether or not it hears back.
+        }
+    });
 }
 
 void FL::onEffectScanAnnounced()
 {
-    workers.start([this]
-                  {
-                      CommandRequest info;
-                      info.id = CommandId::fxParamInfo;
-                      try
-                      {
-                          sendCommand(info);
-                      }
-                      catch (const std::exception&)
-                      {
-                          // Already in the error list; the effect table stays as it was.
-                      }
-                  });
+    workers.start([this] {
+        CommandRequest info;
+        info.id = CommandId::fxParamInfo;
+        try
+        {
+            sendCommand(info);
+        }
+        catch (const std::exception&)
+        {
+            // Already in the error list; the effect table stays as it was.
+        }
+    });
 }

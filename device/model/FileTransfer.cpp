@@ -53,9 +53,12 @@ std::string stepName(uint32_t reply)
 {
     switch (reply)
     {
-        case openResult: return "open";
-        case writeResult: return "write";
-        default: return "close";
+    case openResult:
+        return "open";
+    case writeResult:
+        return "write";
+    default:
+        return "close";
     }
 }
 } // namespace
@@ -184,7 +187,8 @@ bool FL::onFileWriteReply(Command& command)
         const auto size = static_cast<uint32_t>(file.getSize());
         if (command.transferDone < size)
         {
-            const uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(maxChunkBytes), size - command.transferDone);
+            const uint32_t length =
+                std::min<uint32_t>(static_cast<uint32_t>(maxChunkBytes), size - command.transferDone);
             const auto* chunk = static_cast<const uint8_t*>(file.getData()) + command.transferDone;
             command.request.data = chunkMessageFields(command.transferHandle, chunk, length);
             command.transferDone += length;

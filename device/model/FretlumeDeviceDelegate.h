@@ -22,7 +22,7 @@ public:
     // After the IR slot table has been replaced from a reply of the pedal.
     virtual void irInfoReceived() {}
     // With false when the pedal reports that its storage is full.
-    virtual void storageSpaceResult(bool enough) { (void) enough; }
+    virtual void storageSpaceResult(bool enough) { (void)enough; }
     // By leaveEditor().
     virtual void editorLeft() {}
 };

@@ -223,13 +223,12 @@ void KoroDevice::runConnectionWorker(bool present)
 {
     if (present)
     {
-        connect([this](bool success)
-                {
-                    if (stopping)
-                        return;
-                    setState(success ? DeviceState::Connected : DeviceState::Failed);
-                    restartPolling();
-                });
+        connect([this](bool success) {
+            if (stopping)
+                return;
+            setState(success ? DeviceState::Connected : DeviceState::Failed);
+            restartPolling();
+        });
         return;
     }
     KoroDevice::setState(DeviceState::Closing);
@@ -258,22 +257,21 @@ void KoroDevice::openPortsOnMessageThread()
         juce::WaitableEvent done;
     };
     auto attempt = std::make_shared<Attempt>();
-    const bool posted = juce::MessageManager::callAsync([this, attempt]
-                                                        {
-                                                            const std::lock_guard guard(attempt->lock);
-                                                            if (attempt->abandoned)
-                                                                return;
-                                                            try
-                                                            {
-                                                                midiManager.open();
-                                                            }
-                                                            catch (...)
-                                                            {
-                                                                attempt->error = std::current_exception();
-                                                            }
-                                                            attempt->finished = true;
-                                                            attempt->done.signal();
-                                                        });
+    const bool posted = juce::MessageManager::callAsync([this, attempt] {
+        const std::lock_guard guard(attempt->lock);
+        if (attempt->abandoned)
+            return;
+        try
+        {
+            midiManager.open();
+        }
+        catch (...)
+        {
+            attempt->error = std::current_exception();
+        }
+        attempt->finished = true;
+        attempt->done.signal();
+    });
     constexpr int waitStepMs = 10;
     for (int waited = 0; posted && waited < timings.portOpenWaitMs && !stopping; waited += waitStepMs)
         if (attempt->done.wait(waitStepMs))

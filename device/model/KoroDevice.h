@@ -5,10 +5,10 @@
 #include "device/commands/CommandManager.h"
 #include "device/model/DeviceState.h"
 #include "device/model/DeviceTimings.h"
-#include "foundation/WorkerThreads.h"
-#include "foundation/ErrorReporter.h"
 #include "device/transport/MidiManager.h"
 #include "device/transport/MidiPorts.h"
+#include "foundation/ErrorReporter.h"
+#include "foundation/WorkerThreads.h"
 
 #include <juce_events/juce_events.h>
 

@@ -18,8 +18,8 @@ std::string plainFileName(const std::string& pedalName)
     {
         if (c == '\0')
             break;
-        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')
-                           || c == '.' || c == '-' || c == '_';
+        const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '.'
+                           || c == '-' || c == '_';
         name += plain ? c : '_';
     }
     const auto firstKept = name.find_first_not_of('.');

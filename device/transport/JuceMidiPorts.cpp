@@ -70,7 +70,7 @@ std::unique_ptr<MidiOutputPort> JuceMidiPortProvider::openOutput(const juce::Str
 }
 
 std::unique_ptr<MidiInputPort> JuceMidiPortProvider::openInput(const juce::String& name,
-                                                              juce::MidiInputCallback& callback)
+                                                               juce::MidiInputCallback& callback)
 {
     const auto identifier = identifierOf(juce::MidiInput::getAvailableDevices(), name);
     if (identifier.isEmpty())

@@ -4,8 +4,7 @@
 
 MidiManager::MidiManager(MidiPortProvider& portProvider, juce::StringArray names)
     : ports(portProvider), portNames(std::move(names))
-{
-}
+{}
 
 MidiManager::~MidiManager()
 {
@@ -25,8 +24,7 @@ void MidiManager::setPortNames(juce::StringArray newPortNames)
 juce::String MidiManager::findPortName(bool isInput)
 {
     const auto deviceNames = isInput ? ports.getInputNames() : ports.getOutputNames();
-    const auto fragments = [this]
-    {
+    const auto fragments = [this] {
         const std::lock_guard lock(namesLock);
         return portNames;
     }();

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ErrorReporter.h"
 #include "device/transport/MidiPorts.h"
+#include "foundation/ErrorReporter.h"
 #include "foundation/ThreadSafeBroadcaster.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>

@@ -48,8 +48,7 @@ void pack7(const uint8_t* data, std::size_t size, std::vector<uint8_t>& out)
     uint8_t* dst = out.data() + start;
 
     // Full groups have a fixed length, which lets the compiler unroll them.
-    const auto packGroup = [&dst](const uint8_t* group, std::size_t n)
-    {
+    const auto packGroup = [&dst](const uint8_t* group, std::size_t n) {
         uint8_t header = 0;
         for (std::size_t j = 0; j < n; ++j)
         {

@@ -16,7 +16,10 @@ uint32_t decodeUINT32_L7(const uint8_t* bytes);
 uint64_t decodeUINT64_L7(const uint8_t* bytes);
 
 // Packed size of a block of `size` bytes: one header byte for every group of up to seven.
-constexpr std::size_t packedSize(std::size_t size) { return size + (size + 6) / 7; }
+constexpr std::size_t packedSize(std::size_t size)
+{
+    return size + (size + 6) / 7;
+}
 
 // Each group of up to seven bytes becomes a header holding their top bits (bit 6 for the
 // first byte) followed by the bytes with their top bit cleared. Appends to `out`.

@@ -20,10 +20,15 @@ juce::MidiMessage SysExMessage::toMidiMessage() const
 
     switch (fixedLength)
     {
-        case 0: jassertfalse; return {};
-        case 1: return juce::MidiMessage(bytes[0]);
-        case 2: return juce::MidiMessage(bytes[0], bytes[1]);
-        default: return juce::MidiMessage(bytes[0], bytes[1], bytes[2]);
+    case 0:
+        jassertfalse;
+        return {};
+    case 1:
+        return juce::MidiMessage(bytes[0]);
+    case 2:
+        return juce::MidiMessage(bytes[0], bytes[1]);
+    default:
+        return juce::MidiMessage(bytes[0], bytes[1], bytes[2]);
     }
 }
 

@@ -5,8 +5,8 @@ TrafficLog::TrafficLog(const juce::File& file) : startMs(juce::Time::getMillisec
     auto opened = std::make_unique<juce::FileOutputStream>(file);
     if (opened->failedToOpen() || !opened->setPosition(0) || !opened->truncate().wasOk())
     {
-        failure = "Cannot write the traffic log \"" + file.getFullPathName() + "\": "
-                  + opened->getStatus().getErrorMessage();
+        failure =
+            "Cannot write the traffic log \"" + file.getFullPathName() + "\": " + opened->getStatus().getErrorMessage();
         return;
     }
     stream = std::move(opened);
@@ -32,8 +32,7 @@ class TracingOutput : public MidiOutputPort
 public:
     TracingOutput(std::unique_ptr<MidiOutputPort> innerPort, TrafficLog& trafficLog)
         : port(std::move(innerPort)), log(trafficLog)
-    {
-    }
+    {}
 
     void sendMessageNow(const juce::MidiMessage& message) override
     {
@@ -72,8 +71,7 @@ class TracingInput : public MidiInputPort
 public:
     TracingInput(std::unique_ptr<TracingCallback> tracingCallback, std::unique_ptr<MidiInputPort> innerPort)
         : callback(std::move(tracingCallback)), port(std::move(innerPort))
-    {
-    }
+    {}
 
     void start() override { port->start(); }
     void stop() override { port->stop(); }
@@ -87,8 +85,7 @@ private:
 
 TracingPortProvider::TracingPortProvider(MidiPortProvider& innerProvider, TrafficLog& trafficLog)
     : inner(innerProvider), log(trafficLog)
-{
-}
+{}
 
 juce::StringArray TracingPortProvider::getInputNames()
 {

@@ -29,7 +29,9 @@ DeviceUnderFuzz& DeviceUnderFuzz::get()
     return *instance;
 }
 
-DeviceUnderFuzz::DeviceUnderFuzz() : fl(ports, DeviceTimings {}, juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("cabvault-fuzz-pushed"))
+DeviceUnderFuzz::DeviceUnderFuzz()
+    : fl(ports, DeviceTimings {},
+         juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("cabvault-fuzz-pushed"))
 {
     auto& manager = fl.getCommandManager();
     for (const auto& list : { manager.getCommands(), manager.getListenerCommands() })

@@ -11,7 +11,9 @@ juce::MidiMessage toMessage(const uint8_t* piece, std::size_t size)
     const bool shortMessage = size > 0 && piece[0] >= 0xB0 && piece[0] <= 0xCF;
     if (!shortMessage)
         return juce::MidiMessage::createSysExMessage(piece, static_cast<int>(size));
-    const auto dataByte = [&](std::size_t i) { return i < size ? static_cast<uint8_t>(piece[i] & 0x7F) : uint8_t { 0 }; };
+    const auto dataByte = [&](std::size_t i) {
+        return i < size ? static_cast<uint8_t>(piece[i] & 0x7F) : uint8_t { 0 };
+    };
     if (piece[0] >= 0xC0)
         return juce::MidiMessage(piece[0], dataByte(1));
     return juce::MidiMessage(piece[0], dataByte(1), dataByte(2));

@@ -24,14 +24,16 @@ juce::StringArray moveNamed(const juce::StringArray& names, const juce::File& fr
     return moved;
 }
 
-juce::String describe(const juce::ValueTree& node) { return "\"" + node[IRPoolIds::name].toString() + "\""; }
+juce::String describe(const juce::ValueTree& node)
+{
+    return "\"" + node[IRPoolIds::name].toString() + "\"";
+}
 } // namespace
 
 DeletePoolItemUndoAction::DeletePoolItemUndoAction(juce::ValueTree nodeToDelete, IRPoolFolders poolFolders,
                                                    juce::StringArray& problemList)
     : node(std::move(nodeToDelete)), folders(std::move(poolFolders)), problems(problemList)
-{
-}
+{}
 
 bool DeletePoolItemUndoAction::perform()
 {
@@ -61,8 +63,9 @@ bool DeletePoolItemUndoAction::perform()
         moveNamed(movedFileNames, bin, pool, rollback);
         auto problem = fillIn(TRANS("%1 was not deleted: %2"), { describe(node), result.getErrorMessage() });
         if (rollback.failed())
-            problem << "; " << fillIn(TRANS("putting back the files already moved failed too: %1"),
-                                      { rollback.getErrorMessage() });
+            problem << "; "
+                    << fillIn(TRANS("putting back the files already moved failed too: %1"),
+                              { rollback.getErrorMessage() });
         problems.add(problem);
         movedFileNames.clear();
         return false;
@@ -93,4 +96,7 @@ bool DeletePoolItemUndoAction::undo()
     return true;
 }
 
-int DeletePoolItemUndoAction::getSizeInUnits() { return poolActionSizeInUnits; }
+int DeletePoolItemUndoAction::getSizeInUnits()
+{
+    return poolActionSizeInUnits;
+}

@@ -6,8 +6,7 @@
 
 DummyFileCreateUndoAction::DummyFileCreateUndoAction(juce::File file, juce::File folder, juce::StringArray& problemList)
     : createdFile(std::move(file)), deletionFolder(std::move(folder)), problems(problemList)
-{
-}
+{}
 
 bool DummyFileCreateUndoAction::perform()
 {
@@ -40,4 +39,7 @@ bool DummyFileCreateUndoAction::undo()
     return true;
 }
 
-int DummyFileCreateUndoAction::getSizeInUnits() { return poolActionSizeInUnits; }
+int DummyFileCreateUndoAction::getSizeInUnits()
+{
+    return poolActionSizeInUnits;
+}

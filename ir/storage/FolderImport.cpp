@@ -28,8 +28,9 @@ int countFiles(const ImportPlan::Folder& folder)
 
 ImportPlan::Folder scanFolder(const juce::File& directory, int depth, int& skipped)
 {
-    ImportPlan::Folder folder{directory.getFileName(), {}, {}};
-    auto children = directory.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
+    ImportPlan::Folder folder { directory.getFileName(), {}, {} };
+    auto children =
+        directory.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
     std::sort(children.begin(), children.end(), [](const juce::File& a, const juce::File& b) {
         return a.getFileName().compareNatural(b.getFileName()) < 0;
     });
@@ -56,8 +57,7 @@ class Copier
 public:
     Copier(const IRPoolFolders& poolFolders, ImportedFiles& result, const std::function<bool(int)>& keepGoingFn)
         : folders(poolFolders), imported(result), keepGoing(keepGoingFn)
-    {
-    }
+    {}
 
     // The entry for a copy of `source`, or an invalid tree when it was not copied.
     juce::ValueTree copy(const juce::File& source)

@@ -11,8 +11,7 @@
 
 IRPool::IRPool(IRPoolFolders poolFolders, juce::UndoManager& manager)
     : folders(std::move(poolFolders)), undoManager(manager), root(makePoolRoot())
-{
-}
+{}
 
 IRPool::~IRPool()
 {
@@ -244,7 +243,8 @@ juce::File IRPool::exportForDrag(const juce::Array<juce::ValueTree>& selectedNod
         const auto source = getFileOf(ir);
         if (!source.existsAsFile())
             return juce::File();
-        const auto target = folder.getNonexistentChildFile(prefix + cleanNameForPath(ir[IRPoolIds::name], "IR"), ".wav", false);
+        const auto target =
+            folder.getNonexistentChildFile(prefix + cleanNameForPath(ir[IRPoolIds::name], "IR"), ".wav", false);
         if (const auto copied = copyToNewFile(source, target); copied.failed())
         {
             failures.add(copied.getErrorMessage());
@@ -257,8 +257,8 @@ juce::File IRPool::exportForDrag(const juce::Array<juce::ValueTree>& selectedNod
     exportFolder.deleteRecursively();
     if (const auto created = exportFolder.createDirectory(); created.failed())
     {
-        outcome = juce::Result::fail(
-            fillIn(TRANS("The folder \"%1\" could not be created: %2"), { exportFolder.getFullPathName(), created.getErrorMessage() }));
+        outcome = juce::Result::fail(fillIn(TRANS("The folder \"%1\" could not be created: %2"),
+                                            { exportFolder.getFullPathName(), created.getErrorMessage() }));
         return {};
     }
 
@@ -274,10 +274,12 @@ juce::File IRPool::exportForDrag(const juce::Array<juce::ValueTree>& selectedNod
             folderName = cleanNameForPath(selectedNodes.getFirst()[IRPoolIds::name], folderName);
         offered = exportFolder.getChildFile(folderName);
         if (const auto created = offered.createDirectory(); created.failed())
-            failures.add(fillIn(TRANS("The folder \"%1\" could not be created: %2"), { offered.getFullPathName(), created.getErrorMessage() }));
+            failures.add(fillIn(TRANS("The folder \"%1\" could not be created: %2"),
+                                { offered.getFullPathName(), created.getErrorMessage() }));
         int number = 0;
         for (const auto& element : collectSelectedIRs(selectedNodes))
-            for (const auto& ir : element.getNumChildren() > 0 ? collectIRNodes(element) : juce::Array<juce::ValueTree>{element})
+            for (const auto& ir :
+                 element.getNumChildren() > 0 ? collectIRNodes(element) : juce::Array<juce::ValueTree> { element })
                 copyOut(ir, offered, juce::String(++number) + " - ");
     }
     outcome = failures.isEmpty() ? juce::Result::ok() : juce::Result::fail(failures.joinIntoString("\n"));

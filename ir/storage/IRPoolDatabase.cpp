@@ -6,7 +6,7 @@
 PoolDatabaseRead readPoolDatabase(const juce::File& databaseFile)
 {
     auto read = readTreeFile(databaseFile, IRPoolIds::poolRoot, maxPoolDepth, TRANS("IR library"));
-    return {read.root.isValid() ? read.root : makePoolRoot(), read.problem, read.damagedCopy, read.mayOverwrite};
+    return { read.root.isValid() ? read.root : makePoolRoot(), read.problem, read.damagedCopy, read.mayOverwrite };
 }
 
 juce::Result writePoolDatabase(const juce::ValueTree& root, const juce::File& databaseFile)

@@ -6,9 +6,9 @@
 
 struct PoolDatabaseRead
 {
-    juce::ValueTree root;   // the library read, or a new one
-    juce::String problem;   // empty when the file was read or did not exist
-    juce::File damagedCopy; // where an unreadable file was moved; invalid when it could not be moved
+    juce::ValueTree root;     // the library read, or a new one
+    juce::String problem;     // empty when the file was read or did not exist
+    juce::File damagedCopy;   // where an unreadable file was moved; invalid when it could not be moved
     bool mayOverwrite = true; // false while an unreadable file could not be moved aside
 };
 

@@ -23,9 +23,15 @@ juce::ValueTree makeGroupNode(const juce::String& name)
     return node;
 }
 
-bool isIRNode(const juce::ValueTree& node) { return node.hasType(IRPoolIds::ir); }
+bool isIRNode(const juce::ValueTree& node)
+{
+    return node.hasType(IRPoolIds::ir);
+}
 
-bool isGroupNode(const juce::ValueTree& node) { return node.hasType(IRPoolIds::irGroup); }
+bool isGroupNode(const juce::ValueTree& node)
+{
+    return node.hasType(IRPoolIds::irGroup);
+}
 
 juce::Array<juce::ValueTree> collectIRNodes(const juce::ValueTree& node)
 {

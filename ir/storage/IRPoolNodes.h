@@ -5,12 +5,12 @@
 // Node types and property names of the library tree; they are identifiers of the file format.
 namespace IRPoolIds
 {
-inline const juce::Identifier poolRoot{"PoolRoot"};
-inline const juce::Identifier irGroup{"IRGroup"};
-inline const juce::Identifier ir{"IR"};
-inline const juce::Identifier name{"name"};
-inline const juce::Identifier filename{"filename"};
-inline const juce::Identifier groupCount{"GroupCount"};
+inline const juce::Identifier poolRoot { "PoolRoot" };
+inline const juce::Identifier irGroup { "IRGroup" };
+inline const juce::Identifier ir { "IR" };
+inline const juce::Identifier name { "name" };
+inline const juce::Identifier filename { "filename" };
+inline const juce::Identifier groupCount { "GroupCount" };
 } // namespace IRPoolIds
 
 // A new, empty library: "name" = "root", "GroupCount" = 1.

@@ -3,8 +3,8 @@
 #include "ir/storage/IRPoolNodes.h"
 
 #if defined(__GLIBC__)
- #include <clocale>
- #include <cwctype>
+#include <clocale>
+#include <cwctype>
 #endif
 
 namespace

@@ -2,8 +2,7 @@
 
 bool isPlainFileName(const juce::String& filename)
 {
-    return filename.isNotEmpty() && filename != "." && filename != ".."
-           && !filename.containsAnyOf("/\\:");
+    return filename.isNotEmpty() && filename != "." && filename != ".." && !filename.containsAnyOf("/\\:");
 }
 
 juce::File resolvePlainChild(const juce::File& folder, const juce::String& filename)

@@ -4,10 +4,12 @@
 
 SerializeAction::SerializeAction(Serializable& serializable, juce::StringArray& problemList)
     : target(serializable), problems(problemList)
-{
-}
+{}
 
-bool SerializeAction::perform() { return true; }
+bool SerializeAction::perform()
+{
+    return true;
+}
 
 bool SerializeAction::undo()
 {
@@ -16,4 +18,7 @@ bool SerializeAction::undo()
     return true;
 }
 
-int SerializeAction::getSizeInUnits() { return poolActionSizeInUnits; }
+int SerializeAction::getSizeInUnits()
+{
+    return poolActionSizeInUnits;
+}

@@ -8,16 +8,16 @@ namespace
 {
 namespace Ids
 {
-const juce::Identifier root{"SlotSets"};
-const juce::Identifier record{"Record"};
-const juce::Identifier set{"Set"};
-const juce::Identifier slot{"Slot"};
-const juce::Identifier number{"number"};
-const juce::Identifier pedalName{"pedalName"};
-const juce::Identifier kind{"kind"};
-const juce::Identifier source{"source"};
-const juce::Identifier name{"name"};
-const juce::Identifier saved{"saved"};
+const juce::Identifier root { "SlotSets" };
+const juce::Identifier record { "Record" };
+const juce::Identifier set { "Set" };
+const juce::Identifier slot { "Slot" };
+const juce::Identifier number { "number" };
+const juce::Identifier pedalName { "pedalName" };
+const juce::Identifier kind { "kind" };
+const juce::Identifier source { "source" };
+const juce::Identifier name { "name" };
+const juce::Identifier saved { "saved" };
 } // namespace Ids
 
 // Root, record or set, slot.
@@ -28,9 +28,12 @@ const char* kindName(SlotSource::Kind kind)
 {
     switch (kind)
     {
-    case SlotSource::Kind::library: return "library";
-    case SlotSource::Kind::file: return "file";
-    default: return "unknown";
+    case SlotSource::Kind::library:
+        return "library";
+    case SlotSource::Kind::file:
+        return "file";
+    default:
+        return "unknown";
     }
 }
 
@@ -40,9 +43,9 @@ SlotSource readSource(const juce::ValueTree& node)
     const auto reference = node[Ids::source].toString();
     // A library reference must stay a file name inside the pool folder, an outside file a full path.
     if (kind == "library" && isPlainFileName(reference))
-        return {SlotSource::Kind::library, reference};
+        return { SlotSource::Kind::library, reference };
     if (kind == "file" && juce::File::isAbsolutePath(reference))
-        return {SlotSource::Kind::file, reference};
+        return { SlotSource::Kind::file, reference };
     return {};
 }
 
@@ -56,7 +59,7 @@ std::optional<SetSlot> readSlot(const juce::ValueTree& node)
     const auto slot = static_cast<juce::int64>(number);
     if (slot < 0 || slot > maxSlotNumber)
         return std::nullopt;
-    return SetSlot{static_cast<int>(slot), fitName(name.toString().toStdString()), readSource(node)};
+    return SetSlot { static_cast<int>(slot), fitName(name.toString().toStdString()), readSource(node) };
 }
 
 juce::ValueTree makeSlotNode(int slot, const std::string& pedalName, const SlotSource& source)
@@ -73,7 +76,7 @@ std::optional<SlotSet> readSet(const juce::ValueTree& node)
 {
     if (!node.hasType(Ids::set) || !node[Ids::name].isString())
         return std::nullopt;
-    SlotSet set{node[Ids::name].toString(), juce::Time(static_cast<juce::int64>(node[Ids::saved])), {}};
+    SlotSet set { node[Ids::name].toString(), juce::Time(static_cast<juce::int64>(node[Ids::saved])), {} };
     for (const auto& child : node)
         if (const auto slot = readSlot(child))
             set.slots.push_back(*slot);
@@ -92,9 +95,12 @@ juce::String SlotSource::describe() const
 {
     switch (kind)
     {
-    case Kind::library: return "library: " + reference;
-    case Kind::file: return reference;
-    default: return "unknown";
+    case Kind::library:
+        return "library: " + reference;
+    case Kind::file:
+        return reference;
+    default:
+        return "unknown";
     }
 }
 
@@ -189,7 +195,7 @@ juce::Result SlotSetStore::saveSet(const juce::String& name, const std::vector<s
     {
         const auto& pedalName = pedalNames[static_cast<std::size_t>(slot)];
         if (!trimmedIRName(pedalName).isEmpty())
-            slots.push_back({slot, fitName(pedalName), sourceOf(slot, pedalName)});
+            slots.push_back({ slot, fitName(pedalName), sourceOf(slot, pedalName) });
     }
 
     const std::lock_guard guard(lock);
@@ -240,11 +246,12 @@ SlotSetLoad SlotSetStore::planLoad(const SlotSet& set) const
             file = juce::File(slot.source.reference);
 
         if (!slot.source.isKnown())
-            plan.leftAlone.push_back({slot.slot, slot.pedalName, "where its IR came from is not known", true});
+            plan.leftAlone.push_back({ slot.slot, slot.pedalName, "where its IR came from is not known", true });
         else if (!file.existsAsFile())
-            plan.leftAlone.push_back({slot.slot, slot.pedalName, "\"" + slot.source.describe() + "\" is gone", false});
+            plan.leftAlone.push_back(
+                { slot.slot, slot.pedalName, "\"" + slot.source.describe() + "\" is gone", false });
         else
-            plan.items.push_back({slot.slot, file, slot.pedalName, slot.source});
+            plan.items.push_back({ slot.slot, file, slot.pedalName, slot.source });
     }
     return plan;
 }

@@ -58,7 +58,7 @@ struct SlotSetLoad
     {
         int slot = 0;
         std::string pedalName;
-        juce::String reason; // in English, for logs and the command-line tool
+        juce::String reason;  // in English, for logs and the command-line tool
         bool unknown = false; // the set never knew where the IR came from (else: its source is gone)
     };
     std::vector<Item> items;

@@ -43,18 +43,18 @@ TreeFileRead readTreeFile(const juce::File& file, const juce::Identifier& rootTy
     else
         why = parseTreeData(data, rootType, maxDepth, root);
     if (why.isEmpty())
-        return {root, {}, {}};
+        return { root, {}, {} };
 
     const auto copy = makeDamagedCopyName(file);
     const auto moved = moveReplacing(file, copy);
-    auto problem = fillIn(TRANS("The %1 file \"%2\" could not be read (%3)."), { what, file.getFullPathName(), why })
-                   + " ";
+    auto problem =
+        fillIn(TRANS("The %1 file \"%2\" could not be read (%3)."), { what, file.getFullPathName(), why }) + " ";
     if (moved.wasOk())
         problem << fillIn(TRANS("It was moved to \"%1\" and a new %2 was started."), { copy.getFullPathName(), what });
     else
         problem << fillIn(TRANS("It could not be moved aside (%1), so changes to the new %2 are not saved."),
                           { moved.getErrorMessage(), what });
-    return {{}, problem, moved.wasOk() ? copy : juce::File(), moved.wasOk()};
+    return { {}, problem, moved.wasOk() ? copy : juce::File(), moved.wasOk() };
 }
 
 juce::Result writeTreeFile(const juce::ValueTree& root, const juce::File& file, const juce::String& what)
@@ -67,7 +67,8 @@ juce::Result writeTreeFile(const juce::ValueTree& root, const juce::File& file, 
     };
 
     if (!temporary.deleteFile())
-        return fail(fillIn(TRANS("the old temporary file \"%1\" could not be removed"), { temporary.getFullPathName() }));
+        return fail(
+            fillIn(TRANS("the old temporary file \"%1\" could not be removed"), { temporary.getFullPathName() }));
     {
         juce::FileOutputStream out(temporary, 16384);
         if (out.failedToOpen())

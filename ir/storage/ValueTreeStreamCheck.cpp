@@ -21,8 +21,7 @@ class StreamChecker
 public:
     StreamChecker(const juce::MemoryBlock& block, int depthLimit)
         : data(static_cast<const juce::uint8*>(block.getData())), size(block.getSize()), maxDepth(depthLimit)
-    {
-    }
+    {}
 
     juce::Result check()
     {
@@ -103,33 +102,33 @@ private:
         const auto* start = data + position + 1;
         switch (marker)
         {
-            case intMarker:
-                if (payload != 4)
-                    return fail("an integer value needs 4 bytes, has " + juce::String(payload));
-                break;
-            case int64Marker:
-            case doubleMarker:
-                if (payload != 8)
-                    return fail("a 64-bit value needs 8 bytes, has " + juce::String(payload));
-                break;
-            case boolTrueMarker:
-            case boolFalseMarker:
-            case undefinedMarker:
-                if (payload != 0)
-                    return fail("a value without payload has " + juce::String(payload) + " bytes");
-                break;
-            case stringMarker:
-                if (payload == 0 || start[payload - 1] != 0)
-                    return fail("a text value has no terminating zero byte");
-                if (!juce::CharPointer_UTF8::isValidString(reinterpret_cast<const char*>(start), int(payload - 1)))
-                    return fail("a text value is not valid UTF-8");
-                break;
-            case binaryMarker:
-                break;
-            case arrayMarker:
-                return fail("an array value, which a library never holds");
-            default:
-                return fail("unknown value marker " + juce::String(int(marker)));
+        case intMarker:
+            if (payload != 4)
+                return fail("an integer value needs 4 bytes, has " + juce::String(payload));
+            break;
+        case int64Marker:
+        case doubleMarker:
+            if (payload != 8)
+                return fail("a 64-bit value needs 8 bytes, has " + juce::String(payload));
+            break;
+        case boolTrueMarker:
+        case boolFalseMarker:
+        case undefinedMarker:
+            if (payload != 0)
+                return fail("a value without payload has " + juce::String(payload) + " bytes");
+            break;
+        case stringMarker:
+            if (payload == 0 || start[payload - 1] != 0)
+                return fail("a text value has no terminating zero byte");
+            if (!juce::CharPointer_UTF8::isValidString(reinterpret_cast<const char*>(start), int(payload - 1)))
+                return fail("a text value is not valid UTF-8");
+            break;
+        case binaryMarker:
+            break;
+        case arrayMarker:
+            return fail("an array value, which a library never holds");
+        default:
+            return fail("unknown value marker " + juce::String(int(marker)));
         }
         position += size_t(length);
         return true;

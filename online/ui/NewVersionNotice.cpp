@@ -8,13 +8,12 @@
 
 void showNewVersionNotice()
 {
-    juce::MessageManager::callAsync(
-        []
-        {
-            juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::NoIcon, juce::translate(applicationName),
-                                                   juce::translate("A new version of KORO Cabvault for VT-60CX+ is available on our web site."),
-                                                   {}, nullptr, nullptr);
-        });
+    juce::MessageManager::callAsync([] {
+        juce::AlertWindow::showMessageBoxAsync(
+            juce::MessageBoxIconType::NoIcon, juce::translate(applicationName),
+            juce::translate("A new version of KORO Cabvault for VT-60CX+ is available on our web site."), {}, nullptr,
+            nullptr);
+    });
 }
 
 bool checkForNewAppVersion(const juce::PropertySet& settings, const AppInfo& record, const juce::String& currentVersion)

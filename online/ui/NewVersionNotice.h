@@ -11,7 +11,8 @@ void showNewVersionNotice();
 // The check run when the server connection has fetched a fresh version list: shows the notice
 // when it is switched on and the record's Windows version is higher than currentVersion.
 // Returns whether the notice was posted.
-bool checkForNewAppVersion(const juce::PropertySet& settings, const AppInfo& record, const juce::String& currentVersion);
+bool checkForNewAppVersion(const juce::PropertySet& settings, const AppInfo& record,
+                           const juce::String& currentVersion);
 
 // The same with this program's settings, its list record and its version.
 void checkForNewAppVersion();

@@ -74,11 +74,10 @@ TEST(AppSettings, AnUnreadableSettingsFileGivesDefaults)
         { "truncated XML", text("<?xml version=\"1.0\"?>\n<PROPERTIES>\n  <VALUE name=\"settingLanguage\" val") },
         { "XML of another kind", text("<OTHER><VALUE name=\"settingLanguage\" val=\"ja\"/></OTHER>") },
         { "binary marker, then a huge count and nothing",
-          bytes({ 'P', 'R', 'O', 'P', // the binary format's marker
-                  0xFF, 0xFF, 0xFF, 0x7F }) }, // number of values: 2^31 - 1, none follow
-        { "compressed marker, then garbage",
-          bytes({ 'C', 'P', 'R', 'P', // the compressed format's marker
-                  0x13, 0x37, 0xDE, 0xAD, 0xBE, 0xEF }) }, // not a gzip stream
+          bytes({ 'P', 'R', 'O', 'P',                                    // the binary format's marker
+                  0xFF, 0xFF, 0xFF, 0x7F }) },                           // number of values: 2^31 - 1, none follow
+        { "compressed marker, then garbage", bytes({ 'C', 'P', 'R', 'P', // the compressed format's marker
+                                                     0x13, 0x37, 0xDE, 0xAD, 0xBE, 0xEF }) }, // not a gzip stream
         { "empty file", {} },
     };
     for (const auto& c : cases)

@@ -21,8 +21,7 @@ struct Recorder
 
     Command::Handler make(const std::string& kind)
     {
-        return [this, kind](Command& command, bool)
-        {
+        return [this, kind](Command& command, bool) {
             lastHandler = kind;
             tookMessage.push_back(command.name);
             return false;

@@ -77,8 +77,17 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
     // Its header declares more data than the pedal takes: it loads only as a fitted copy.
     writeTestWav(folder.get().getChildFile("long.wav"), 600000);
     // "Ünïcödé Straße ☃"
-    const juce::String accented = juce::CharPointer_UTF8("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb6" "d" "\xc3\xa9"
-                                                         " Stra" "\xc3\x9f" "e " "\xe2\x98\x83");
+    const juce::String accented = juce::CharPointer_UTF8("\xc3\x9c"
+                                                         "n"
+                                                         "\xc3\xaf"
+                                                         "c"
+                                                         "\xc3\xb6"
+                                                         "d"
+                                                         "\xc3\xa9"
+                                                         " Stra"
+                                                         "\xc3\x9f"
+                                                         "e "
+                                                         "\xe2\x98\x83");
     struct Case
     {
         juce::StringArray args;
@@ -135,9 +144,12 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
         { { "load", "60", path("long.wav"), "X" }, 2, "the pedal takes: --fit sends a copy trimmed to fit, --as-is" },
         { { "--as-is", "load", "60", path("long.wav"), "X" }, 1, "IR data size is too large" },
         { { "--fit", "--as-is", "slots" }, 2, "--fit and --as-is exclude each other" },
-        { { "rename", "50", juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e IR")) }, 2,
+        { { "rename", "50", juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e IR")) },
+          2,
           "The pedal cannot show the name" },
-        { { "rename", "50", juce::String(juce::CharPointer_UTF8("\xe2\x98\x83")) }, 2, "The pedal shows only the letters A to Z" },
+        { { "rename", "50", juce::String(juce::CharPointer_UTF8("\xe2\x98\x83")) },
+          2,
+          "The pedal shows only the letters A to Z" },
         { { "load", "60", path("noise.wav"), "X" }, 1, "noise.wav\" is not a WAV file" },
         { { "rename", "50", "  " }, 2, "The IR name is empty" },
         { { "rename", "57", "X" }, 1, "Slot 57 is empty: there is no IR to rename" },
@@ -194,7 +206,9 @@ TEST_F(Cli, APedalWithoutTheUsualPortNameIsListedAndFoundByPort)
         const char* message;
     };
     const std::vector<Case> cases {
-        { { "ports" }, 0, "MIDI inputs:\n  VT-60CX+:VT-60CX+ MIDI 1 24:0\nMIDI outputs:\n  VT-60CX+:VT-60CX+ MIDI 1 24:0" },
+        { { "ports" },
+          0,
+          "MIDI inputs:\n  VT-60CX+:VT-60CX+ MIDI 1 24:0\nMIDI outputs:\n  VT-60CX+:VT-60CX+ MIDI 1 24:0" },
         { { "--timeout", "1", "slots" }, 3, "list them with \"cabvault-cli ports\" and name one with --port" },
         { { "--port", "VT-60CX+ MIDI 1", "slots" }, 0, " 60  user     Room Mic Blend" },
         { { "--timeout", "1", "--port", "Other Synth", "slots" }, 3, "\"KORO VT Plus Series\" or \"Other Synth\"" },
@@ -213,7 +227,8 @@ TEST_F(Cli, ImportsIntoTheLibraryAndListsIt)
     // Fault: none. Two files become a group; the library keeps them for the next run.
     writeTestWav(folder.get().getChildFile("a.wav"));
     writeTestWav(folder.get().getChildFile("b.wav"));
-    const auto imported = runCli({ "--library", path("library"), "import", path("a.wav"), path("b.wav"), "then", "library" });
+    const auto imported =
+        runCli({ "--library", path("library"), "import", path("a.wav"), path("b.wav"), "then", "library" });
     EXPECT_EQ(imported.exitCode, 0) << imported.output;
     EXPECT_TRUE(imported.output.contains("Imported 2 of 2")) << imported.output;
 
@@ -252,9 +267,9 @@ TEST_F(Cli, SlotSetsAreSavedListedAndLoadedBackAcrossRuns)
         return runCli(args);
     };
 
-    const auto first = run({ "load", "61", path("a.wav"), "Amp A", "then", "load", "62", path("b.wav"), "Amp B", "then",
-                             "save-set", "Gig", "then", "load", "61", path("c.wav"), "Other", "then", "load-set", "Gig",
-                             "then", "slots" });
+    const auto first = run({ "load",  "61",   path("a.wav"), "Amp A", "then", "load", "62", path("b.wav"),
+                             "Amp B", "then", "save-set",    "Gig",   "then", "load", "61", path("c.wav"),
+                             "Other", "then", "load-set",    "Gig",   "then", "slots" });
     EXPECT_EQ(first.exitCode, 0) << first.output;
     EXPECT_TRUE(first.output.contains("Saved slot set \"Gig\": 7 slots, 2 with a known source")) << first.output;
     EXPECT_TRUE(first.output.contains("Loading slot set \"Gig\": 2 of 7 slots")) << first.output;
@@ -265,9 +280,11 @@ TEST_F(Cli, SlotSetsAreSavedListedAndLoadedBackAcrossRuns)
     ASSERT_TRUE(folder.get().getChildFile("b.wav").deleteFile());
     const auto second = run({ "sets", "then", "load-set", "Gig", "then", "slots" });
     EXPECT_EQ(second.exitCode, 0) << second.output;
-    EXPECT_TRUE(second.output.contains("1 slot set\nGig  " + juce::Time::getCurrentTime().formatted("%Y-"))) << second.output;
+    EXPECT_TRUE(second.output.contains("1 slot set\nGig  " + juce::Time::getCurrentTime().formatted("%Y-")))
+        << second.output;
     EXPECT_TRUE(second.output.contains("  7 slots\n")) << second.output;
-    EXPECT_TRUE(second.output.contains("Left alone: slot 62 \"Amp B\": \"" + path("b.wav") + "\" is gone")) << second.output;
+    EXPECT_TRUE(second.output.contains("Left alone: slot 62 \"Amp B\": \"" + path("b.wav") + "\" is gone"))
+        << second.output;
     EXPECT_TRUE(second.output.contains(" 61  user     Amp A\n")) << second.output;
 
     const auto missing = run({ "load-set", "Nope" });

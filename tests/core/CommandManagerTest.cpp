@@ -1,5 +1,5 @@
-#include "device/commands/Catalogue.h"
 #include "device/commands/CommandManager.h"
+#include "device/commands/Catalogue.h"
 #include "simulator/SimulatedPedalPorts.h"
 #include "support/MidiBytes.h"
 #include "support/Watchdog.h"
@@ -62,8 +62,7 @@ class CommandManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        handlers.onSystemReply = [this](Command& command, bool)
-        {
+        handlers.onSystemReply = [this](Command& command, bool) {
             const std::lock_guard lock(handledLock);
             handled.push_back(command.name);
             return false;
@@ -196,20 +195,25 @@ TEST_F(CommandManagerTest, CoalescingMergesOnlyIdenticalRequestsNoCallerWaitsOn)
     auto awaited = request(CommandId::appScreenChange, { 3 });
     awaited.completion->markAwaited();
     const std::vector<CommandRequest> queued = {
-        merged,   request(CommandId::appScreenChange, { 1 }),    // identical: the first is merged
-        noCoalesce, request(CommandId::appScreenChange, { 2 }),  // the first asked not to be merged
-        awaited,  request(CommandId::appScreenChange, { 3 }),    // a caller waits on the first
-        request(CommandId::irDelete, { 0x3C, 0 }), request(CommandId::irDelete, { 0x3D, 0 }), // different slots
+        merged,
+        request(CommandId::appScreenChange, { 1 }), // identical: the first is merged
+        noCoalesce,
+        request(CommandId::appScreenChange, { 2 }), // the first asked not to be merged
+        awaited,
+        request(CommandId::appScreenChange, { 3 }), // a caller waits on the first
+        request(CommandId::irDelete, { 0x3C, 0 }),
+        request(CommandId::irDelete, { 0x3D, 0 }), // different slots
     };
     for (const auto& r : queued)
         manager.enqueue(r);
 
     for (const auto& r : queued)
         EXPECT_EQ(outcome(r), CommandState::Completed);
-    EXPECT_EQ(delegate->sentWith("F0 52 00 6E 64"),
-              (std::vector<std::string> { "F0 52 00 6E 64 22 01 F7", "F0 52 00 6E 64 22 02 F7", "F0 52 00 6E 64 22 02 F7",
-                                          "F0 52 00 6E 64 22 03 F7", "F0 52 00 6E 64 22 03 F7",
-                                          "F0 52 00 6E 64 4A 3C 00 F7", "F0 52 00 6E 64 4A 3D 00 F7" }));
+    EXPECT_EQ(
+        delegate->sentWith("F0 52 00 6E 64"),
+        (std::vector<std::string> { "F0 52 00 6E 64 22 01 F7", "F0 52 00 6E 64 22 02 F7", "F0 52 00 6E 64 22 02 F7",
+                                    "F0 52 00 6E 64 22 03 F7", "F0 52 00 6E 64 22 03 F7", "F0 52 00 6E 64 4A 3C 00 F7",
+                                    "F0 52 00 6E 64 4A 3D 00 F7" }));
 }
 
 TEST_F(CommandManagerTest, FullQueueIsRefusedWithAClearError)
@@ -247,17 +251,15 @@ TEST_F(CommandManagerTest, ManyThreadsEnqueueingAtOnceLoseNothing)
     std::vector<std::vector<CommandRequest>> requests(threads);
     std::vector<std::thread> producers;
     for (int t = 0; t < threads; ++t)
-        producers.emplace_back(
-            [&, t]
+        producers.emplace_back([&, t] {
+            for (int i = 0; i < perThread; ++i)
             {
-                for (int i = 0; i < perThread; ++i)
-                {
-                    // Slot t + 128 i is never a user slot: the pedal answers each with a status.
-                    requests[static_cast<std::size_t>(t)].push_back(
-                        request(CommandId::irDelete, { static_cast<uint8_t>(t), static_cast<uint8_t>(i) }));
-                    manager.enqueue(requests[static_cast<std::size_t>(t)].back());
-                }
-            });
+                // Slot t + 128 i is never a user slot: the pedal answers each with a status.
+                requests[static_cast<std::size_t>(t)].push_back(
+                    request(CommandId::irDelete, { static_cast<uint8_t>(t), static_cast<uint8_t>(i) }));
+                manager.enqueue(requests[static_cast<std::size_t>(t)].back());
+            }
+        });
     for (auto& p : producers)
         p.join();
 
@@ -320,8 +322,7 @@ TEST_F(CommandManagerTest, FollowUpRequestsKeepTheWireOrder)
     delegate = std::make_unique<RecordingDelegate>(nullptr);
     const auto result0 = "F0 52 00 6E 60 03 00 00 00 00 00 F7";
     int results = 0; // only touched while sending, which is serialised
-    delegate->reply = [&](const juce::MidiMessage& message)
-    {
+    delegate->reply = [&](const juce::MidiMessage& message) {
         const auto hex = toHex(rawBytes(message));
         const char* answer = nullptr;
         if (hex == "F0 52 00 6E 60 04 20 F7" || hex == "F0 52 00 6E 60 04 F7" || hex == "F0 52 00 6E 60 09 F7")

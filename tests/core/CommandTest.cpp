@@ -37,13 +37,11 @@ TEST(Command, StateNames)
 TEST(Command, HandlerExceptionIsRecordedAndTheRunStillCompletes)
 {
     int calls = 0;
-    auto command = twoReplyCommand(
-        [&](Command&, bool)
-        {
-            if (++calls == 1)
-                throw std::runtime_error("handler broke");
-            return false;
-        });
+    auto command = twoReplyCommand([&](Command&, bool) {
+        if (++calls == 1)
+            throw std::runtime_error("handler broke");
+        return false;
+    });
     command.start(requestFor(command));
 
     bool completed = false;
@@ -59,8 +57,7 @@ TEST(Command, ReplyTooShortForTheHandlerFailsTheRun)
 {
     // The handler reads a 32-bit field that the matching (variable-length) reply does not hold.
     Command command("Info", 0x78, { parseTemplate("52 00 6E 64 42") }, { parseTemplate("52 00 6E 64 43 +") },
-                    [](Command& c, bool afterReply)
-                    {
+                    [](Command& c, bool afterReply) {
                         if (afterReply)
                         {
                             auto pos = c.replies[0].payloadStart();
@@ -73,9 +70,10 @@ TEST(Command, ReplyTooShortForTheHandlerFailsTheRun)
     bool completed = false;
     ASSERT_TRUE(command.processReply(midiFromHex("F0 52 00 6E 64 43 01 02 F7"), completed));
     EXPECT_EQ(command.waitFinished(0), CommandState::Error);
-    EXPECT_EQ(command.getErrors(),
-              std::vector<std::string> {
-                  "ERROR: reply of command Info too short: ERROR: Fetching UINT32_L7 from message at pos: 10, data size: 7" });
+    EXPECT_EQ(
+        command.getErrors(),
+        std::vector<std::string> {
+            "ERROR: reply of command Info too short: ERROR: Fetching UINT32_L7 from message at pos: 10, data size: 7" });
 }
 
 TEST(Command, RequestOnlyCommandCompletesAfterItsLastRequest)
@@ -142,13 +140,11 @@ TEST(Command, EachRunEndsExactlyOnce)
         bool completed = false;
         command.processReply(midiFromHex(status0), completed);
 
-        std::thread replier(
-            [&]
-            {
-                auto guard = command.lockRun();
-                bool done = false;
-                command.processReply(midiFromHex(status0), done);
-            });
+        std::thread replier([&] {
+            auto guard = command.lockRun();
+            bool done = false;
+            command.processReply(midiFromHex(status0), done);
+        });
         std::thread canceller([&] { command.fail(); });
         const auto waited = command.waitFinished(static_cast<uint32_t>(round % 2));
         replier.join();

@@ -123,8 +123,8 @@ TEST(DeviceConnection, ConnectsAndReadsIdentityAndSlotTable)
     EXPECT_EQ(slots[2], ""); // 20 zero bytes: an empty slot
     EXPECT_EQ(data.getSongList().size(), 101u);
 
-    for (const auto* name : { "Identity", "Enter Async mode", "Enter Sync mode", "Songlist Name Request",
-                              "AdvancedIR Info Request" })
+    for (const auto* name :
+         { "Identity", "Enter Async mode", "Enter Sync mode", "Songlist Name Request", "AdvancedIR Info Request" })
         EXPECT_EQ(sim.pedalReceived(name), 1) << name;
     EXPECT_TRUE(pumpMessagesUntil([&] { return recorder.slotTables > 0 && recorder.identities > 0; }, 2s));
     EXPECT_TRUE(sim.device.start()) << "a second start only reports the connection";

@@ -109,8 +109,13 @@ TEST(IRName, AccentsAreFoldedAndANameThePedalCannotShowIsKnown)
         bool unshowable;
     } cases[] = {
         { "Caf\xC3\xA9", "Cafe                ", false },
-        { "\xC3\x9C" "ber Stra\xC3\x9F" "e", "Uber Strasse        ", false },
-        { "\xC3\x86ther \xC5\x81\xC3\xB3" "d\xC5\xBA", "AEther Lodz         ", false },
+        { "\xC3\x9C"
+          "ber Stra\xC3\x9F"
+          "e",
+          "Uber Strasse        ", false },
+        { "\xC3\x86ther \xC5\x81\xC3\xB3"
+          "d\xC5\xBA",
+          "AEther Lodz         ", false },
         { "Cab \xE2\x98\x83", "Cab                 ", false }, // one sign lost of four
         { "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "                    ", true },
         { "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E IR", "          IR        ", true }, // most lost
@@ -123,7 +128,9 @@ TEST(IRName, AccentsAreFoldedAndANameThePedalCannotShowIsKnown)
         EXPECT_EQ(nameForPedal(c.name), c.forPedal);
         EXPECT_EQ(isNameUnshowable(c.name), c.unshowable);
     }
-    EXPECT_EQ(showableName("\xE6\x97\xA5\xE6\x9C\xAC  IR \xC3\x9C" "ber \xE2\x98\x83 4x12 "), "IR Uber 4x12");
+    EXPECT_EQ(showableName("\xE6\x97\xA5\xE6\x9C\xAC  IR \xC3\x9C"
+                           "ber \xE2\x98\x83 4x12 "),
+              "IR Uber 4x12");
     EXPECT_EQ(showableName("\xE6\x97\xA5\xE6\x9C\xAC"), "");
 }
 
@@ -131,14 +138,10 @@ TEST(PushedFileName, StaysInsideItsFolder)
 {
     const juce::File folder("/tmp/pedal-files");
     const std::vector<std::pair<std::string, std::string>> accepted {
-        { "PATCH01.KD2", "FL/PATCH01.KD2" },
-        { "amp.svg", "EffectIcons/amp.svg" },
-        { "notes.txt", "notes.txt" },
-        { "../../etc/x", "_.._etc_x" },
-        { "/etc/passwd", "_etc_passwd" },
-        { "C:\\Windows", "C__Windows" },
-        { "..\\..\\boot.ini", "_.._boot.ini" },
-        { std::string("ok.txt\0/../x", 12), "ok.txt" },
+        { "PATCH01.KD2", "FL/PATCH01.KD2" },    { "amp.svg", "EffectIcons/amp.svg" },
+        { "notes.txt", "notes.txt" },           { "../../etc/x", "_.._etc_x" },
+        { "/etc/passwd", "_etc_passwd" },       { "C:\\Windows", "C__Windows" },
+        { "..\\..\\boot.ini", "_.._boot.ini" }, { std::string("ok.txt\0/../x", 12), "ok.txt" },
     };
     for (const auto& [name, relative] : accepted)
     {
@@ -170,9 +173,9 @@ TEST(PushedFile, IsWrittenUnderACleanNameInsideItsFolder)
     appendUINT32_L7(write, 0);
     appendUINT32_L7(write, static_cast<uint32_t>(content.size()));
     pack7(reinterpret_cast<const uint8_t*>(content.data()), content.size(), write);
-    for (const auto& message : { sysEx({ 0x52, 0x00, 0x6E, 0x60, 0x05, 0x00 }), sysEx(write),
-                                 sysEx({ 0x52, 0x00, 0x6E, 0x60, 0x05, 0x00 }),
-                                 sysEx({ 0x52, 0x00, 0x6E, 0x60, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00 }) })
+    for (const auto& message :
+         { sysEx({ 0x52, 0x00, 0x6E, 0x60, 0x05, 0x00 }), sysEx(write), sysEx({ 0x52, 0x00, 0x6E, 0x60, 0x05, 0x00 }),
+           sysEx({ 0x52, 0x00, 0x6E, 0x60, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00 }) })
         manager.handleIncomingMidiMessage(nullptr, message);
 
     const auto expected = folder.getChildFile("EffectIcons").getChildFile("_a.svg");

@@ -59,12 +59,11 @@ struct LoadOutcome
 
 LoadOutcome load(SimulatedDevice& sim, uint16_t slot, const juce::File& file, const std::string& name)
 {
-    return runWhilePumping([&]
-                           {
-                               LoadOutcome outcome;
-                               outcome.loaded = sim.device.loadIR(slot, file, name, outcome.failure);
-                               return outcome;
-                           });
+    return runWhilePumping([&] {
+        LoadOutcome outcome;
+        outcome.loaded = sim.device.loadIR(slot, file, name, outcome.failure);
+        return outcome;
+    });
 }
 } // namespace
 
@@ -85,7 +84,8 @@ TEST(DeviceIR, LoadsTheFirst80KiBIn108Chunks)
     for (const auto* step : { "Start IR Load", "FFS Unlink", "Analyze IR", "FFS Flush" })
         EXPECT_EQ(sim.pedalReceived(step), 1) << step;
 
-    const auto written = sim.pedal<std::vector<uint8_t>>([](SimulatedPedal& p) { return p.getFiles().at("SOURCE.WAV"); });
+    const auto written =
+        sim.pedal<std::vector<uint8_t>>([](SimulatedPedal& p) { return p.getFiles().at("SOURCE.WAV"); });
     ASSERT_EQ(written.size(), 81920u);
     const auto original = wavOfSize(100000);
     EXPECT_TRUE(std::equal(written.begin(), written.end(), original.begin())) << "the file arrives byte for byte";
@@ -114,8 +114,8 @@ TEST(DeviceIR, FailedLoadsStopAndSayWhy)
           wavOfSize(20000), "Error: Not enough disk space", false },
         { "the file is not a WAV file", [](SimulatedDevice&) {}, std::vector<uint8_t>(5000, 0x5A),
           "Error: Invalid IR data format", true },
-        { "the WAV declares more data than the pedal holds", [](SimulatedDevice&) {},
-          makeTestWav(48000, 2, 16, 300000), "Error: IR data size is too large", true },
+        { "the WAV declares more data than the pedal holds", [](SimulatedDevice&) {}, makeTestWav(48000, 2, 16, 300000),
+          "Error: IR data size is too large", true },
     };
 
     for (const auto& c : cases)
@@ -177,7 +177,8 @@ TEST(DeviceIR, RenameAndDeleteChangeThePedalAndTheModel)
 
     EXPECT_FALSE(runWhilePumping([&] { return sim.device.deleteIR(1, failure); }));
     EXPECT_NE(failure.find("IR Delete"), std::string::npos) << failure;
-    EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(1), fitName("Factory Blue")) << "a failed delete changes nothing";
+    EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(1), fitName("Factory Blue"))
+        << "a failed delete changes nothing";
 
     EXPECT_FALSE(runWhilePumping([&] { return sim.device.renameIR(57, "Nothing Here", failure); }))
         << "the pedal renames only occupied slots";

@@ -47,15 +47,15 @@ enum class Fault
 
 const char* nameOf(Step step)
 {
-    static const char* const names[] { "start", "unlink", "open", "first chunk", "middle chunk", "last chunk",
-                                       "close", "analyze", "flush" };
+    static const char* const names[] { "start",      "unlink", "open",    "first chunk", "middle chunk",
+                                       "last chunk", "close",  "analyze", "flush" };
     return names[static_cast<int>(step)];
 }
 
 const char* nameOf(Fault fault)
 {
-    static const char* const names[] { "dropped reply", "late reply", "corrupted byte", "disconnect", "HW Powerdown",
-                                       "Reconnect Hw", "full storage" };
+    static const char* const names[] { "dropped reply", "late reply",   "corrupted byte", "disconnect",
+                                       "HW Powerdown",  "Reconnect Hw", "full storage" };
     return names[static_cast<int>(fault)];
 }
 
@@ -88,11 +88,16 @@ StepCommand commandOf(Step step, const DeviceTimings& timings)
 {
     switch (step)
     {
-        case Step::start: return { "Start IR Load", timings.replyWaitMs };
-        case Step::unlink: return { "FFS Unlink", timings.replyWaitMs };
-        case Step::analyze: return { "Analyze IR", timings.storageWaitMs };
-        case Step::flush: return { "FFS Flush", timings.fileWriteWaitMs };
-        default: return { "FFS Write", timings.fileWriteWaitMs };
+    case Step::start:
+        return { "Start IR Load", timings.replyWaitMs };
+    case Step::unlink:
+        return { "FFS Unlink", timings.replyWaitMs };
+    case Step::analyze:
+        return { "Analyze IR", timings.storageWaitMs };
+    case Step::flush:
+        return { "FFS Flush", timings.fileWriteWaitMs };
+    default:
+        return { "FFS Write", timings.fileWriteWaitMs };
     }
 }
 
@@ -106,20 +111,27 @@ std::optional<Step> stepOf(const juce::MidiMessage& message, int& chunksSeen)
     const auto op = (raw[4] << 8) | raw[5];
     switch (op)
     {
-        case 0x6421: return Step::start;
-        case 0x6024: return Step::unlink;
-        case 0x6020: return Step::open;
-        case 0x6021: return Step::close;
-        case 0x6427: return Step::analyze;
-        case 0x6009: return Step::flush;
-        case 0x6023:
-        {
-            const int chunk = ++chunksSeen;
-            if (chunk == 1)
-                return Step::firstChunk;
-            return chunk == chunksPerIR ? Step::lastChunk : Step::middleChunk;
-        }
-        default: return std::nullopt;
+    case 0x6421:
+        return Step::start;
+    case 0x6024:
+        return Step::unlink;
+    case 0x6020:
+        return Step::open;
+    case 0x6021:
+        return Step::close;
+    case 0x6427:
+        return Step::analyze;
+    case 0x6009:
+        return Step::flush;
+    case 0x6023:
+    {
+        const int chunk = ++chunksSeen;
+        if (chunk == 1)
+            return Step::firstChunk;
+        return chunk == chunksPerIR ? Step::lastChunk : Step::middleChunk;
+    }
+    default:
+        return std::nullopt;
     }
 }
 
@@ -191,13 +203,24 @@ private:
         }
         switch (*strike)
         {
-            case Fault::droppedReply: ports.dropReplyTo(1); break;
-            // A chunk is garbled on its way in (its check fails); elsewhere the pedal's reply is.
-            case Fault::corruptedByte: isChunk(step) ? ports.corruptReceived(1) : ports.corruptReplyTo(1); break;
-            case Fault::disconnect: ports.disconnectAt(1); break;
-            case Fault::lateReply: ports.setLatency(commandOf(step, timings).timeoutMs + 300); break;
-            case Fault::storageFull: fillStorage(); break;
-            default: break;
+        case Fault::droppedReply:
+            ports.dropReplyTo(1);
+            break;
+        // A chunk is garbled on its way in (its check fails); elsewhere the pedal's reply is.
+        case Fault::corruptedByte:
+            isChunk(step) ? ports.corruptReceived(1) : ports.corruptReplyTo(1);
+            break;
+        case Fault::disconnect:
+            ports.disconnectAt(1);
+            break;
+        case Fault::lateReply:
+            ports.setLatency(commandOf(step, timings).timeoutMs + 300);
+            break;
+        case Fault::storageFull:
+            fillStorage();
+            break;
+        default:
+            break;
         }
         output.sendMessageNow(message);
         if (*strike == Fault::lateReply)
@@ -213,15 +236,13 @@ private:
     void fillStorage()
     {
         const bool beforeWriting = step == Step::start || step == Step::unlink || step == Step::open;
-        ports.withPedal([beforeWriting](SimulatedPedal& pedal)
-                        {
-                            auto used = pedal.getStorageUsed();
-                            const auto& files = pedal.getFiles();
-                            if (const auto source = files.find(SimulatedPedal::sourceFileName);
-                                beforeWriting && source != files.end())
-                                used -= source->second.size();
-                            pedal.setStorageLimit(used);
-                        });
+        ports.withPedal([beforeWriting](SimulatedPedal& pedal) {
+            auto used = pedal.getStorageUsed();
+            const auto& files = pedal.getFiles();
+            if (const auto source = files.find(SimulatedPedal::sourceFileName); beforeWriting && source != files.end())
+                used -= source->second.size();
+            pedal.setStorageLimit(used);
+        });
     }
 
     SimulatedPedalPorts& ports;
@@ -252,7 +273,7 @@ std::string libraryFingerprint(const PoolUnderTest& library)
 {
     juce::String print = library.pool.getRoot().toXmlString();
     for (const auto& file : library.folders.getPoolFolder().findChildFiles(juce::File::findFiles, false))
-        {
+    {
         juce::MemoryBlock contents;
         file.loadFileAsData(contents);
         print << file.getFileName() << ":" << contents.toBase64Encoding() << "\n";
@@ -266,30 +287,34 @@ std::string libraryFingerprint(const PoolUnderTest& library)
 // load waits for. A garbled result of the unlink changes nothing: the file is replaced anyway.
 std::string expectedFailure(Fault fault, Step step)
 {
-    const std::string timeout = std::string("ERROR executing command : ") + commandOf(step, matrixTimings()).name + " - Timeout";
+    const std::string timeout =
+        std::string("ERROR executing command : ") + commandOf(step, matrixTimings()).name + " - Timeout";
     const std::string writing = "ERROR writing \"SOURCE.WAV\" to the pedal: the pedal answered the ";
     switch (fault)
     {
-        case Fault::droppedReply:
-        case Fault::lateReply: return timeout;
-        case Fault::corruptedByte:
-            if (step == Step::unlink)
-                return {};
-            if (step == Step::open)
-                return writing + "write with Error: Parameter (-2)"; // the handle it acknowledged is garbled
-            if (isChunk(step))
-                return writing + "write with Error: CRC";
-            if (step == Step::close)
-                return writing + "close with Unknown response code!";
-            return timeout;
-        case Fault::disconnect: return " - Error";
-        // The close cancels the waiting command, or a command sent while it closes times out.
-        case Fault::powerdown:
-        case Fault::reconnectHw: return "ERROR executing command : ";
-        case Fault::storageFull:
-            if (step == Step::close || step == Step::analyze || step == Step::flush)
-                return {}; // every byte is already stored
-            return writing + "write with Error: Not enough disk space";
+    case Fault::droppedReply:
+    case Fault::lateReply:
+        return timeout;
+    case Fault::corruptedByte:
+        if (step == Step::unlink)
+            return {};
+        if (step == Step::open)
+            return writing + "write with Error: Parameter (-2)"; // the handle it acknowledged is garbled
+        if (isChunk(step))
+            return writing + "write with Error: CRC";
+        if (step == Step::close)
+            return writing + "close with Unknown response code!";
+        return timeout;
+    case Fault::disconnect:
+        return " - Error";
+    // The close cancels the waiting command, or a command sent while it closes times out.
+    case Fault::powerdown:
+    case Fault::reconnectHw:
+        return "ERROR executing command : ";
+    case Fault::storageFull:
+        if (step == Step::close || step == Step::analyze || step == Step::flush)
+            return {}; // every byte is already stored
+        return writing + "write with Error: Not enough disk space";
     }
     return {};
 }
@@ -347,24 +372,22 @@ TEST(FaultMatrix, EveryFaultAtEveryStepOfALoadOfThreeIRs)
                 device.start();
                 ASSERT_TRUE(pumpMessagesUntil([&] { return device.getState() == DeviceState::Connected; }, 5s));
 
-                const auto loadEntry = [&](int index, uint16_t slot, std::string& failure)
-                {
+                const auto loadEntry = [&](int index, uint16_t slot, std::string& failure) {
                     const auto entry = entries.getChild(index);
-                    return device.loadIR(slot, library.pool.getFileOf(entry), entry[IRPoolIds::name].toString().toStdString(),
-                                         failure);
+                    return device.loadIR(slot, library.pool.getFileOf(entry),
+                                         entry[IRPoolIds::name].toString().toStdString(), failure);
                 };
-                const auto run = runWhilePumping([&]
-                                                 {
-                                                     LoadRun result;
-                                                     for (int i = 0; i < 3 && result.loaded; ++i)
-                                                     {
-                                                         if (i == 1)
-                                                             tap.arm(fault, step);
-                                                         result.loaded = loadEntry(i, static_cast<uint16_t>(60 + i), result.failure);
-                                                     }
-                                                     result.ended = Clock::now();
-                                                     return result;
-                                                 });
+                const auto run = runWhilePumping([&] {
+                    LoadRun result;
+                    for (int i = 0; i < 3 && result.loaded; ++i)
+                    {
+                        if (i == 1)
+                            tap.arm(fault, step);
+                        result.loaded = loadEntry(i, static_cast<uint16_t>(60 + i), result.failure);
+                    }
+                    result.ended = Clock::now();
+                    return result;
+                });
 
                 const auto struck = tap.struckAt();
                 ASSERT_TRUE(struck.has_value()) << "the fault never struck";
@@ -375,7 +398,8 @@ TEST(FaultMatrix, EveryFaultAtEveryStepOfALoadOfThreeIRs)
                 {
                     EXPECT_TRUE(run.loaded) << run.failure;
                     for (int i = 0; i < 3; ++i)
-                        EXPECT_EQ(pedalSlotName(ports, 60 + i), fitName(entries.getChild(i)[IRPoolIds::name].toString().toStdString()));
+                        EXPECT_EQ(pedalSlotName(ports, 60 + i),
+                                  fitName(entries.getChild(i)[IRPoolIds::name].toString().toStdString()));
                 }
                 else
                 {
@@ -390,32 +414,33 @@ TEST(FaultMatrix, EveryFaultAtEveryStepOfALoadOfThreeIRs)
                 // once the model is idle, the pedal is unplugged and plugged in again.
                 ports.clearFaults();
                 ports.setLatency(0);
-                ports.withPedal([](SimulatedPedal& pedal) { pedal.setStorageLimit(SimulatedPedal::defaultStorageLimit); });
+                ports.withPedal(
+                    [](SimulatedPedal& pedal) { pedal.setStorageLimit(SimulatedPedal::defaultStorageLimit); });
                 auto& commands = device.getCommandManager();
                 if (fault != Fault::reconnectHw)
                 {
-                    ASSERT_TRUE(pumpMessagesUntil([&] { return commands.getCurrent() == nullptr && commands.isQueueEmpty(); }, 5s));
+                    ASSERT_TRUE(pumpMessagesUntil(
+                        [&] { return commands.getCurrent() == nullptr && commands.isQueueEmpty(); }, 5s));
                     ports.unplug();
                     ASSERT_TRUE(pumpMessagesUntil([&] { return device.getState() != DeviceState::Connected; }, 5s));
                     ports.plug();
                 }
                 // A new connection shows as a second identity request.
-                const auto identities = [&]
-                {
+                const auto identities = [&] {
                     int count = 0;
                     ports.withPedal([&](SimulatedPedal& pedal) { count = pedal.timesReceived("Identity"); });
                     return count;
                 };
-                ASSERT_TRUE(pumpMessagesUntil([&] { return identities() == 2 && device.getState() == DeviceState::Connected; }, 5s))
+                ASSERT_TRUE(pumpMessagesUntil(
+                    [&] { return identities() == 2 && device.getState() == DeviceState::Connected; }, 5s))
                     << "state " << device.getState();
                 std::string failure;
                 EXPECT_TRUE(runWhilePumping([&] { return loadEntry(3, 63, failure); })) << failure;
                 std::vector<std::string> pedalSlots;
-                ports.withPedal([&](SimulatedPedal& pedal)
-                                {
-                                    for (int slot = 0; slot < pedal.getSlotCount(); ++slot)
-                                        pedalSlots.push_back(pedal.getSlot(slot).name);
-                                });
+                ports.withPedal([&](SimulatedPedal& pedal) {
+                    for (int slot = 0; slot < pedal.getSlotCount(); ++slot)
+                        pedalSlots.push_back(pedal.getSlot(slot).name);
+                });
                 EXPECT_TRUE(pumpMessagesUntil([&] { return device.getDeviceData().getIRSlots() == pedalSlots; }, 2s))
                     << "the model's slot table agrees with the pedal";
                 EXPECT_EQ(pedalSlots.at(63), fitName("Cab D"));

@@ -42,9 +42,11 @@ TEST(FolderImport, NestedFoldersBecomeNestedGroupsInNameOrderAndOtherFilesAreCou
     // Loose files with folders: the loose ones make their group as before, the folder follows it.
     const auto loose = writeTestWav(p.temp.get().getChildFile("desktop/c.wav"));
     const auto loose2 = writeTestWav(p.temp.get().getChildFile("desktop/d.wav"));
-    ASSERT_TRUE(p.pool.addImported(copyForImport(p.folders, planImport({ loose, pack.getChildFile("Mics/SM57"), loose2 })),
-                                   0, {}, {})
-                    .wasOk());
+    ASSERT_TRUE(
+        p.pool
+            .addImported(copyForImport(p.folders, planImport({ loose, pack.getChildFile("Mics/SM57"), loose2 })), 0, {},
+                         {})
+            .wasOk());
     EXPECT_EQ(p.describe(), "New IR Group 1(c d) SM57(x) Pack(Mics(2(w) 10(z) R121(y) SM57(x)) a b)");
 }
 

@@ -53,7 +53,8 @@ TEST(IRAnalysis, ALowPassFilterFallsBy3dBAtItsCutOff)
     for (const auto cutoff : { 200.0, 1000.0, 5000.0 })
     {
         SCOPED_TRACE(cutoff);
-        juce::dsp::IIR::Filter<float> filter(juce::dsp::IIR::Coefficients<float>::makeLowPass(48000.0, static_cast<float>(cutoff)));
+        juce::dsp::IIR::Filter<float> filter(
+            juce::dsp::IIR::Coefficients<float>::makeLowPass(48000.0, static_cast<float>(cutoff)));
         auto samples = impulse(16384);
         for (int i = 0; i < samples.getNumSamples(); ++i)
             samples.setSample(0, i, filter.processSample(samples.getSample(0, i)));

@@ -40,9 +40,9 @@ TEST(IRPoolCrashSafety, AKilledSaveLeavesTheOldOrTheNewLibrary)
     while (runs < 30 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
     {
         juce::ChildProcess child;
-        ASSERT_TRUE(child.start(juce::StringArray{CABVAULT_IRPOOL_SAVE_CHILD, database.getFullPathName(),
-                                                  temp.get().getChildFile("a.tree").getFullPathName(),
-                                                  temp.get().getChildFile("b.tree").getFullPathName()},
+        ASSERT_TRUE(child.start(juce::StringArray { CABVAULT_IRPOOL_SAVE_CHILD, database.getFullPathName(),
+                                                    temp.get().getChildFile("a.tree").getFullPathName(),
+                                                    temp.get().getChildFile("b.tree").getFullPathName() },
                                 juce::ChildProcess::wantStdOut));
         char ready[6] = {};
         ASSERT_EQ(child.readProcessOutput(ready, 6), 6) << "the child did not start";

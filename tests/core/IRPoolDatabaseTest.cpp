@@ -1,5 +1,5 @@
-#include "ir/storage/IRPool.h"
 #include "ir/storage/IRPoolDatabase.h"
+#include "ir/storage/IRPool.h"
 #include "ir/storage/IRPoolNodes.h"
 #include "ir/storage/ValueTreeStreamCheck.h"
 #include "support/SampleLibrary.h"
@@ -25,7 +25,10 @@ juce::MemoryBlock bytesOf(std::initializer_list<int> bytes)
     return block;
 }
 
-juce::MemoryBlock bytesOf(const char* text) { return juce::MemoryBlock(text, std::strlen(text) + 1); }
+juce::MemoryBlock bytesOf(const char* text)
+{
+    return juce::MemoryBlock(text, std::strlen(text) + 1);
+}
 
 juce::MemoryBlock concat(std::initializer_list<juce::MemoryBlock> parts)
 {
@@ -35,7 +38,10 @@ juce::MemoryBlock concat(std::initializer_list<juce::MemoryBlock> parts)
     return all;
 }
 
-juce::MemoryBlock slice(const juce::MemoryBlock& block, size_t size) { return juce::MemoryBlock(block.getData(), size); }
+juce::MemoryBlock slice(const juce::MemoryBlock& block, size_t size)
+{
+    return juce::MemoryBlock(block.getData(), size);
+}
 
 void writeBytes(const juce::File& file, const juce::MemoryBlock& bytes)
 {
@@ -65,24 +71,15 @@ TEST(IRPoolDatabase, WritesTheStreamFormatByteForByte)
     root.appendChild(makeIRNode("A", "a.wav"), nullptr);
 
     const auto expected = concat({
-        bytesOf("PoolRoot"), // node type, zero-terminated
-        bytesOf({1, 2}),     // two properties
-        bytesOf("name"),
-        bytesOf({1, 6, 5}), // length 6, marker 5 (text)
-        bytesOf("root"),
-        bytesOf("GroupCount"),
-        bytesOf({1, 5, 1}),    // length 5, marker 1 (integer)
-        bytesOf({1, 0, 0, 0}), // 1, little-endian
-        bytesOf({1, 1}),       // one child
-        bytesOf("IR"),
-        bytesOf({1, 2}), // two properties
-        bytesOf("name"),
-        bytesOf({1, 3, 5}),
-        bytesOf("A"),
-        bytesOf("filename"),
-        bytesOf({1, 7, 5}),
-        bytesOf("a.wav"),
-        bytesOf({0}), // no children
+        bytesOf("PoolRoot"),                                          // node type, zero-terminated
+        bytesOf({ 1, 2 }),                                            // two properties
+        bytesOf("name"), bytesOf({ 1, 6, 5 }),                        // length 6, marker 5 (text)
+        bytesOf("root"), bytesOf("GroupCount"), bytesOf({ 1, 5, 1 }), // length 5, marker 1 (integer)
+        bytesOf({ 1, 0, 0, 0 }),                                      // 1, little-endian
+        bytesOf({ 1, 1 }),                                            // one child
+        bytesOf("IR"), bytesOf({ 1, 2 }),                             // two properties
+        bytesOf("name"), bytesOf({ 1, 3, 5 }), bytesOf("A"), bytesOf("filename"), bytesOf({ 1, 7, 5 }),
+        bytesOf("a.wav"), bytesOf({ 0 }), // no children
     });
     EXPECT_EQ(bytesOf(root), expected);
 }
@@ -93,10 +90,10 @@ TEST(IRPoolDatabase, RoundTripsKeepTypesPropertyOrderValuesAndChildOrder)
     emptyGroupLibrary.appendChild(makeGroupNode(""), nullptr);
 
     const std::pair<const char*, juce::ValueTree> cases[] = {
-        {"new library", makePoolRoot()},
-        {"loose entries only", makeSampleLibrary(0, 0, 5)},
-        {"groups, a nested group, non-ASCII names", makeSampleLibrary(4, 3, 2)},
-        {"an empty group with an empty name", emptyGroupLibrary},
+        { "new library", makePoolRoot() },
+        { "loose entries only", makeSampleLibrary(0, 0, 5) },
+        { "groups, a nested group, non-ASCII names", makeSampleLibrary(4, 3, 2) },
+        { "an empty group with an empty name", emptyGroupLibrary },
     };
     for (const auto& [label, library] : cases)
     {
@@ -125,7 +122,7 @@ TEST(IRPoolDatabase, ALibraryRoundTripsThroughTheModel)
         EXPECT_TRUE(folders.getPoolFolder().isDirectory());
 
         const auto source = writeTestWav(temp.get().getChildFile(juce::CharPointer_UTF8("sources/Grüne Box 日本.WAV")));
-        ASSERT_TRUE(pool.importFiles({source, source}, -1, {}, {}).wasOk());
+        ASSERT_TRUE(pool.importFiles({ source, source }, -1, {}, {}).wasOk());
         ASSERT_TRUE(pool.rename(pool.getRoot().getChild(0), juce::CharPointer_UTF8("Ελληνικά")).wasOk());
     }
     IRPool reopened(folders, undoManager);
@@ -158,20 +155,22 @@ TEST(IRPoolDatabase, ADamagedFileIsKeptAsideAndANewLibraryStarts)
     deep.append("G\0\0\0", 4);
 
     const std::pair<const char*, juce::MemoryBlock> cases[] = {
-        {"zero bytes", {}},
-        {"truncated after one byte", slice(good, 1)},
-        {"truncated inside the root's properties", slice(good, 20)},
-        {"truncated half way", slice(good, good.getSize() / 2)},
-        {"truncated by its last byte", slice(good, good.getSize() - 1)},
-        {"random bytes", randomBytes},
-        {"a valid tree with the wrong root", bytesOf(wrongRoot)},
-        {"a null tree", bytesOf({0, 0, 0})},
-        {"bytes after the tree", concat({good, bytesOf({0})})},
-        {"a child count of two billion", concat({bytesOf("PoolRoot"), bytesOf({0, 4, 0, 0, 0, 0x7f})})},
-        {"a negative property count", concat({bytesOf("PoolRoot"), bytesOf({0x81, 1, 0})})},
-        {"an integer of the wrong length", concat({bytesOf("PoolRoot"), bytesOf({1, 1}), bytesOf("GroupCount"), bytesOf({1, 2, 1, 7, 0})})},
-        {"a text without its zero byte", concat({bytesOf("PoolRoot"), bytesOf({1, 1}), bytesOf("name"), bytesOf({1, 3, 5, 'a', 'b', 0})})},
-        {"nodes nested a hundred deep", deep},
+        { "zero bytes", {} },
+        { "truncated after one byte", slice(good, 1) },
+        { "truncated inside the root's properties", slice(good, 20) },
+        { "truncated half way", slice(good, good.getSize() / 2) },
+        { "truncated by its last byte", slice(good, good.getSize() - 1) },
+        { "random bytes", randomBytes },
+        { "a valid tree with the wrong root", bytesOf(wrongRoot) },
+        { "a null tree", bytesOf({ 0, 0, 0 }) },
+        { "bytes after the tree", concat({ good, bytesOf({ 0 }) }) },
+        { "a child count of two billion", concat({ bytesOf("PoolRoot"), bytesOf({ 0, 4, 0, 0, 0, 0x7f }) }) },
+        { "a negative property count", concat({ bytesOf("PoolRoot"), bytesOf({ 0x81, 1, 0 }) }) },
+        { "an integer of the wrong length",
+          concat({ bytesOf("PoolRoot"), bytesOf({ 1, 1 }), bytesOf("GroupCount"), bytesOf({ 1, 2, 1, 7, 0 }) }) },
+        { "a text without its zero byte",
+          concat({ bytesOf("PoolRoot"), bytesOf({ 1, 1 }), bytesOf("name"), bytesOf({ 1, 3, 5, 'a', 'b', 0 }) }) },
+        { "nodes nested a hundred deep", deep },
     };
     for (const auto& [label, damaged] : cases)
     {
@@ -196,7 +195,7 @@ TEST(IRPoolDatabase, ADamagedFileIsKeptAsideAndANewLibraryStarts)
 
         // The new library saves over nothing: the kept copy stays as it was.
         const auto source = writeTestWav(temp.get().getChildFile("sources/a.wav"));
-        EXPECT_TRUE(pool.importFiles({source}, -1, {}, {}).wasOk());
+        EXPECT_TRUE(pool.importFiles({ source }, -1, {}, {}).wasOk());
         EXPECT_EQ(readPoolDatabase(folders.getDatabaseFile()).root.getNumChildren(), 1);
         juce::MemoryBlock keptAfterSave;
         ASSERT_TRUE(copy.loadFileAsData(keptAfterSave));
@@ -260,7 +259,7 @@ TEST(IRPoolDatabase, AnOperationReportsAFailedSave)
     ASSERT_TRUE(pool.deserialize().wasOk());
     ASSERT_TRUE(folders.getDatabaseFile().getChildFile("blocker").create().wasOk()); // a folder where the file goes
 
-    const auto imported = pool.importFiles({writeTestWav(temp.get().getChildFile("sources/a.wav"))}, -1, {}, {});
+    const auto imported = pool.importFiles({ writeTestWav(temp.get().getChildFile("sources/a.wav")) }, -1, {}, {});
     EXPECT_TRUE(imported.failed());
     EXPECT_TRUE(imported.getErrorMessage().startsWith("Saving the IR library")) << imported.getErrorMessage();
     EXPECT_EQ(pool.getRoot().getNumChildren(), 1) << "the edit itself stays";

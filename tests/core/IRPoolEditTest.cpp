@@ -9,103 +9,206 @@
 
 namespace
 {
-void ok(const juce::Result& result) { EXPECT_TRUE(result.wasOk()) << result.getErrorMessage(); }
+void ok(const juce::Result& result)
+{
+    EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
+}
 
 struct Sequence
 {
     const char* label;
     std::function<void(PoolUnderTest&)> steps;
-    const char* tree;      // the library afterwards
-    int groupCount;        // "GroupCount" afterwards
-    int filesInDeletion;   // files kept for undo in the deletion folder
+    const char* tree;    // the library afterwards
+    int groupCount;      // "GroupCount" afterwards
+    int filesInDeletion; // files kept for undo in the deletion folder
 };
 } // namespace
 
 TEST(IRPoolEdit, SequencesGiveTheExpectedTreeAndFiles)
 {
     const Sequence sequences[] = {
-        {"import one file", [](auto& p) { ok(p.import({"a"})); }, "a", 1, 0},
-        {"import one file, undo", [](auto& p) { ok(p.import({"a"})); ok(p.pool.undo()); }, "", 1, 1},
-        {"import one file, undo, redo",
-         [](auto& p) { ok(p.import({"a"})); ok(p.pool.undo()); ok(p.pool.redo()); }, "a", 1, 0},
-        {"import three files", [](auto& p) { ok(p.import({"a", "b", "c"})); }, "New IR Group 1(a b c)", 2, 0},
-        {"import three files, undo: GroupCount keeps its value",
-         [](auto& p) { ok(p.import({"a", "b", "c"})); ok(p.pool.undo()); }, "", 2, 3},
-        {"import three, undo, redo",
-         [](auto& p) { ok(p.import({"a", "b", "c"})); ok(p.pool.undo()); ok(p.pool.redo()); },
-         "New IR Group 1(a b c)", 2, 0},
-        {"two multi-file imports",
-         [](auto& p) { ok(p.import({"a", "b"})); ok(p.import({"c", "d"})); }, "New IR Group 1(a b) New IR Group 2(c d)", 3, 0},
-        {"the same file twice", [](auto& p) { ok(p.import({"a"})); ok(p.import({"a"})); }, "a a", 1, 0},
-        {"one file with an entry in a group selected lands before it",
-         [](auto& p) { ok(p.import({"a", "b"})); ok(p.import({"c"}, "b")); }, "New IR Group 1(a c b)", 2, 0},
-        {"one file with a group selected lands beside the group",
-         [](auto& p) { ok(p.import({"x"})); ok(p.import({"a", "b"})); ok(p.import({"c"}, "New IR Group 1")); },
-         "x c New IR Group 1(a b)", 2, 0},
-        {"several files with an entry in a group selected: new group at that group's place",
-         [](auto& p) { ok(p.import({"x"})); ok(p.import({"a", "b"})); ok(p.import({"c", "d"}, "b")); },
-         "x New IR Group 2(c d) New IR Group 1(a b)", 3, 0},
-        {"delete an entry", [](auto& p) { ok(p.import({"a"})); ok(p.import({"b"})); ok(p.pool.deleteItems(p.nodes({"a"}))); },
-         "b", 1, 1},
-        {"delete an entry, undo",
-         [](auto& p) { ok(p.import({"a"})); ok(p.import({"b"})); ok(p.pool.deleteItems(p.nodes({"a"}))); ok(p.pool.undo()); },
-         "a b", 1, 0},
-        {"delete an entry, undo, redo",
-         [](auto& p) {
-             ok(p.import({"a"}));
-             ok(p.import({"b"}));
-             ok(p.pool.deleteItems(p.nodes({"a"})));
-             ok(p.pool.undo());
-             ok(p.pool.redo());
-         },
-         "b", 1, 1},
-        {"delete a group", [](auto& p) { ok(p.import({"a", "b"})); ok(p.pool.deleteItems(p.nodes({"New IR Group 1"}))); },
-         "", 2, 2},
-        {"delete a group, undo: entries back in the group, files back",
-         [](auto& p) { ok(p.import({"a", "b"})); ok(p.pool.deleteItems(p.nodes({"New IR Group 1"}))); ok(p.pool.undo()); },
-         "New IR Group 1(a b)", 2, 0},
-        {"delete a group and one of its entries: each entry once",
-         [](auto& p) { ok(p.import({"a", "b"})); ok(p.pool.deleteItems(p.nodes({"a", "New IR Group 1"}))); }, "", 2, 2},
-        {"delete the last entry of a group removes the group",
-         [](auto& p) { ok(p.import({"a", "b"})); ok(p.pool.deleteItems(p.nodes({"a", "b"}))); }, "", 2, 2},
-        {"delete a nested group with its entries",
-         [](auto& p) {
-             ok(p.import({"a", "b"}));
-             ok(p.import({"c", "d"}));
-             ok(p.pool.moveItems(p.nodes({"New IR Group 2"}), p.node("New IR Group 1"), 0));
-             ok(p.pool.deleteItems(p.nodes({"New IR Group 1"})));
-         },
-         "", 3, 4},
-        {"rename", [](auto& p) { ok(p.import({"a"})); ok(p.pool.rename(p.node("a"), "x")); }, "x", 1, 0},
-        {"rename, undo", [](auto& p) { ok(p.import({"a"})); ok(p.pool.rename(p.node("a"), "x")); ok(p.pool.undo()); }, "a", 1, 0},
-        {"rename, undo, redo",
-         [](auto& p) { ok(p.import({"a"})); ok(p.pool.rename(p.node("a"), "x")); ok(p.pool.undo()); ok(p.pool.redo()); },
-         "x", 1, 0},
-        {"an unchanged rename adds nothing: undo undoes the import",
-         [](auto& p) { ok(p.import({"a"})); ok(p.pool.rename(p.node("a"), "a")); ok(p.pool.undo()); }, "", 1, 1},
-        {"only the last step can be undone",
-         [](auto& p) {
-             ok(p.import({"a"}));
-             ok(p.pool.rename(p.node("a"), "x"));
-             ok(p.pool.undo());
-             ok(p.pool.undo());
-         },
-         "a", 1, 0},
-        {"move an entry one place down lands one place lower",
-         [](auto& p) { ok(p.import({"a", "b", "c"})); ok(p.pool.moveItems(p.nodes({"a"}), p.node("New IR Group 1"), 2)); },
-         "New IR Group 1(b a c)", 2, 0},
-        {"moving the last entries out of a group removes the group",
-         [](auto& p) { ok(p.import({"a", "b"})); ok(p.pool.moveItems(p.nodes({"a", "b"}), p.pool.getRoot(), -1)); }, "a b", 2, 0},
-        {"move out of a group, undo",
-         [](auto& p) {
-             ok(p.import({"a", "b"}));
-             ok(p.pool.moveItems(p.nodes({"a", "b"}), p.pool.getRoot(), -1));
-             ok(p.pool.undo());
-         },
-         "New IR Group 1(a b)", 2, 0},
-        {"a group is not moved into itself",
-         [](auto& p) { ok(p.import({"a", "b"})); ok(p.pool.moveItems(p.nodes({"New IR Group 1"}), p.node("New IR Group 1"), 0)); },
-         "New IR Group 1(a b)", 2, 0},
+        { "import one file", [](auto& p) { ok(p.import({ "a" })); }, "a", 1, 0 },
+        { "import one file, undo",
+          [](auto& p) {
+              ok(p.import({ "a" }));
+              ok(p.pool.undo());
+          },
+          "", 1, 1 },
+        { "import one file, undo, redo",
+          [](auto& p) {
+              ok(p.import({ "a" }));
+              ok(p.pool.undo());
+              ok(p.pool.redo());
+          },
+          "a", 1, 0 },
+        { "import three files",
+          [](auto& p) {
+              ok(p.import({ "a", "b", "c" }));
+          },
+          "New IR Group 1(a b c)", 2, 0 },
+        { "import three files, undo: GroupCount keeps its value",
+          [](auto& p) {
+              ok(p.import({ "a", "b", "c" }));
+              ok(p.pool.undo());
+          },
+          "", 2, 3 },
+        { "import three, undo, redo",
+          [](auto& p) {
+              ok(p.import({ "a", "b", "c" }));
+              ok(p.pool.undo());
+              ok(p.pool.redo());
+          },
+          "New IR Group 1(a b c)", 2, 0 },
+        { "two multi-file imports",
+          [](auto& p) {
+              ok(p.import({ "a", "b" }));
+              ok(p.import({ "c", "d" }));
+          },
+          "New IR Group 1(a b) New IR Group 2(c d)", 3, 0 },
+        { "the same file twice",
+          [](auto& p) {
+              ok(p.import({ "a" }));
+              ok(p.import({ "a" }));
+          },
+          "a a", 1, 0 },
+        { "one file with an entry in a group selected lands before it",
+          [](auto& p) {
+              ok(p.import({ "a", "b" }));
+              ok(p.import({ "c" }, "b"));
+          },
+          "New IR Group 1(a c b)", 2, 0 },
+        { "one file with a group selected lands beside the group",
+          [](auto& p) {
+              ok(p.import({ "x" }));
+              ok(p.import({ "a", "b" }));
+              ok(p.import({ "c" }, "New IR Group 1"));
+          },
+          "x c New IR Group 1(a b)", 2, 0 },
+        { "several files with an entry in a group selected: new group at that group's place",
+          [](auto& p) {
+              ok(p.import({ "x" }));
+              ok(p.import({ "a", "b" }));
+              ok(p.import({ "c", "d" }, "b"));
+          },
+          "x New IR Group 2(c d) New IR Group 1(a b)", 3, 0 },
+        { "delete an entry",
+          [](auto& p) {
+              ok(p.import({ "a" }));
+              ok(p.import({ "b" }));
+              ok(p.pool.deleteItems(p.nodes({ "a" })));
+          },
+          "b", 1, 1 },
+        { "delete an entry, undo",
+          [](auto& p) {
+              ok(p.import({ "a" }));
+              ok(p.import({ "b" }));
+              ok(p.pool.deleteItems(p.nodes({ "a" })));
+              ok(p.pool.undo());
+          },
+          "a b", 1, 0 },
+        { "delete an entry, undo, redo",
+          [](auto& p) {
+              ok(p.import({ "a" }));
+              ok(p.import({ "b" }));
+              ok(p.pool.deleteItems(p.nodes({ "a" })));
+              ok(p.pool.undo());
+              ok(p.pool.redo());
+          },
+          "b", 1, 1 },
+        { "delete a group",
+          [](auto& p) {
+              ok(p.import({ "a", "b" }));
+              ok(p.pool.deleteItems(p.nodes({ "New IR Group 1" })));
+          },
+          "", 2, 2 },
+        { "delete a group, undo: entries back in the group, files back",
+          [](auto& p) {
+              ok(p.import({ "a", "b" }));
+              ok(p.pool.deleteItems(p.nodes({ "New IR Group 1" })));
+              ok(p.pool.undo());
+          },
+          "New IR Group 1(a b)", 2, 0 },
+        { "delete a group and one of its entries: each entry once",
+          [](auto& p) {
+              ok(p.import({ "a", "b" }));
+              ok(p.pool.deleteItems(p.nodes({ "a", "New IR Group 1" })));
+          },
+          "", 2, 2 },
+        { "delete the last entry of a group removes the group",
+          [](auto& p) {
+              ok(p.import({ "a", "b" }));
+              ok(p.pool.deleteItems(p.nodes({ "a", "b" })));
+          },
+          "", 2, 2 },
+        { "delete a nested group with its entries",
+          [](auto& p) {
+              ok(p.import({ "a", "b" }));
+              ok(p.import({ "c", "d" }));
+              ok(p.pool.moveItems(p.nodes({ "New IR Group 2" }), p.node("New IR Group 1"), 0));
+              ok(p.pool.deleteItems(p.nodes({ "New IR Group 1" })));
+          },
+          "", 3, 4 },
+        { "rename",
+          [](auto& p) {
+              ok(p.import({ "a" }));
+              ok(p.pool.rename(p.node("a"), "x"));
+          },
+          "x", 1, 0 },
+        { "rename, undo",
+          [](auto& p) {
+              ok(p.import({ "a" }));
+              ok(p.pool.rename(p.node("a"), "x"));
+              ok(p.pool.undo());
+          },
+          "a", 1, 0 },
+        { "rename, undo, redo",
+          [](auto& p) {
+              ok(p.import({ "a" }));
+              ok(p.pool.rename(p.node("a"), "x"));
+              ok(p.pool.undo());
+              ok(p.pool.redo());
+          },
+          "x", 1, 0 },
+        { "an unchanged rename adds nothing: undo undoes the import",
+          [](auto& p) {
+              ok(p.import({ "a" }));
+              ok(p.pool.rename(p.node("a"), "a"));
+              ok(p.pool.undo());
+          },
+          "", 1, 1 },
+        { "only the last step can be undone",
+          [](auto& p) {
+              ok(p.import({ "a" }));
+              ok(p.pool.rename(p.node("a"), "x"));
+              ok(p.pool.undo());
+              ok(p.pool.undo());
+          },
+          "a", 1, 0 },
+        { "move an entry one place down lands one place lower",
+          [](auto& p) {
+              ok(p.import({ "a", "b", "c" }));
+              ok(p.pool.moveItems(p.nodes({ "a" }), p.node("New IR Group 1"), 2));
+          },
+          "New IR Group 1(b a c)", 2, 0 },
+        { "moving the last entries out of a group removes the group",
+          [](auto& p) {
+              ok(p.import({ "a", "b" }));
+              ok(p.pool.moveItems(p.nodes({ "a", "b" }), p.pool.getRoot(), -1));
+          },
+          "a b", 2, 0 },
+        { "move out of a group, undo",
+          [](auto& p) {
+              ok(p.import({ "a", "b" }));
+              ok(p.pool.moveItems(p.nodes({ "a", "b" }), p.pool.getRoot(), -1));
+              ok(p.pool.undo());
+          },
+          "New IR Group 1(a b)", 2, 0 },
+        { "a group is not moved into itself",
+          [](auto& p) {
+              ok(p.import({ "a", "b" }));
+              ok(p.pool.moveItems(p.nodes({ "New IR Group 1" }), p.node("New IR Group 1"), 0));
+          },
+          "New IR Group 1(a b)", 2, 0 },
     };
 
     for (const auto& sequence : sequences)
@@ -130,8 +233,8 @@ TEST(IRPoolEdit, SequencesGiveTheExpectedTreeAndFiles)
 TEST(IRPoolEdit, ClosingTheLibraryMakesDeletionsFinal)
 {
     PoolUnderTest p;
-    ok(p.import({"a"}));
-    ok(p.pool.deleteItems(p.nodes({"a"})));
+    ok(p.import({ "a" }));
+    ok(p.pool.deleteItems(p.nodes({ "a" })));
     ASSERT_EQ(PoolUnderTest::fileNamesIn(p.folders.getDeletionFolder()).size(), 1);
 
     {
@@ -154,9 +257,9 @@ TEST(IRPoolEdit, FilesThatCannotBeCopiedAreNamedAndTheOthersImported)
     const auto notWav = writeTestWav(sources.getChildFile("two.aif"));
     const auto good2 = writeTestWav(sources.getChildFile("three.WAV"));
 
-    const auto imported = p.pool.importFiles({good1, missing, folder, notWav, good2}, -1, {}, {});
+    const auto imported = p.pool.importFiles({ good1, missing, folder, notWav, good2 }, -1, {}, {});
     ASSERT_TRUE(imported.failed());
-    for (const auto& bad : {missing, folder, notWav})
+    for (const auto& bad : { missing, folder, notWav })
         EXPECT_TRUE(imported.getErrorMessage().contains(bad.getFullPathName())) << imported.getErrorMessage();
     EXPECT_FALSE(imported.getErrorMessage().contains(good1.getFullPathName()));
 
@@ -167,12 +270,12 @@ TEST(IRPoolEdit, FilesThatCannotBeCopiedAreNamedAndTheOthersImported)
 TEST(IRPoolEdit, AnEntryStaysWhenItsFileCannotBeMovedToTheDeletionFolder)
 {
     PoolUnderTest p;
-    ok(p.import({"a", "b", "c"}));
+    ok(p.import({ "a", "b", "c" }));
     // A non-empty folder where b's file would go makes that one move fail.
     const auto bFile = p.pool.getFileOf(p.node("b"));
     ASSERT_TRUE(p.folders.getDeletionFolder().getChildFile(bFile.getFileName()).getChildFile("x").create().wasOk());
 
-    const auto deleted = p.pool.deleteItems(p.nodes({"New IR Group 1"}));
+    const auto deleted = p.pool.deleteItems(p.nodes({ "New IR Group 1" }));
     ASSERT_TRUE(deleted.failed());
     EXPECT_TRUE(deleted.getErrorMessage().contains("\"b\" was not deleted")) << deleted.getErrorMessage();
     EXPECT_EQ(p.describe(), "New IR Group 1(b)");
@@ -186,10 +289,10 @@ TEST(IRPoolEdit, AnEntryStaysWhenItsFileCannotBeMovedToTheDeletionFolder)
 TEST(IRPoolEdit, NothingIsDeletedWhenTheDeletionFolderCannotBeMade)
 {
     PoolUnderTest p;
-    ok(p.import({"a"}));
+    ok(p.import({ "a" }));
     ASSERT_TRUE(p.folders.getDeletionFolder().create().wasOk()); // a file where the folder goes
 
-    const auto deleted = p.pool.deleteItems(p.nodes({"a"}));
+    const auto deleted = p.pool.deleteItems(p.nodes({ "a" }));
     EXPECT_TRUE(deleted.failed());
     EXPECT_EQ(p.describe(), "a");
     EXPECT_EQ(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()), p.referencedFileNames());
@@ -198,10 +301,10 @@ TEST(IRPoolEdit, NothingIsDeletedWhenTheDeletionFolderCannotBeMade)
 TEST(IRPoolEdit, AnEntryIsNotShownRestoredWhenItsFileCannotBeMovedBack)
 {
     PoolUnderTest p;
-    ok(p.import({"a"}));
-    ok(p.import({"b"}));
+    ok(p.import({ "a" }));
+    ok(p.import({ "b" }));
     const auto aFile = p.pool.getFileOf(p.node("a"));
-    ok(p.pool.deleteItems(p.nodes({"a", "b"})));
+    ok(p.pool.deleteItems(p.nodes({ "a", "b" })));
     ASSERT_TRUE(aFile.getChildFile("x").create().wasOk()); // a non-empty folder where a's file returns
 
     const auto undone = p.pool.undo();
@@ -215,47 +318,47 @@ TEST(IRPoolEdit, AnEntryIsNotShownRestoredWhenItsFileCannotBeMovedBack)
 TEST(IRPoolEdit, SelectedFilesForThePedalSkipNestedGroups)
 {
     PoolUnderTest p;
-    ok(p.import({"a", "b"}));
-    ok(p.import({"c", "d"}));
-    ok(p.import({"e"}));
-    ok(p.pool.moveItems(p.nodes({"New IR Group 2"}), p.node("New IR Group 1"), -1));
+    ok(p.import({ "a", "b" }));
+    ok(p.import({ "c", "d" }));
+    ok(p.import({ "e" }));
+    ok(p.pool.moveItems(p.nodes({ "New IR Group 2" }), p.node("New IR Group 1"), -1));
     ASSERT_EQ(p.describe(), "New IR Group 1(a b New IR Group 2(c d)) e");
 
     juce::Array<juce::File> files;
     juce::StringArray names;
-    p.pool.getSelectedIRFiles(p.nodes({"New IR Group 1", "b", "e"}), files, names, 10);
-    EXPECT_EQ(names, juce::StringArray({"a", "b", "e"}));
+    p.pool.getSelectedIRFiles(p.nodes({ "New IR Group 1", "b", "e" }), files, names, 10);
+    EXPECT_EQ(names, juce::StringArray({ "a", "b", "e" }));
     ASSERT_EQ(files.size(), 3);
     EXPECT_EQ(files[2], p.pool.getFileOf(p.node("e")));
 
     files.clear();
     names.clear();
-    p.pool.getSelectedIRFiles(p.nodes({"e", "a"}), files, names, 1);
-    EXPECT_EQ(names, juce::StringArray({"e"}));
+    p.pool.getSelectedIRFiles(p.nodes({ "e", "a" }), files, names, 1);
+    EXPECT_EQ(names, juce::StringArray({ "e" }));
 }
 
 TEST(IRPoolEdit, DragOutCopiesEntriesUnderTheirNames)
 {
     PoolUnderTest p;
-    ok(p.import({"a", "b"}));
-    ok(p.import({"c"}));
+    ok(p.import({ "a", "b" }));
+    ok(p.import({ "c" }));
     ok(p.pool.rename(p.node("b"), "Bright"));
     const auto exportFolder = p.folders.getExportFolder();
     auto outcome = juce::Result::ok();
 
-    const auto single = p.pool.exportForDrag(p.nodes({"c"}), outcome);
+    const auto single = p.pool.exportForDrag(p.nodes({ "c" }), outcome);
     ok(outcome);
     EXPECT_EQ(single, exportFolder.getChildFile("c.wav"));
     EXPECT_EQ(single.getSize(), p.pool.getFileOf(p.node("c")).getSize());
 
-    const auto group = p.pool.exportForDrag(p.nodes({"New IR Group 1"}), outcome);
+    const auto group = p.pool.exportForDrag(p.nodes({ "New IR Group 1" }), outcome);
     ok(outcome);
     EXPECT_EQ(group, exportFolder.getChildFile("New IR Group 1"));
-    EXPECT_EQ(PoolUnderTest::fileNamesIn(group), juce::StringArray({"1 - a.wav", "2 - Bright.wav"}));
+    EXPECT_EQ(PoolUnderTest::fileNamesIn(group), juce::StringArray({ "1 - a.wav", "2 - Bright.wav" }));
     EXPECT_FALSE(single.exists()) << "each drag starts with a fresh export folder";
 
-    const auto mixed = p.pool.exportForDrag(p.nodes({"c", "a"}), outcome);
+    const auto mixed = p.pool.exportForDrag(p.nodes({ "c", "a" }), outcome);
     ok(outcome);
     EXPECT_TRUE(mixed.getFileName().startsWith("New IR Group 2"));
-    EXPECT_EQ(PoolUnderTest::fileNamesIn(mixed), juce::StringArray({"1 - c.wav", "2 - a.wav"}));
+    EXPECT_EQ(PoolUnderTest::fileNamesIn(mixed), juce::StringArray({ "1 - c.wav", "2 - a.wav" }));
 }

@@ -29,10 +29,19 @@ TEST(IRPoolHostileNames, OnlyPlainFileNamesAreAccepted)
 {
     const juce::File folder("/tmp/pool");
     const std::pair<const char*, bool> cases[] = {
-        {"a-1734000000000.wav", true}, {"Grüne Box.wav", true}, {"..wav", true},    {"", false},
-        {".", false},                  {"..", false},           {"../x.wav", false}, {"../../x", false},
-        {"/etc/passwd", false},        {"sub/x.wav", false},    {"..\\x.wav", false}, {"C:\\x.wav", false},
-        {"C:x.wav", false},
+        { "a-1734000000000.wav", true },
+        { "Grüne Box.wav", true },
+        { "..wav", true },
+        { "", false },
+        { ".", false },
+        { "..", false },
+        { "../x.wav", false },
+        { "../../x", false },
+        { "/etc/passwd", false },
+        { "sub/x.wav", false },
+        { "..\\x.wav", false },
+        { "C:\\x.wav", false },
+        { "C:x.wav", false },
     };
     for (const auto& [name, plain] : cases)
     {
@@ -45,17 +54,17 @@ TEST(IRPoolHostileNames, OnlyPlainFileNamesAreAccepted)
 TEST(IRPoolHostileNames, NamesAreCleanedBeforeTheyBecomePaths)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"Clean", "Clean"},
-        {"Grüne Box 日本", "Grüne Box 日本"},
-        {"..", "IR"},
-        {"../../x", "x"},
-        {"/etc/passwd", "etcpasswd"},
-        {"C:\\Windows\\x", "CWindowsx"},
-        {" . ", "IR"},
-        {"a?b*c\"d<e>f|g", "abcdefg"},
-        {"4x12, SM57 #2 @room; ^up", "4x12, SM57 #2 @room; ^up"}, // allowed in file names: kept
-        {"tab\there\x7f", "tabhere"},
-        {"", "IR"},
+        { "Clean", "Clean" },
+        { "Grüne Box 日本", "Grüne Box 日本" },
+        { "..", "IR" },
+        { "../../x", "x" },
+        { "/etc/passwd", "etcpasswd" },
+        { "C:\\Windows\\x", "CWindowsx" },
+        { " . ", "IR" },
+        { "a?b*c\"d<e>f|g", "abcdefg" },
+        { "4x12, SM57 #2 @room; ^up", "4x12, SM57 #2 @room; ^up" }, // allowed in file names: kept
+        { "tab\there\x7f", "tabhere" },
+        { "", "IR" },
     };
     for (const auto& [name, cleaned] : cases)
     {
@@ -77,8 +86,8 @@ TEST(IRPoolHostileNames, ALibraryNamingFilesOutsideItsFoldersTouchesNothingThere
 
     auto root = makePoolRoot();
     auto group = makeGroupNode("../../evil");
-    for (const auto* filename : {"../../victim.wav", "../victim.wav", "..\\victim.wav", "..", ".", "", "sub/inner.wav",
-                                 "sub", "Temp", "C:\\victim.wav"})
+    for (const auto* filename : { "../../victim.wav", "../victim.wav", "..\\victim.wav", "..", ".", "", "sub/inner.wav",
+                                  "sub", "Temp", "C:\\victim.wav" })
         group.appendChild(makeIRNode(juce::String("../") + filename, filename), nullptr);
     group.appendChild(makeIRNode("/absolute", absolute.getFullPathName()), nullptr);
     root.appendChild(group, nullptr);
@@ -94,12 +103,12 @@ TEST(IRPoolHostileNames, ALibraryNamingFilesOutsideItsFoldersTouchesNothingThere
 
         juce::Array<juce::File> files;
         juce::StringArray names;
-        library.getSelectedIRFiles({library.getRoot().getChild(0)}, files, names, 100);
+        library.getSelectedIRFiles({ library.getRoot().getChild(0) }, files, names, 100);
         // Only the two plain names remain, inside the pool folder (where they name folders, which
         // a load into the pedal then fails on like a missing file).
-        EXPECT_EQ(files, juce::Array<juce::File>({pool.getChildFile("sub"), pool.getChildFile("Temp")}));
+        EXPECT_EQ(files, juce::Array<juce::File>({ pool.getChildFile("sub"), pool.getChildFile("Temp") }));
 
-        EXPECT_TRUE(library.deleteItems({library.getRoot().getChild(0)}).wasOk());
+        EXPECT_TRUE(library.deleteItems({ library.getRoot().getChild(0) }).wasOk());
         EXPECT_EQ(library.getRoot().getNumChildren(), 0) << "entries without a file of their own are deleted";
         EXPECT_TRUE(folders.getDeletionFolder().findChildFiles(juce::File::findFilesAndDirectories, true).isEmpty());
 
@@ -134,12 +143,12 @@ TEST(IRPoolHostileNames, DragOutWritesOnlyIntoTheExportFolder)
     const auto before = snapshot(temp.get());
     auto outcome = juce::Result::ok();
 
-    const auto folder = library.exportForDrag({library.getRoot().getChild(0)}, outcome);
+    const auto folder = library.exportForDrag({ library.getRoot().getChild(0) }, outcome);
     EXPECT_TRUE(outcome.wasOk()) << outcome.getErrorMessage();
     EXPECT_EQ(folder.getParentDirectory(), folders.getExportFolder());
     EXPECT_EQ(folder.findChildFiles(juce::File::findFiles, false).size(), 2);
 
-    const auto single = library.exportForDrag({library.getRoot().getChild(1)}, outcome);
+    const auto single = library.exportForDrag({ library.getRoot().getChild(1) }, outcome);
     EXPECT_EQ(single, folders.getExportFolder().getChildFile("IR.wav"));
 
     auto after = snapshot(temp.get());

@@ -49,28 +49,27 @@ TEST(Load, TenThousandCommandsFromEightThreads)
     std::vector<std::thread> callers;
     for (int t = 0; t < threads; ++t)
     {
-        callers.emplace_back([&, t]
-                             {
-                                 std::mt19937 random(static_cast<unsigned>(t));
-                                 for (int i = 0; i < perThread; ++i)
-                                 {
-                                     if (i % 50 == 0)
-                                         ports.setLatency(static_cast<int>(random() % 2));
-                                     CommandRequest request;
-                                     request.id = CommandId::enterAsyncMode;
-                                     request.timeoutMs = 5000;
-                                     request.noCoalesce = true; // each request is one exchange to count
-                                     try
-                                     {
-                                         manager.execute(request);
-                                         ++completed;
-                                     }
-                                     catch (const std::exception&)
-                                     {
-                                         ++failed;
-                                     }
-                                 }
-                             });
+        callers.emplace_back([&, t] {
+            std::mt19937 random(static_cast<unsigned>(t));
+            for (int i = 0; i < perThread; ++i)
+            {
+                if (i % 50 == 0)
+                    ports.setLatency(static_cast<int>(random() % 2));
+                CommandRequest request;
+                request.id = CommandId::enterAsyncMode;
+                request.timeoutMs = 5000;
+                request.noCoalesce = true; // each request is one exchange to count
+                try
+                {
+                    manager.execute(request);
+                    ++completed;
+                }
+                catch (const std::exception&)
+                {
+                    ++failed;
+                }
+            }
+        });
     }
     for (auto& caller : callers)
         caller.join();
@@ -96,18 +95,17 @@ TEST(Load, FiveHundredLoadsKeepMemoryFlat)
     file.replaceWithData(wav.data(), wav.size());
 
     long afterWarmUp = 0;
-    const auto failures = runWhilePumping([&]
-                                          {
-                                              int failed = 0;
-                                              for (int i = 0; i < 500; ++i)
-                                              {
-                                                  if (i == 50)
-                                                      afterWarmUp = residentPages();
-                                                  if (!sim.device.loadIR(static_cast<uint16_t>(60 + i % 10), file, "Load " + std::to_string(i)))
-                                                      ++failed;
-                                              }
-                                              return failed;
-                                          });
+    const auto failures = runWhilePumping([&] {
+        int failed = 0;
+        for (int i = 0; i < 500; ++i)
+        {
+            if (i == 50)
+                afterWarmUp = residentPages();
+            if (!sim.device.loadIR(static_cast<uint16_t>(60 + i % 10), file, "Load " + std::to_string(i)))
+                ++failed;
+        }
+        return failed;
+    });
     EXPECT_EQ(failures, 0);
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
     // The sanitizers hold freed memory back for their checks, so resident memory grows anyway;
@@ -115,6 +113,7 @@ TEST(Load, FiveHundredLoadsKeepMemoryFlat)
     static_cast<void>(afterWarmUp);
 #else
     const long afterAll = residentPages();
-    EXPECT_LE(afterAll, afterWarmUp + afterWarmUp / 20) << "resident pages after 50 loads " << afterWarmUp << ", after 500 " << afterAll;
+    EXPECT_LE(afterAll, afterWarmUp + afterWarmUp / 20)
+        << "resident pages after 50 loads " << afterWarmUp << ", after 500 " << afterAll;
 #endif
 }

@@ -129,14 +129,22 @@ TEST(MidiManager, FindsPortsByFragmentsInOrder)
     };
     const std::vector<Case> cases = {
         { "exact name", { "KORO VT Plus Series" }, { "Synth", "KORO VT Plus Series" }, "KORO VT Plus Series" },
-        { "prefix and suffix around the fragment", { "KORO VT Plus Series" },
-          { "Synth", "2- KORO VT Plus Series MIDI 1" }, "2- KORO VT Plus Series MIDI 1" },
-        { "first in the system's order wins", { "KORO VT-60CX+" }, { "KORO VT-60CX+ B", "KORO VT-60CX+ A" },
+        { "prefix and suffix around the fragment",
+          { "KORO VT Plus Series" },
+          { "Synth", "2- KORO VT Plus Series MIDI 1" },
+          "2- KORO VT Plus Series MIDI 1" },
+        { "first in the system's order wins",
+          { "KORO VT-60CX+" },
+          { "KORO VT-60CX+ B", "KORO VT-60CX+ A" },
           "KORO VT-60CX+ B" },
         { "matching is case-sensitive", { "KORO VT-60CX+" }, { "Koro VT-60CX+", "koro vt-60cx+" }, "" },
-        { "fragment order beats device order", { "VT Plus", "VT-60CX+" }, { "KORO VT-60CX+", "KORO VT Plus" },
+        { "fragment order beats device order",
+          { "VT Plus", "VT-60CX+" },
+          { "KORO VT-60CX+", "KORO VT Plus" },
           "KORO VT Plus" },
-        { "later fragment used when the first matches nothing", { "VT Plus", "VT-60CX+" }, { "Synth", "KORO VT-60CX+" },
+        { "later fragment used when the first matches nothing",
+          { "VT Plus", "VT-60CX+" },
+          { "Synth", "KORO VT-60CX+" },
           "KORO VT-60CX+" },
         { "empty device names are skipped", { "" }, { "", "Synth" }, "Synth" },
         { "no devices at all", { "KORO VT-60CX+" }, {}, "" },
@@ -250,8 +258,7 @@ TEST(MidiManager, CloseWaitsForASendInProgress)
     std::promise<void> sending;
     std::promise<void> release;
     auto released = release.get_future().share();
-    ports.onSend = [&, released]
-    {
+    ports.onSend = [&, released] {
         sending.set_value();
         released.wait();
         EXPECT_EQ(ports.liveOutputs, 1) << "the port was destroyed while a message went out on it";
@@ -279,7 +286,10 @@ TEST(MidiManager, AListenerMaySendWhileAMessageIsDelivered)
     {
         MidiManager& manager;
         explicit Replier(MidiManager& m) : manager(m) {}
-        void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage&) override { manager.send(identityRequest); }
+        void handleIncomingMidiMessage(juce::MidiInput*, const juce::MidiMessage&) override
+        {
+            manager.send(identityRequest);
+        }
     } replier(manager);
     manager.addListener(&replier);
     manager.open();

@@ -20,7 +20,8 @@ TEST(PedalFit, LongFilesBecomeValidWavsOfTheSameFormat)
     const std::vector<Case> cases { { 48000, 1, 16 }, { 44100, 2, 24 }, { 48000, 2, 32 } };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(juce::String(c.rate) + " Hz, " + juce::String(c.channels) + " channels, " + juce::String(c.bits) + " bits");
+        SCOPED_TRACE(juce::String(c.rate) + " Hz, " + juce::String(c.channels) + " channels, " + juce::String(c.bits)
+                     + " bits");
         ScopedTempFolder folder;
         const auto frameBytes = c.channels * c.bits / 8;
         const auto original = makeTestWav(c.rate, c.channels, c.bits, (200000 - 104) / frameBytes);

@@ -1,5 +1,5 @@
-#include "device/commands/Command.h"
 #include "device/commands/Respondence.h"
+#include "device/commands/Command.h"
 #include "device/commands/TemplateNotation.h"
 #include "support/MidiBytes.h"
 
@@ -59,7 +59,8 @@ TEST(Respondence, BasicCodesAndTexts)
     for (const auto& [codeByte, text] : table)
     {
         SCOPED_TRACE(codeByte);
-        const BasicRespondence parser(matched("52 00 6E 00 xx", (std::string("F0 52 00 6E 00 ") + codeByte + " F7").c_str()));
+        const BasicRespondence parser(
+            matched("52 00 6E 00 xx", (std::string("F0 52 00 6E 00 ") + codeByte + " F7").c_str()));
         EXPECT_EQ(parser.code(), std::stoi(codeByte, nullptr, 16));
         EXPECT_EQ(parser.text(), text);
         EXPECT_EQ(parser.isSuccess(), parser.code() == 0);

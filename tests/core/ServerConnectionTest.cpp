@@ -1,5 +1,5 @@
-#include "online/AppVersionList.h"
 #include "online/ServerConnection.h"
+#include "online/AppVersionList.h"
 #include "online/UpdateCheck.h"
 #include "support/LocalHttpServer.h"
 #include "support/LocalTlsServer.h"
@@ -114,8 +114,7 @@ protected:
 
     ServerConnection::DeviceModelStarter countingDeviceStarter()
     {
-        return [this](const juce::StringArray& names)
-        {
+        return [this](const juce::StringArray& names) {
             const std::lock_guard guard(deviceLock);
             portNames = names;
             ++deviceStarts;
@@ -181,7 +180,8 @@ TEST_F(ServerConnectionTest, FreshListRaisesTheNoticeOnlyForANewerVersionAndOnly
         ASSERT_TRUE(reaches(ServerStatus::Online));
         std::this_thread::sleep_for(500ms); // several monitor periods: the server stays reachable
 
-        EXPECT_EQ(recorder->getStates(), (std::vector { ServerStatus::Initial, ServerStatus::Fetching, ServerStatus::Online }));
+        EXPECT_EQ(recorder->getStates(),
+                  (std::vector { ServerStatus::Initial, ServerStatus::Fetching, ServerStatus::Online }));
         EXPECT_EQ(recorder->getListUpdates(), 1);
         EXPECT_EQ(recorder->getNotices(), c.notices);
         EXPECT_EQ(server.getRequestCount(listPath), 1);
@@ -219,10 +219,19 @@ TEST_F(ServerConnectionTest, DownloadsThatAreNoListFallBackOrLeaveTheListEmpty)
         { "empty apps", { 200, R"({"apps": []})", true }, 1024, ServerStatus::Online, false, {} },
         { "not JSON", { 200, "<html>maintenance</html>", true }, 1024, ServerStatus::Online, false, {} },
         { "deeply nested", { 200, deep, true }, 200000, ServerStatus::Online, false, {} },
-        { "404 with a page", { 404, "<html>Not Found</html>", true }, 1024, ServerStatus::Failed, true, { "Pedalforge", "1.0.0.5", "1.0.0.1" } },
+        { "404 with a page",
+          { 404, "<html>Not Found</html>", true },
+          1024,
+          ServerStatus::Failed,
+          true,
+          { "Pedalforge", "1.0.0.5", "1.0.0.1" } },
         { "server error", { 500, "", true }, 1024, ServerStatus::Failed, true, { "Pedalforge", "1.0.0.5", "1.0.0.1" } },
         { "empty body", { 200, "", true }, 1024, ServerStatus::Failed, true, { "Pedalforge", "1.0.0.5", "1.0.0.1" } },
-        { "larger than the cap", { 200, listWith("2.0.0.0") + std::string(2000, ' '), true }, 1024, ServerStatus::Failed, true,
+        { "larger than the cap",
+          { 200, listWith("2.0.0.0") + std::string(2000, ' '), true },
+          1024,
+          ServerStatus::Failed,
+          true,
           { "Pedalforge", "1.0.0.5", "1.0.0.1" } },
     };
 
@@ -394,7 +403,9 @@ TEST_F(ServerConnectionTest, LateListenerHearsTheCurrentStateOnce)
 TEST_F(ServerConnectionTest, CacheWriteReplacesTheFileWholeOrNotAtAll)
 {
     ServerConnection cache(fastOptions({}));
-    const auto write = [&](const char* text) { return cache.writeCacheFile("AppVersion.lst", [&](juce::OutputStream& out) { out << text; }); };
+    const auto write = [&](const char* text) {
+        return cache.writeCacheFile("AppVersion.lst", [&](juce::OutputStream& out) { out << text; });
+    };
 
     ASSERT_TRUE(write("first list"));
     EXPECT_EQ(cache.readCacheFile("AppVersion.lst"), "first list");
@@ -403,8 +414,7 @@ TEST_F(ServerConnectionTest, CacheWriteReplacesTheFileWholeOrNotAtAll)
 
     // A writer that fails half-way leaves the previous file and no stray temporary file.
     EXPECT_THROW(cache.writeCacheFile("AppVersion.lst",
-                                      [](juce::OutputStream& out)
-                                      {
+                                      [](juce::OutputStream& out) {
                                           out << "half a li";
                                           throw std::runtime_error("interrupted");
                                       }),
@@ -444,8 +454,9 @@ TEST_F(ServerConnectionTest, AnHttpsServerWhoseCertificateTheSystemDoesNotTrustI
 
     // The server itself works: a client given its certificate fetches the list over TLS.
     juce::ChildProcess trusting;
-    ASSERT_TRUE(trusting.start(juce::StringArray { "curl", "-sS", "--max-time", "20", "--cacert",
-                                                   server.getCertificate().getFullPathName(), server.getRoot() + listPath }));
+    ASSERT_TRUE(
+        trusting.start(juce::StringArray { "curl", "-sS", "--max-time", "20", "--cacert",
+                                           server.getCertificate().getFullPathName(), server.getRoot() + listPath }));
     EXPECT_EQ(trusting.readAllProcessOutput().toStdString(), listWith("1.0.0.17"));
 
     start(fastOptions(server.getRoot()));

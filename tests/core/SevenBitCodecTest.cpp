@@ -1,5 +1,5 @@
-#include "device/transport/Crc32.h"
 #include "device/transport/SevenBitCodec.h"
+#include "device/transport/Crc32.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +28,10 @@ std::string hex(uint64_t value)
 TEST(SevenBitFields, UINT16_L7EncodesAndDecodesBoundaryValues)
 {
     const std::vector<FieldCase<uint32_t>> cases = {
-        { 0x0000, { 0x00, 0x00 } },
-        { 0x007F, { 0x7F, 0x00 } }, // largest value of the first group
-        { 0x0080, { 0x00, 0x01 } }, // first value that carries into the second group
-        { 0x1234, { 0x34, 0x24 } }, // 0x1234 = 0x24 << 7 | 0x34
-        { 0x3FFF, { 0x7F, 0x7F } }, // largest 14-bit value
+        { 0x0000, { 0x00, 0x00 } }, { 0x007F, { 0x7F, 0x00 } }, // largest value of the first group
+        { 0x0080, { 0x00, 0x01 } },                             // first value that carries into the second group
+        { 0x1234, { 0x34, 0x24 } },                             // 0x1234 = 0x24 << 7 | 0x34
+        { 0x3FFF, { 0x7F, 0x7F } },                             // largest 14-bit value
     };
     for (const auto& c : cases)
     {
@@ -81,8 +80,9 @@ TEST(SevenBitFields, UINT64_L7EncodesAndDecodesBoundaryValues)
         { 0x7F, { 0x7F, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
         { 0x80, { 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0 } },
         { 0x00000000FFFFFFFFull, { 0x7F, 0x7F, 0x7F, 0x7F, 0x0F, 0, 0, 0, 0, 0 } },
-        { 0x7FFFFFFFFFFFFFFFull, { 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x00 } }, // 63 bits in nine groups
-        { 0x8000000000000000ull, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01 } }, // bit 63 alone in the tenth byte
+        { 0x7FFFFFFFFFFFFFFFull,
+          { 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x00 } }, // 63 bits in nine groups
+        { 0x8000000000000000ull, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01 } },     // bit 63 alone in the tenth byte
         { 0xFFFFFFFFFFFFFFFFull, { 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x01 } },
     };
     for (const auto& c : cases)
@@ -111,23 +111,26 @@ TEST(Pack7, KnownVectors)
         { "empty", {}, {} },
         { "one byte, top bit set", { 0x80 }, { 0x40, 0x00 } },
         { "one byte, top bit clear", { 0x7F }, { 0x00, 0x7F } },
-        { "full group, all top bits", { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF },
+        { "full group, all top bits",
+          { 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF },
           { 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F } },
-        { "seventh byte only has its top bit", { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x81 },
+        { "seventh byte only has its top bit",
+          { 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x81 },
           { 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01 } },
         { "eight bytes: full group and a group of one",
           { 0x80, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x87 },
           {
-              0x40, // header: top bit of byte 0 only
+              0x40,                                     // header: top bit of byte 0 only
               0x00, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, // bytes 0-6, top bits cleared
-              0x40, // header of the last group: its one byte had its top bit set
-              0x07, // byte 7 without its top bit
+              0x40,                                     // header of the last group: its one byte had its top bit set
+              0x07,                                     // byte 7 without its top bit
           } },
-        { "short last group of three", { 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x09, 0xAA },
+        { "short last group of three",
+          { 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88, 0x09, 0xAA },
           {
               0x00, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, // no top bits in the first group
-              0x50, // header: bits 6 (0x88) and 4 (0xAA) set
-              0x08, 0x09, 0x2A, // 0x88, 0x09, 0xAA without their top bits
+              0x50,                                           // header: bits 6 (0x88) and 4 (0xAA) set
+              0x08, 0x09, 0x2A,                               // 0x88, 0x09, 0xAA without their top bits
           } },
     };
     for (const auto& c : cases)
@@ -171,8 +174,9 @@ TEST(Pack7, AppendsAfterExistingBytes)
 
 TEST(Crc32, CheckValuesOfTheVariantWithoutFinalInversion)
 {
-    const auto crcOf = [](const std::string& text)
-    { return crc32WithoutFinalInversion(reinterpret_cast<const uint8_t*>(text.data()), text.size()); };
+    const auto crcOf = [](const std::string& text) {
+        return crc32WithoutFinalInversion(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+    };
 
     EXPECT_EQ(crcOf("123456789"), 0x340BC6D9u); // the standard check value of this variant
     EXPECT_EQ(crcOf("abc"), 0xCADBBE3Du);

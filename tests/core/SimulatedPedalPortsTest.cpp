@@ -1,6 +1,6 @@
+#include "simulator/SimulatedPedalPorts.h"
 #include "device/transport/Crc32.h"
 #include "device/transport/SevenBitCodec.h"
-#include "simulator/SimulatedPedalPorts.h"
 #include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -13,7 +13,10 @@ namespace
 using Bytes = std::vector<uint8_t>;
 using namespace std::chrono_literals;
 
-juce::MidiMessage sysEx(const Bytes& bytes) { return juce::MidiMessage::createSysExMessage(bytes.data(), static_cast<int>(bytes.size())); }
+juce::MidiMessage sysEx(const Bytes& bytes)
+{
+    return juce::MidiMessage::createSysExMessage(bytes.data(), static_cast<int>(bytes.size()));
+}
 
 const Bytes identityRequest { 0x7E, 0x00, 0x06, 0x01 };
 const Bytes enterAsync { 0x52, 0x00, 0x6E, 0x52 };
@@ -56,7 +59,8 @@ public:
 struct Connection
 {
     explicit Connection(SimulatedPedalPorts& ports)
-        : output(ports.openOutput(SimulatedPedalPorts::portName)), input(ports.openInput(SimulatedPedalPorts::portName, collector))
+        : output(ports.openOutput(SimulatedPedalPorts::portName)),
+          input(ports.openInput(SimulatedPedalPorts::portName, collector))
     {
         if (input != nullptr)
             input->start();
@@ -131,7 +135,10 @@ TEST(SimulatedPedalPorts, FaultsHitTheKthMessage)
     const std::vector<Case> cases {
         { "dropped reply", [](auto& p) { p.dropReplyTo(2); }, { statusOk, statusIllegalNumber }, true },
         { "disconnect", [](auto& p) { p.disconnectAt(2); }, { statusOk }, false },
-        { "corrupted reply", [](auto& p) { p.corruptReplyTo(1); }, { corruptedAsyncStatus, statusOk, statusIllegalNumber }, true },
+        { "corrupted reply",
+          [](auto& p) { p.corruptReplyTo(1); },
+          { corruptedAsyncStatus, statusOk, statusIllegalNumber },
+          true },
         // Enter Sync's model byte arrives garbled: the pedal does not recognise it.
         { "corrupted request", [](auto& p) { p.corruptReceived(2); }, { statusOk, statusIllegalNumber }, true },
     };
@@ -147,7 +154,8 @@ TEST(SimulatedPedalPorts, FaultsHitTheKthMessage)
         // Like the program, wait for each answer before the next request; a missing one is
         // given 250 ms.
         std::size_t answered = 1;
-        for (const auto& request : { enterAsync, Bytes { 0x52, 0x00, 0x6E, 0x50 }, deleteProtectedSlot }) // Enter Sync mode
+        for (const auto& request :
+             { enterAsync, Bytes { 0x52, 0x00, 0x6E, 0x50 }, deleteProtectedSlot }) // Enter Sync mode
         {
             connection.send(request);
             answered = std::max(answered, connection.collector.waitFor(answered + 1, 250ms).size());
@@ -166,7 +174,8 @@ TEST(SimulatedPedalPorts, ACorruptedChunkFailsItsCheck)
     SimulatedPedalPorts ports;
     Connection connection(ports);
 
-    connection.send({ 0x52, 0x00, 0x6E, 0x60, 0x20, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 'S', 'O', 'U', 'R', 'C', 'E', '.', 'W', 'A', 'V', 0, 0, 0 });
+    connection.send({ 0x52, 0x00, 0x6E, 0x60, 0x20, 0x01, 0,   0,   0,   0,   0,   0, 0, 0,
+                      0,    'S',  'O',  'U',  'R',  'C',  'E', '.', 'W', 'A', 'V', 0, 0, 0 });
     const auto ack = connection.collector.waitFor(1);
     ASSERT_EQ(ack.size(), 1u);
 
@@ -222,6 +231,6 @@ TEST(SimulatedPedalPorts, StopsCleanlyFromInsideACallbackAndWithRepliesPending)
     connection.input->start();
     connection.collector.onMessage = nullptr;
     connection.send(identityRequest);
-    ports.reset(); // joins the delivery thread without waiting for the pending reply
+    ports.reset();                    // joins the delivery thread without waiting for the pending reply
     connection.send(identityRequest); // a port outliving its provider does nothing
 }

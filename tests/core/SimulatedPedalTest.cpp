@@ -1,6 +1,6 @@
+#include "simulator/SimulatedPedal.h"
 #include "device/transport/Crc32.h"
 #include "device/transport/SevenBitCodec.h"
-#include "simulator/SimulatedPedal.h"
 #include "simulator/WavValidation.h"
 #include "support/TestWav.h"
 
@@ -16,15 +16,22 @@ Bytes operator+(Bytes a, const Bytes& b)
     return a;
 }
 
-Bytes repeated(std::size_t count, uint8_t value) { return Bytes(count, value); }
+Bytes repeated(std::size_t count, uint8_t value)
+{
+    return Bytes(count, value);
+}
 
-Bytes text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes text(const std::string& s)
+{
+    return Bytes(s.begin(), s.end());
+}
 
 // Sends the bytes between F0 and F7; returns each reply the same way.
 std::vector<Bytes> send(SimulatedPedal& pedal, const Bytes& bytes)
 {
     std::vector<Bytes> replies;
-    for (const auto& reply : pedal.receive(juce::MidiMessage::createSysExMessage(bytes.data(), static_cast<int>(bytes.size()))))
+    for (const auto& reply :
+         pedal.receive(juce::MidiMessage::createSysExMessage(bytes.data(), static_cast<int>(bytes.size()))))
     {
         const auto* data = reply.getSysExData();
         replies.emplace_back(data, data + reply.getSysExDataSize());
@@ -39,7 +46,10 @@ Bytes sendOne(SimulatedPedal& pedal, const Bytes& bytes)
     return replies.empty() ? Bytes() : replies.front();
 }
 
-Bytes status(uint8_t code) { return { 0x52, 0x00, 0x6E, 0x00, code }; }
+Bytes status(uint8_t code)
+{
+    return { 0x52, 0x00, 0x6E, 0x00, code };
+}
 
 // Result code of a file-system result 52 00 6E 60 03 + five 7-bit bytes.
 int32_t fsCode(const Bytes& reply)
@@ -50,17 +60,20 @@ int32_t fsCode(const Bytes& reply)
 }
 
 const Bytes openSource = {
-    0x52, 0x00, 0x6E,                                  // maker, device, model
-    0x60, 0x20,                                        // file system: open
-    0x01,                                              // mode: write
-    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, // nine zero bytes
-    'S', 'O', 'U', 'R', 'C', 'E', '.', 'W', 'A', 'V', 0x00, 0x00, 0x00 // name, 13 bytes
+    0x52, 0x00, 0x6E,                                                           // maker, device, model
+    0x60, 0x20,                                                                 // file system: open
+    0x01,                                                                       // mode: write
+    0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                       // nine zero bytes
+    'S',  'O',  'U',  'R',  'C',  'E',  '.',  'W',  'A',  'V', 0x00, 0x00, 0x00 // name, 13 bytes
 };
 const Bytes proceed = { 0x52, 0x00, 0x6E, 0x60, 0x05, 0x00 }; // file system: continue
 const Bytes startIrLoad = { 0x52, 0x00, 0x6E, 0x64, 0x21 };
 const Bytes slotTableRequest = { 0x52, 0x00, 0x6E, 0x64, 0x42 };
 
-Bytes closeFile(const Bytes& handle) { return Bytes { 0x52, 0x00, 0x6E, 0x60, 0x21 } + handle; }
+Bytes closeFile(const Bytes& handle)
+{
+    return Bytes { 0x52, 0x00, 0x6E, 0x60, 0x21 } + handle;
+}
 
 // 60 23, handle, length (32-bit 7-bit), the packed chunk, its check (32-bit 7-bit).
 Bytes writeChunk(const Bytes& handle, const Bytes& chunk, uint32_t length, uint32_t check)
@@ -74,7 +87,8 @@ Bytes writeChunk(const Bytes& handle, const Bytes& chunk, uint32_t length, uint3
 
 Bytes writeChunk(const Bytes& handle, const Bytes& chunk)
 {
-    return writeChunk(handle, chunk, static_cast<uint32_t>(chunk.size()), crc32WithoutFinalInversion(chunk.data(), chunk.size()));
+    return writeChunk(handle, chunk, static_cast<uint32_t>(chunk.size()),
+                      crc32WithoutFinalInversion(chunk.data(), chunk.size()));
 }
 
 // Opens "SOURCE.WAV" and returns the handle from the acknowledgement.
@@ -128,12 +142,13 @@ TEST(SimulatedPedal, AnswersIdentityAndModes)
         0x7E, 0x00, 0x06, 0x02, // identity reply
         0x52,                   // maker
         0x6E, 0x00, 0x28, 0x00, // family and member code: the VT-60CX+
-        '1', '.', '1', '0'      // firmware version text
+        '1',  '.',  '1',  '0'   // firmware version text
     };
     EXPECT_EQ(sendOne(pedal, identityRequest), expected);
 
     pedal.setIdentity({ 0x6E, 0x00, 0x10, 0x00 }, "2.00"); // another model of the series
-    EXPECT_EQ(sendOne(pedal, identityRequest), (Bytes { 0x7E, 0x00, 0x06, 0x02, 0x52, 0x6E, 0x00, 0x10, 0x00, '2', '.', '0', '0' }));
+    EXPECT_EQ(sendOne(pedal, identityRequest),
+              (Bytes { 0x7E, 0x00, 0x06, 0x02, 0x52, 0x6E, 0x00, 0x10, 0x00, '2', '.', '0', '0' }));
 
     // Enter async, enter sync, exit async, exit sync: each answered with status 0.
     for (uint8_t command : { 0x52, 0x50, 0x53, 0x51 })
@@ -179,7 +194,8 @@ TEST(SimulatedPedal, SlotTableAndSongListLayouts)
 
     // Songlist Name Request for 0 to 100: flag, first, last, name length 16, 101 blank names.
     const auto songs = sendOne(pedal, { 0x52, 0x00, 0x6E, 0x64, 0x18, 0x00, 0x00, 0x64, 0x00 });
-    EXPECT_EQ(songs, (Bytes { 0x52, 0x00, 0x6E, 0x64, 0x19, 0x00, 0x00, 0x00, 0x64, 0x00, 0x10 } + repeated(101 * 16, 0x00)));
+    EXPECT_EQ(songs,
+              (Bytes { 0x52, 0x00, 0x6E, 0x64, 0x19, 0x00, 0x00, 0x00, 0x64, 0x00, 0x10 } + repeated(101 * 16, 0x00)));
     EXPECT_EQ(sendOne(pedal, { 0x52, 0x00, 0x6E, 0x64, 0x18, 0x05, 0x00, 0x04, 0x00 }), // first above last: no names
               (Bytes { 0x52, 0x00, 0x6E, 0x64, 0x19, 0x00, 0x05, 0x00, 0x04, 0x00, 0x10 }));
 }
@@ -187,7 +203,8 @@ TEST(SimulatedPedal, SlotTableAndSongListLayouts)
 TEST(SimulatedPedal, WritesAFileChunkByChunkAndChecksEachChunk)
 {
     SimulatedPedal pedal;
-    const Bytes unlinkSource = { 0x52, 0x00, 0x6E, 0x60, 0x24, 'S', 'O', 'U', 'R', 'C', 'E', '.', 'W', 'A', 'V', 0x00, 0x00, 0x00 };
+    const Bytes unlinkSource = { 0x52, 0x00, 0x6E, 0x60, 0x24, 'S', 'O',  'U',  'R',
+                                 'C',  'E',  '.',  'W',  'A',  'V', 0x00, 0x00, 0x00 };
     EXPECT_EQ(fsCode(sendOne(pedal, unlinkSource)), -6); // no such file yet
 
     const auto ack = sendOne(pedal, openSource);
@@ -210,7 +227,8 @@ TEST(SimulatedPedal, WritesAFileChunkByChunkAndChecksEachChunk)
     for (std::size_t sent = 0; sent < file.size(); sent += 760)
     {
         const auto length = std::min<std::size_t>(760, file.size() - sent);
-        const Bytes chunk(file.begin() + static_cast<std::ptrdiff_t>(sent), file.begin() + static_cast<std::ptrdiff_t>(sent + length));
+        const Bytes chunk(file.begin() + static_cast<std::ptrdiff_t>(sent),
+                          file.begin() + static_cast<std::ptrdiff_t>(sent + length));
         Bytes expectedWriteAck { 0x52, 0x00, 0x6E, 0x60, 0x04, 0x23, 0x00, 0x00, 0x04, 0x00 };
         appendUINT32_L7(expectedWriteAck, static_cast<uint32_t>(length)); // bytes written
         EXPECT_EQ(sendOne(pedal, writeChunk(handle, chunk)), expectedWriteAck + repeated(5, 0x00));
@@ -252,7 +270,11 @@ TEST(SimulatedPedal, RefusesBadChunksWithTheirResult)
         { "wrong check", [&](const Bytes& h) { return writeChunk(h, chunk, 7, check + 1); }, 1000, -100 },
         { "storage full", [&](const Bytes& h) { return writeChunk(h, chunk); }, 6, -4 },
         { "chunk above 760 bytes", [&](const Bytes& h) { return writeChunk(h, Bytes(761, 1)); }, 1000, -101 },
-        { "unknown handle", [&](const Bytes&) { return writeChunk({ 1, 2, 3, 4, 5 }, chunk); }, 1000, -2 },
+        { "unknown handle",
+          [&](const Bytes&) {
+              return writeChunk({ 1, 2, 3, 4, 5 }, chunk);
+          },
+          1000, -2 },
         { "length not matching the data", [&](const Bytes& h) { return writeChunk(h, chunk, 8, check); }, 1000, -2 },
         { "no fields", [&](const Bytes&) { return Bytes { 0x52, 0x00, 0x6E, 0x60, 0x23, 0x01 }; }, 1000, -2 },
     };
@@ -375,9 +397,10 @@ TEST(SimulatedPedal, DeletesUserSlotsOnly)
     EXPECT_TRUE(pedal.getSlot(60).name.empty());
     EXPECT_TRUE(pedal.getSlot(60).wav.empty());
 
-    EXPECT_EQ(send(pedal, { 0x52, 0x00, 0x6E, 0x64, 0x4A, 0x3C, 0x00 }), std::vector<Bytes> { status(0) }); // already empty: no resend
-    EXPECT_EQ(sendOne(pedal, { 0x52, 0x00, 0x6E, 0x64, 0x4A, 0x0A, 0x00 }), status(10));                    // protected slot 10
-    EXPECT_EQ(sendOne(pedal, { 0x52, 0x00, 0x6E, 0x64, 0x4A, 0x48, 0x01 }), status(10));                    // slot 200
+    EXPECT_EQ(send(pedal, { 0x52, 0x00, 0x6E, 0x64, 0x4A, 0x3C, 0x00 }),
+              std::vector<Bytes> { status(0) });                                         // already empty: no resend
+    EXPECT_EQ(sendOne(pedal, { 0x52, 0x00, 0x6E, 0x64, 0x4A, 0x0A, 0x00 }), status(10)); // protected slot 10
+    EXPECT_EQ(sendOne(pedal, { 0x52, 0x00, 0x6E, 0x64, 0x4A, 0x48, 0x01 }), status(10)); // slot 200
     EXPECT_EQ(pedal.getSlot(10).name, name20("Factory"));
 }
 
@@ -424,7 +447,7 @@ TEST(SimulatedPedal, GarbledRequestsOfEveryShapeGetNoCrash)
 {
     // Every request shape the pedal knows, followed by 0 to 40 random bytes.
     const std::vector<Bytes> shapes {
-        { 0x7E, 0x00, 0x06, 0x01 }, { 0x52, 0x00, 0x6E, 0x64, 0x18 }, { 0x52, 0x00, 0x6E, 0x64, 0x22 },
+        { 0x7E, 0x00, 0x06, 0x01 },       { 0x52, 0x00, 0x6E, 0x64, 0x18 }, { 0x52, 0x00, 0x6E, 0x64, 0x22 },
         { 0x52, 0x00, 0x6E, 0x64, 0x27 }, { 0x52, 0x00, 0x6E, 0x64, 0x4A }, { 0x52, 0x00, 0x6E, 0x60, 0x24 },
         { 0x52, 0x00, 0x6E, 0x60, 0x20 }, { 0x52, 0x00, 0x6E, 0x60, 0x23 }, { 0x52, 0x00, 0x6E, 0x60, 0x21 },
     };
@@ -452,16 +475,18 @@ TEST(SimulatedPedal, PushesAFileDrivenByTheComputersAnswers)
     const auto announcement = pedal.startFilePush("a.svg", file);
     const auto* raw = announcement.getSysExData();
     const Bytes expected {
-        0x52, 0x00, 0x6E, 0x60, 0x20, 0x00, 0x00, // f_open, two zero bytes
-        0x68, 0x07, 0x00, 0x00, 0x00,             // size 1000
-        0x00, 0x00, 0x00, 0x00, 0x00,             // 0
-        'a', '.', 's', 'v', 'g', 0, 0, 0, 0, 0, 0, 0 // name, 12 bytes
+        0x52, 0x00, 0x6E, 0x60, 0x20, 0x00, 0x00,               // f_open, two zero bytes
+        0x68, 0x07, 0x00, 0x00, 0x00,                           // size 1000
+        0x00, 0x00, 0x00, 0x00, 0x00,                           // 0
+        'a',  '.',  's',  'v',  'g',  0,    0,    0, 0, 0, 0, 0 // name, 12 bytes
     };
     EXPECT_EQ(Bytes(raw, raw + announcement.getSysExDataSize()), expected);
 
     const Bytes continueStep { 0x52, 0x00, 0x6E, 0x60, 0x05, 0x00 };
     const Bytes resultOk { 0x52, 0x00, 0x6E, 0x60, 0x03, 0x00, 0x00, 0x00, 0x00, 0x00 };
-    auto acknowledge = [](uint8_t echo) { return Bytes { 0x52, 0x00, 0x6E, 0x60, 0x04, echo, 0x00, 0x00, 0x04, 0x00 } + repeated(10, 0); };
+    auto acknowledge = [](uint8_t echo) {
+        return Bytes { 0x52, 0x00, 0x6E, 0x60, 0x04, echo, 0x00, 0x00, 0x04, 0x00 } + repeated(10, 0);
+    };
 
     EXPECT_TRUE(send(pedal, acknowledge(0x23)).empty()); // not the acknowledgement it waits for
     EXPECT_EQ(sendOne(pedal, acknowledge(0x20)), continueStep);
@@ -480,7 +505,8 @@ TEST(SimulatedPedal, PushesAFileDrivenByTheComputersAnswers)
     }
     EXPECT_EQ(received, file);
 
-    EXPECT_EQ(sendOne(pedal, resultOk), (Bytes { 0x52, 0x00, 0x6E, 0x60, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00 })); // close
+    EXPECT_EQ(sendOne(pedal, resultOk),
+              (Bytes { 0x52, 0x00, 0x6E, 0x60, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00 })); // close
     EXPECT_TRUE(send(pedal, resultOk).empty());
     EXPECT_FALSE(pedal.isPushing());
     EXPECT_EQ(pedal.getPushResults(), std::vector<int32_t> { 0 });

@@ -7,9 +7,15 @@
 
 namespace
 {
-void ok(const juce::Result& result) { EXPECT_TRUE(result.wasOk()) << result.getErrorMessage(); }
+void ok(const juce::Result& result)
+{
+    EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
+}
 
-std::string padded(const std::string& name) { return name + std::string(20 - name.size(), ' '); }
+std::string padded(const std::string& name)
+{
+    return name + std::string(20 - name.size(), ' ');
+}
 
 // The pedal's slot table: 60 slots, user slots from 50, with the names given.
 std::vector<std::string> slotTable(std::initializer_list<std::pair<int, const char*>> names)
@@ -24,29 +30,26 @@ struct StoreUnderTest
 {
     StoreUnderTest() { ok(store.load()); }
 
-    juce::File poolFile(const char* name) const
-    {
-        return writeTestWav(folders.getPoolFolder().getChildFile(name));
-    }
+    juce::File poolFile(const char* name) const { return writeTestWav(folders.getPoolFolder().getChildFile(name)); }
 
     ScopedTempFolder temp;
-    IRPoolFolders folders{temp.get().getChildFile("program")};
-    SlotSetStore store{folders};
+    IRPoolFolders folders { temp.get().getChildFile("program") };
+    SlotSetStore store { folders };
 };
 } // namespace
 
 TEST(SlotSets, TheRecordSurvivesARestartAndKnowsOnlySlotsTheProgramFilled)
 {
     StoreUnderTest t;
-    ok(t.store.noteLoaded(50, "Greenback", {SlotSource::Kind::library, "Greenback-1.wav"}));
-    ok(t.store.noteLoaded(51, "Room", {SlotSource::Kind::file, "/irs/Room.wav"}));
-    ok(t.store.noteLoaded(51, "Hall", {SlotSource::Kind::file, "/irs/Hall.wav"})); // the newer load wins
+    ok(t.store.noteLoaded(50, "Greenback", { SlotSource::Kind::library, "Greenback-1.wav" }));
+    ok(t.store.noteLoaded(51, "Room", { SlotSource::Kind::file, "/irs/Room.wav" }));
+    ok(t.store.noteLoaded(51, "Hall", { SlotSource::Kind::file, "/irs/Hall.wav" })); // the newer load wins
     ok(t.store.noteRenamed(50, "Green"));
 
     SlotSetStore restarted(t.folders);
     ok(restarted.load());
-    EXPECT_EQ(restarted.sourceOf(50, padded("Green")), (SlotSource{SlotSource::Kind::library, "Greenback-1.wav"}));
-    EXPECT_EQ(restarted.sourceOf(51, padded("Hall")), (SlotSource{SlotSource::Kind::file, "/irs/Hall.wav"}));
+    EXPECT_EQ(restarted.sourceOf(50, padded("Green")), (SlotSource { SlotSource::Kind::library, "Greenback-1.wav" }));
+    EXPECT_EQ(restarted.sourceOf(51, padded("Hall")), (SlotSource { SlotSource::Kind::file, "/irs/Hall.wav" }));
     // A slot that now holds another name was filled by something else; an empty one has nothing.
     EXPECT_FALSE(restarted.sourceOf(51, padded("Room")).isKnown());
     EXPECT_FALSE(restarted.sourceOf(50, "").isKnown());
@@ -58,16 +61,20 @@ TEST(SlotSets, SavedSetsAreListedRenamedDeletedAndPlannedWithTheirMissingSources
     StoreUnderTest t;
     const auto libraryFile = t.poolFile("Greenback-1.wav");
     const auto outside = writeTestWav(t.temp.get().getChildFile("desktop/Room.wav"));
-    ok(t.store.noteLoaded(50, "Greenback", {SlotSource::Kind::library, libraryFile.getFileName()}));
-    ok(t.store.noteLoaded(51, "Room", {SlotSource::Kind::file, outside.getFullPathName()}));
-    ok(t.store.noteLoaded(52, "Gone", {SlotSource::Kind::library, "Gone-1.wav"}));
-    ok(t.store.noteLoaded(53, "Moved", {SlotSource::Kind::file, "/nowhere/Moved.wav"}));
+    ok(t.store.noteLoaded(50, "Greenback", { SlotSource::Kind::library, libraryFile.getFileName() }));
+    ok(t.store.noteLoaded(51, "Room", { SlotSource::Kind::file, outside.getFullPathName() }));
+    ok(t.store.noteLoaded(52, "Gone", { SlotSource::Kind::library, "Gone-1.wav" }));
+    ok(t.store.noteLoaded(53, "Moved", { SlotSource::Kind::file, "/nowhere/Moved.wav" }));
     // Slot 10 is a factory slot, 54 was filled by something else, 55 is empty.
-    const auto table = slotTable({{10, "Factory"}, {50, "Greenback"}, {51, "Room"}, {52, "Gone"}, {53, "Moved"},
-                                  {54, "Front Panel"}});
+    const auto table = slotTable({ { 10, "Factory" },
+                                   { 50, "Greenback" },
+                                   { 51, "Room" },
+                                   { 52, "Gone" },
+                                   { 53, "Moved" },
+                                   { 54, "Front Panel" } });
 
     ok(t.store.saveSet("Gig", table, 50));
-    ok(t.store.saveSet("Studio", slotTable({{50, "Greenback"}}), 50));
+    ok(t.store.saveSet("Studio", slotTable({ { 50, "Greenback" } }), 50));
     const auto sets = t.store.getSets();
     ASSERT_EQ(sets.size(), 2u);
     EXPECT_EQ(sets[0].name, "Gig");
@@ -88,7 +95,7 @@ TEST(SlotSets, SavedSetsAreListedRenamedDeletedAndPlannedWithTheirMissingSources
     EXPECT_TRUE(plan.leftAlone[2].unknown);
 
     // Saving under a name in use replaces that set; renaming onto one is refused.
-    ok(t.store.saveSet("Studio", slotTable({{50, "Greenback"}, {51, "Room"}}), 50));
+    ok(t.store.saveSet("Studio", slotTable({ { 50, "Greenback" }, { 51, "Room" } }), 50));
     EXPECT_EQ(t.store.getSets().back().slots.size(), 2u);
     EXPECT_TRUE(t.store.renameSet("Gig", "Studio").failed());
     EXPECT_TRUE(t.store.saveSet("  ", table, 50).failed());
@@ -119,7 +126,7 @@ TEST(SlotSets, ADamagedFileIsKeptAsideAndNeverOverwritten)
     EXPECT_TRUE(store.getSets().empty());
 
     // The new record saves over nothing: the kept copy stays as it was.
-    ok(store.noteLoaded(50, "Greenback", {SlotSource::Kind::file, "/irs/Greenback.wav"}));
+    ok(store.noteLoaded(50, "Greenback", { SlotSource::Kind::file, "/irs/Greenback.wav" }));
     EXPECT_EQ(kept[0].loadFileAsString(), "not slot sets");
     SlotSetStore restarted(t.folders);
     ok(restarted.load());

@@ -74,38 +74,96 @@ TEST(SysExMessage, MatchingOfFixedAndVariableTemplates)
         Bytes expectedBytes; // after the attempt
     };
     const std::vector<Case> cases = {
-        { "status reply captures its code", statusReplyTemplate, false, true,
+        { "status reply captures its code",
+          statusReplyTemplate,
+          false,
+          true,
           {
-              0xF0, // start
+              0xF0,             // start
               0x52, 0x00, 0x6E, // maker, device, model
-              0x00, // status reply
-              0x05, // status code
-              0xF7, // end
+              0x00,             // status reply
+              0x05,             // status code
+              0xF7,             // end
           },
-          true, { 0x52, 0x00, 0x6E, 0x00, 0x05 } },
-        { "fixed template rejects one byte too many", statusReplyTemplate, false, true,
-          { 0xF0, 0x52, 0x00, 0x6E, 0x00, 0x05, 0x06 /* extra */, 0xF7 }, false, statusReplyTemplate },
-        { "fixed template rejects a truncated frame", statusReplyTemplate, false, true,
-          { 0xF0, 0x52, 0x00, 0x6E, 0x00 /* code missing */, 0xF7 }, false, statusReplyTemplate },
-        { "garbled model byte", statusReplyTemplate, false, true,
-          { 0xF0, 0x52, 0x00, 0x6F /* another model */, 0x00, 0x05, 0xF7 }, false, statusReplyTemplate },
-        { "device ID placeholder accepts any device", { 0x52, 0xFF, 0x6E, 0x00 }, false, true,
-          { 0xF0, 0x52, 0x09 /* device 9 */, 0x6E, 0x00, 0xF7 }, true, { 0x52, 0x09, 0x6E, 0x00 } },
-        { "variable template keeps the tail", { 0x52, 0x00, 0x6E, 0x64, 0x1B }, true, true,
-          { 0xF0, 0x52, 0x00, 0x6E, 0x64, 0x1B, 0x01, 0x02, 0xF7 /* two bytes of tail */ }, true,
+          true,
+          { 0x52, 0x00, 0x6E, 0x00, 0x05 } },
+        { "fixed template rejects one byte too many",
+          statusReplyTemplate,
+          false,
+          true,
+          { 0xF0, 0x52, 0x00, 0x6E, 0x00, 0x05, 0x06 /* extra */, 0xF7 },
+          false,
+          statusReplyTemplate },
+        { "fixed template rejects a truncated frame",
+          statusReplyTemplate,
+          false,
+          true,
+          { 0xF0, 0x52, 0x00, 0x6E, 0x00 /* code missing */, 0xF7 },
+          false,
+          statusReplyTemplate },
+        { "garbled model byte",
+          statusReplyTemplate,
+          false,
+          true,
+          { 0xF0, 0x52, 0x00, 0x6F /* another model */, 0x00, 0x05, 0xF7 },
+          false,
+          statusReplyTemplate },
+        { "device ID placeholder accepts any device",
+          { 0x52, 0xFF, 0x6E, 0x00 },
+          false,
+          true,
+          { 0xF0, 0x52, 0x09 /* device 9 */, 0x6E, 0x00, 0xF7 },
+          true,
+          { 0x52, 0x09, 0x6E, 0x00 } },
+        { "variable template keeps the tail",
+          { 0x52, 0x00, 0x6E, 0x64, 0x1B },
+          true,
+          true,
+          { 0xF0, 0x52, 0x00, 0x6E, 0x64, 0x1B, 0x01, 0x02, 0xF7 /* two bytes of tail */ },
+          true,
           { 0x52, 0x00, 0x6E, 0x64, 0x1B, 0x01, 0x02 } },
-        { "variable template needs its fixed part", { 0x52, 0x00, 0x6E, 0x64, 0x1B }, true, true,
-          { 0xF0, 0x52, 0x00, 0x6E, 0x64, 0xF7 }, false, { 0x52, 0x00, 0x6E, 0x64, 0x1B } },
-        { "control change 0 with any value", { 0xB0, 0x00, 0xFF }, false, false,
-          { 0xB0, 0x00, 0x2A }, true, { 0xB0, 0x00, 0x2A } },
-        { "control change 32 is not control change 0", { 0xB0, 0x00, 0xFF }, false, false,
-          { 0xB0, 0x20, 0x2A }, false, { 0xB0, 0x00, 0xFF } },
-        { "a short template does not match a SysEx message", { 0xB0, 0x00, 0xFF }, false, false,
-          { 0xF0, 0x52, 0x00, 0x2A, 0xF7 /* three data bytes, like the template */ }, false, { 0xB0, 0x00, 0xFF } },
-        { "a SysEx template never matches a channel message", { 0xB0, 0x00, 0xFF }, false, true,
-          { 0xB0, 0x00, 0x2A }, false, { 0xB0, 0x00, 0xFF } },
-        { "a shorter channel message than the template", { 0xC0, 0xFF, 0xFF }, false, false,
-          { 0xC0, 0x05 }, false, { 0xC0, 0xFF, 0xFF } },
+        { "variable template needs its fixed part",
+          { 0x52, 0x00, 0x6E, 0x64, 0x1B },
+          true,
+          true,
+          { 0xF0, 0x52, 0x00, 0x6E, 0x64, 0xF7 },
+          false,
+          { 0x52, 0x00, 0x6E, 0x64, 0x1B } },
+        { "control change 0 with any value",
+          { 0xB0, 0x00, 0xFF },
+          false,
+          false,
+          { 0xB0, 0x00, 0x2A },
+          true,
+          { 0xB0, 0x00, 0x2A } },
+        { "control change 32 is not control change 0",
+          { 0xB0, 0x00, 0xFF },
+          false,
+          false,
+          { 0xB0, 0x20, 0x2A },
+          false,
+          { 0xB0, 0x00, 0xFF } },
+        { "a short template does not match a SysEx message",
+          { 0xB0, 0x00, 0xFF },
+          false,
+          false,
+          { 0xF0, 0x52, 0x00, 0x2A, 0xF7 /* three data bytes, like the template */ },
+          false,
+          { 0xB0, 0x00, 0xFF } },
+        { "a SysEx template never matches a channel message",
+          { 0xB0, 0x00, 0xFF },
+          false,
+          true,
+          { 0xB0, 0x00, 0x2A },
+          false,
+          { 0xB0, 0x00, 0xFF } },
+        { "a shorter channel message than the template",
+          { 0xC0, 0xFF, 0xFF },
+          false,
+          false,
+          { 0xC0, 0x05 },
+          false,
+          { 0xC0, 0xFF, 0xFF } },
     };
     for (const auto& c : cases)
     {
@@ -151,11 +209,11 @@ TEST(SysExMessage, FillingAndRendering)
         SysExMessage request({ 0x52, 0x00, 0x6E, 0x64, 0x12, 0xFF, 0xFF });
         request.fillFromParams({ 0x3B, 0x01, 9, 9, 9, 9, 9, 9, 9, 9 });
         EXPECT_EQ(rawOf(request.toMidiMessage()), (Bytes {
-                                                      0xF0, // start
+                                                      0xF0,             // start
                                                       0x52, 0x00, 0x6E, // maker, device, model
-                                                      0x64, 0x12, // group and function
-                                                      0x3B, 0x01, // the first two parameters
-                                                      0xF7, // end
+                                                      0x64, 0x12,       // group and function
+                                                      0x3B, 0x01,       // the first two parameters
+                                                      0xF7,             // end
                                                   }));
     }
     {
@@ -212,15 +270,15 @@ TEST(SysExMessage, PayloadStartAndShape)
 TEST(SysExMessage, ReadersDecodeAndAdvance)
 {
     const auto m = captured({
-        0x52, 0x00, 0x6E, 0x64, // header: maker, device, model, group
-        0x34, 0x24, // UINT16_L7 0x1234
-        0x7F, 0x7F, 0x7F, 0x7F, 0x0F, // UINT32_L7 0xFFFFFFFF
-        0x00, 0x00, 0x00, 0x00, 0x7F, // UINT32_L7 0xF0000000 (only four bits of the last byte count)
-        0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01, // UINT64_L7 with bit 63 only
-        0x12, 0x34, 0x56, 0x78, // uint32_t, big-endian, bytes as they are
-        'A', 'm', 'p', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, // STRING of 13: "Amp" and ten 0x00
-        'F', 'u', 'l', 'l', // STRING of 4 with no terminator
-        1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, // DATA of 16
+        0x52, 0x00, 0x6E, 0x64,                         // header: maker, device, model, group
+        0x34, 0x24,                                     // UINT16_L7 0x1234
+        0x7F, 0x7F, 0x7F, 0x7F, 0x0F,                   // UINT32_L7 0xFFFFFFFF
+        0x00, 0x00, 0x00, 0x00, 0x7F,                   // UINT32_L7 0xF0000000 (only four bits of the last byte count)
+        0,    0,    0,    0,    0,    0, 0, 0, 0, 0x01, // UINT64_L7 with bit 63 only
+        0x12, 0x34, 0x56, 0x78,                         // uint32_t, big-endian, bytes as they are
+        'A',  'm',  'p',  0,    0,    0, 0, 0, 0, 0,    0,  0,  0,              // STRING of 13: "Amp" and ten 0x00
+        'F',  'u',  'l',  'l',                                                  // STRING of 4 with no terminator
+        1,    2,    3,    4,    5,    6, 7, 8, 9, 10,   11, 12, 13, 14, 15, 16, // DATA of 16
     });
     std::size_t pos = 4;
     EXPECT_EQ(m.getUINT16_L7(pos), 0x1234u);

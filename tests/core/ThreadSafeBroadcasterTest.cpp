@@ -58,12 +58,11 @@ TEST(ThreadSafeBroadcaster, CallAsyncRunsEveryListenerOnItsOwnThread)
 
     std::mutex idsLock;
     std::vector<std::thread::id> ids;
-    broadcaster.callAsync([&](Listener* l)
-                          {
-                              ++l->calls;
-                              const std::lock_guard lock(idsLock);
-                              ids.push_back(std::this_thread::get_id());
-                          });
+    broadcaster.callAsync([&](Listener* l) {
+        ++l->calls;
+        const std::lock_guard lock(idsLock);
+        ids.push_back(std::this_thread::get_id());
+    });
     broadcaster.waitForAsyncCalls();
 
     EXPECT_EQ(a.calls, 1);
@@ -84,12 +83,11 @@ TEST(ThreadSafeBroadcaster, RemovalWaitsForARunningAsyncCall)
     std::promise<void> release;
     auto releaseFuture = release.get_future().share();
     std::atomic<bool> callFinished { false };
-    broadcaster.callAsync([&, releaseFuture](Listener*)
-                          {
-                              entered.set_value();
-                              releaseFuture.wait();
-                              callFinished = true;
-                          });
+    broadcaster.callAsync([&, releaseFuture](Listener*) {
+        entered.set_value();
+        releaseFuture.wait();
+        callFinished = true;
+    });
     entered.get_future().wait();
 
     auto removal = std::async(std::launch::async, [&] { return broadcaster.removeListener(&listener); });

@@ -77,8 +77,8 @@ TEST(TrafficLog, ListsEveryMessageOfALoadInOrder)
     for (const auto& line : trace)
         EXPECT_TRUE(line.bytes.size() >= 2 && line.bytes[0] == "F0" && line.bytes[line.bytes.size() - 1] == "F7");
 
-    const auto start = std::find_if(trace.begin(), trace.end(),
-                                    [](const auto& l) { return !l.incoming && kindOf(l) == "64 21"; });
+    const auto start =
+        std::find_if(trace.begin(), trace.end(), [](const auto& l) { return !l.incoming && kindOf(l) == "64 21"; });
     ASSERT_NE(start, trace.end()) << "\"Start IR Load\" is logged";
     juce::StringArray sent;
     bool answeredBeforeNext = true;

@@ -1,6 +1,6 @@
+#include "online/UpdateCheck.h"
 #include "online/AppVersionList.h"
 #include "online/ServerOptions.h"
-#include "online/UpdateCheck.h"
 
 #include "foundation/AppSettings.h"
 
@@ -32,11 +32,11 @@ TEST(UpdateCheck, VersionTextsBecomeNumbers)
         { "v7", 7 },              // the trailing digits count
         { "1..2", 10002 },        // an empty component counts 0
         { ".5", 5 },
-        { "2.-5", 200 },                       // a negative partial sum counts as 0
+        { "2.-5", 200 }, // a negative partial sum counts as 0
         { "2.-5.7", 20000 },
-        { "1.-1.150", 10050 },                 // subtracted while the sum so far stays positive
+        { "1.-1.150", 10050 }, // subtracted while the sum so far stays positive
         { "-1", 0 },
-        { "-99999999999999999999999999", 0 },  // far below zero
+        { "-99999999999999999999999999", 0 },     // far below zero
         { "99999999999999999999999", maxNumber }, // more digits than any integer holds
         { "18446744073709551615", maxNumber },
         { "4294967296", 4294967296ull }, // beyond 32 bits is kept
@@ -72,12 +72,9 @@ TEST(UpdateCheck, NoticeOnlyForAHigherWindowsVersionWhenSwitchedOn)
         bool switchedOn;
         bool expected;
     } cases[] = {
-        { "1.0.0.17", true, true },
-        { "1.0.0.16", true, false },
-        { "1.0.0.9", true, false },
-        { "1.1", true, false }, // 101 is below 1000016
-        { "2.0.0.0", true, true },
-        { "", true, false }, // no Windows version: never newer
+        { "1.0.0.17", true, true },   { "1.0.0.16", true, false },
+        { "1.0.0.9", true, false },   { "1.1", true, false }, // 101 is below 1000016
+        { "2.0.0.0", true, true },    { "", true, false },    // no Windows version: never newer
         { "1.0.0.17", false, false },
     };
     for (const auto& c : cases)
@@ -85,7 +82,8 @@ TEST(UpdateCheck, NoticeOnlyForAHigherWindowsVersionWhenSwitchedOn)
         juce::PropertySet settings;
         settings.setValue(SettingKeys::notifyNewApp, c.switchedOn);
         const AppInfo record { "Pedalforge", c.listed, "9.9.9.9" };
-        EXPECT_EQ(shouldNotifyNewAppVersion(settings, record, "1.0.0.16"), c.expected) << c.listed << " on=" << c.switchedOn;
+        EXPECT_EQ(shouldNotifyNewAppVersion(settings, record, "1.0.0.16"), c.expected)
+            << c.listed << " on=" << c.switchedOn;
     }
 
     juce::PropertySet unset; // the switch defaults to on
@@ -115,8 +113,9 @@ TEST(AppVersionList, TextThatIsNoListGivesNoRecords)
     for (int i = 0; i < 100000; ++i)
         deepInApps += "{\"a\":";
 
-    for (const auto& text : { juce::String(), juce::String("<html>Not here</html>"), juce::String("{\"apps\": 5}"),
-                              juce::String("[1, 2]"), juce::String("{\"apps\": [1, 2"), deep, juce::String(deepInApps) })
+    for (const auto& text :
+         { juce::String(), juce::String("<html>Not here</html>"), juce::String("{\"apps\": 5}"), juce::String("[1, 2]"),
+           juce::String("{\"apps\": [1, 2"), deep, juce::String(deepInApps) })
         EXPECT_TRUE(parseAppVersionRecords(text).empty()) << text.substring(0, 40);
 
     // Brackets inside strings are text, not nesting.

@@ -73,7 +73,8 @@ private:
     juce::StringArray sent() const
     {
         juce::StringArray out;
-        for (const auto& line : juce::StringArray::fromLines(folder.get().getChildFile("traffic.txt").loadFileAsString()))
+        for (const auto& line :
+             juce::StringArray::fromLines(folder.get().getChildFile("traffic.txt").loadFileAsString()))
             if (line.startsWith("out "))
                 out.add(line.fromFirstOccurrenceOf(" ", false, false).fromFirstOccurrenceOf(" ", false, false));
         return out;
@@ -117,7 +118,7 @@ TEST(WireBytes, OneSmallLoadIsSentAsWrittenOutByHand)
         "F0 52 00 6E 60 23 3D 58 6C 50 00 30 00 00 00 00 00 52 49 46 46 28 00 00 00 00 57 41 56 45 66 6D 00 74 20 10 "
         "00 00 00 01 0C 00 01 00 00 3B 00 00 00 00 77 01 00 02 00 10 00 00 64 61 74 61 04 00 06 00 00 34 12 5C 7E 0F "
         "78 2C 74 07 F7",
-        "F0 52 00 6E 60 05 00 F7", // continue
+        "F0 52 00 6E 60 05 00 F7",             // continue
         "F0 52 00 6E 60 21 3D 58 6C 50 00 F7", // close with the handle
         // Analyze IR: slot 200 as 48 01 (low seven bits first), "Cab" padded with blanks to 20
         "F0 52 00 6E 64 27 48 01 43 61 62 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 20 F7",
@@ -175,7 +176,8 @@ TEST(WireBytes, SlotsAbove127TravelAsTwoSevenBitBytesInRenameAndDelete)
     {
         SCOPED_TRACE(slot);
         std::string failure;
-        ASSERT_TRUE(runWhilePumping([&] { return t.device.deleteIR(static_cast<uint16_t>(slot), failure); })) << failure;
+        ASSERT_TRUE(runWhilePumping([&] { return t.device.deleteIR(static_cast<uint16_t>(slot), failure); }))
+            << failure;
         sent = t.sentSinceLastLook();
         ASSERT_FALSE(sent.isEmpty());
         EXPECT_EQ(sent[0], "F0 52 00 6E 64 4A " + juce::String(bytes) + " F7");

@@ -2,10 +2,10 @@
 
 #include <csignal>
 #include <spawn.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
-#include <sys/wait.h>
 
 extern char** environ;
 
@@ -72,12 +72,12 @@ bool AppProcess::waitForWindow(std::chrono::milliseconds limit)
     // The count is taken once per look: JUCE replaces its first window while starting, so a second
     // count right after the first can see none.
     bool shown = false;
-    pollUntil([&]
-              {
-                  shown = windows() == 1;
-                  return shown || !running() || waitForExit(0ms).has_value();
-              },
-              limit);
+    pollUntil(
+        [&] {
+            shown = windows() == 1;
+            return shown || !running() || waitForExit(0ms).has_value();
+        },
+        limit);
     return shown;
 }
 

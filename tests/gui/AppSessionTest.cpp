@@ -37,7 +37,8 @@ class AppSession : public ::testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_GE(countViewableWindows(AppProcess::windowTitle, getpid()), 0) << "no X display: run the GUI tests under Xvfb";
+        ASSERT_GE(countViewableWindows(AppProcess::windowTitle, getpid()), 0)
+            << "no X display: run the GUI tests under Xvfb";
     }
 
     ScopedTempFolder home;

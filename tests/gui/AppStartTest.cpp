@@ -11,7 +11,8 @@ using namespace std::chrono_literals;
 
 TEST(AppStart, StartsShowsItsWindowAndQuitsCleanlyOnRequest)
 {
-    ASSERT_GE(countViewableWindows(AppProcess::windowTitle, getpid()), 0) << "no X display: run the GUI tests under Xvfb";
+    ASSERT_GE(countViewableWindows(AppProcess::windowTitle, getpid()), 0)
+        << "no X display: run the GUI tests under Xvfb";
 
     const ScopedTempFolder home;
     AppProcess app(environmentUnder(home.get()));

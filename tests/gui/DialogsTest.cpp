@@ -11,16 +11,13 @@
 
 namespace
 {
-const juce::Colour background{0xFF1C2026};
-const juce::Colour messageColour{0xFFD4ECF3};
+const juce::Colour background { 0xFF1C2026 };
+const juce::Colour messageColour { 0xFFD4ECF3 };
 
 class DialogsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());
-    }
+    void SetUp() override { juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel()); }
     void TearDown() override
     {
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
@@ -49,7 +46,7 @@ juce::Rectangle<int> messageBounds(const juce::Image& picture)
     for (int y = 0; y < 80; ++y)
         for (int x = 0; x < picture.getWidth(); ++x)
             if (isCloseTo(picture.getPixelAt(x, y), messageColour))
-                found.add({x, y, 1, 1});
+                found.add({ x, y, 1, 1 });
     return found.getBounds();
 }
 } // namespace
@@ -90,10 +87,10 @@ TEST_F(DialogsTest, MessageIsWrappedAndCentredAboveTheOkButton)
 
 TEST_F(DialogsTest, AMessageDialogGrowsToItsTextAndBreaksLongPathsAboveTheButton)
 {
-    const juce::String message
-        = "The IR library file \"/home/somebody/Documents/Cabvault for VT-60CX+/ImpulseResponses/IRPool.db\" could "
-          "not be read (the file ends in the middle of an entry). It was moved to \"/home/somebody/Documents/"
-          "Cabvault for VT-60CX+/ImpulseResponses/IRPool-damaged-20261213-0600.db\" and a new library was started.";
+    const juce::String message =
+        "The IR library file \"/home/somebody/Documents/Cabvault for VT-60CX+/ImpulseResponses/IRPool.db\" could "
+        "not be read (the file ends in the middle of an entry). It was moved to \"/home/somebody/Documents/"
+        "Cabvault for VT-60CX+/ImpulseResponses/IRPool-damaged-20261213-0600.db\" and a new library was started.";
     auto window = launchMessageDialog(message, "IR Pool");
     ASSERT_NE(window, nullptr);
     auto* content = dynamic_cast<FLDialogComponent*>(window->getContentComponent());
@@ -180,7 +177,7 @@ TEST_F(DialogsTest, ProgressDialogShowsTheSharedValueAndOutlivesNoWriter)
     saveScreenshot(*window, "progress-dialog.png");
 
     // The dialog may go (Escape, the pedal lost) while a worker still writes the value.
-    std::atomic<bool> stop{false};
+    std::atomic<bool> stop { false };
     std::thread worker([progress, &stop] {
         for (double value = 0.0; !stop; value = value < 0.99 ? value + 0.01 : 0.0)
             progress->store(value);

@@ -26,14 +26,14 @@ public:
 
     juce::String getCellText(int columnId, int row) const override
     {
-        const auto found = names.find({columnId, row});
+        const auto found = names.find({ columnId, row });
         return found != names.end() ? found->second : juce::String();
     }
 
     void setCellText(int columnId, int row, const juce::String& text) override
     {
         commits.push_back(text);
-        names[{columnId, row}] = text;
+        names[{ columnId, row }] = text;
     }
 
     FLEditableLabelCellComponent& cell(int row)
@@ -43,7 +43,8 @@ public:
         return *found;
     }
 
-    std::map<std::pair<int, int>, juce::String> names{{{nameColumn, 0}, "Clean"}, {{nameColumn, 1}, "Crunch"}};
+    std::map<std::pair<int, int>, juce::String> names { { { nameColumn, 0 }, "Clean" },
+                                                        { { nameColumn, 1 }, "Crunch" } };
     std::vector<juce::String> commits;
     std::vector<std::pair<int, bool>> clicks; // row, right click
 
@@ -51,7 +52,10 @@ private:
     int getNumRows() override { return 4; }
     void paintRowBackground(juce::Graphics&, int, int, int, bool) override {}
     void paintCell(juce::Graphics&, int, int, int, int, bool) override {}
-    void cellClicked(int row, int, const juce::MouseEvent& e) override { clicks.emplace_back(row, e.mods.isPopupMenu()); }
+    void cellClicked(int row, int, const juce::MouseEvent& e) override
+    {
+        clicks.emplace_back(row, e.mods.isPopupMenu());
+    }
 
     juce::Component* refreshComponentForCell(int row, int columnId, bool, juce::Component* existing) override
     {
@@ -75,7 +79,7 @@ public:
 // Opens the cell's editor, as a double click does, and types into it.
 juce::TextEditor& typeInto(FLEditableLabelCellComponent& cell, const juce::String& typed)
 {
-    static_cast<juce::Component&>(cell).mouseDoubleClick(makeMouseEvent(cell, {4.0f, 4.0f}, {}, 2));
+    static_cast<juce::Component&>(cell).mouseDoubleClick(makeMouseEvent(cell, { 4.0f, 4.0f }, {}, 2));
     auto* editor = cell.getCurrentTextEditor();
     jassert(editor != nullptr);
     editor->selectAll();
@@ -105,7 +109,7 @@ protected:
     }
 
     NameTable table;
-    juce::DocumentWindow window{"cells", juce::Colours::black, 0, false};
+    juce::DocumentWindow window { "cells", juce::Colours::black, 0, false };
 };
 
 struct LabelChanges : juce::Label::Listener
@@ -129,16 +133,16 @@ TEST_F(EditableCellTest, CellShowsTheOwnersTextAndEditsOnlyOnDoubleClick)
 
     LabelChanges changes;
     cell.addListener(&changes);
-    table.names[{nameColumn, 1}] = "Lead";
+    table.names[{ nameColumn, 1 }] = "Lead";
     cell.setRowAndColumn(1, nameColumn);
     EXPECT_EQ(cell.getText(), "Lead");
     EXPECT_EQ(changes.count, 0) << "showing the owner's text is not an edit";
     cell.removeListener(&changes);
 
-    cell.mouseDown(makeMouseEvent(cell, {4.0f, 4.0f}));
-    cell.mouseUp(makeMouseEvent(cell, {4.0f, 4.0f}));
+    cell.mouseDown(makeMouseEvent(cell, { 4.0f, 4.0f }));
+    cell.mouseUp(makeMouseEvent(cell, { 4.0f, 4.0f }));
     EXPECT_FALSE(cell.isBeingEdited());
-    static_cast<juce::Component&>(cell).mouseDoubleClick(makeMouseEvent(cell, {4.0f, 4.0f}, {}, 2));
+    static_cast<juce::Component&>(cell).mouseDoubleClick(makeMouseEvent(cell, { 4.0f, 4.0f }, {}, 2));
     EXPECT_TRUE(cell.isBeingEdited());
 }
 
@@ -154,11 +158,12 @@ TEST_F(EditableCellTest, ReturnPadsToTwentyCharactersAndCommits)
     const auto blanks = [](int n) { return juce::String::repeatedString(" ", n); };
     const juce::String twenty = "ABCDEFGHIJKLMNOPQRST";
     const Case cases[] = {
-        {"short name padded", 20, "Cab", "Cab" + blanks(17)},
-        {"brackets dropped while typing", 20, "My Cab (Room)", "My Cab Room" + blanks(9)},
-        {"exactly twenty: no blanks", 20, twenty, twenty},
-        {"a 21st character is refused", 20, twenty + "U", twenty},
-        {"no limit: any text of any length", 0, "(Long) name with more than twenty: 1/2", "(Long) name with more than twenty: 1/2"},
+        { "short name padded", 20, "Cab", "Cab" + blanks(17) },
+        { "brackets dropped while typing", 20, "My Cab (Room)", "My Cab Room" + blanks(9) },
+        { "exactly twenty: no blanks", 20, twenty, twenty },
+        { "a 21st character is refused", 20, twenty + "U", twenty },
+        { "no limit: any text of any length", 0, "(Long) name with more than twenty: 1/2",
+          "(Long) name with more than twenty: 1/2" },
     };
 
     for (const auto& c : cases)
@@ -166,7 +171,7 @@ TEST_F(EditableCellTest, ReturnPadsToTwentyCharactersAndCommits)
         SCOPED_TRACE(c.what);
         table.maximumLength = c.maximumLength;
         table.commits.clear();
-        table.names[{nameColumn, 2}] = "Old name";
+        table.names[{ nameColumn, 2 }] = "Old name";
         auto& cell = table.cell(2);
         cell.setRowAndColumn(2, nameColumn);
         cell.setMaximumLength(c.maximumLength);
@@ -200,7 +205,7 @@ TEST_F(EditableCellTest, OtherCommitsKeepTheTextAndEscapeDiscardsIt)
     ASSERT_EQ(modal, &cell);
     modal->inputAttemptWhenModal();
     EXPECT_FALSE(cell.isBeingEdited());
-    EXPECT_EQ(table.commits, std::vector<juce::String>{"Edge"});
+    EXPECT_EQ(table.commits, std::vector<juce::String> { "Edge" });
 
     // So does losing the focus.
     table.commits.clear();
@@ -208,22 +213,22 @@ TEST_F(EditableCellTest, OtherCommitsKeepTheTextAndEscapeDiscardsIt)
     cell.getCurrentTextEditor()->giveAwayKeyboardFocus();
     pumpMessages(50);
     EXPECT_FALSE(cell.isBeingEdited());
-    EXPECT_EQ(table.commits, std::vector<juce::String>{"Rhythm"});
+    EXPECT_EQ(table.commits, std::vector<juce::String> { "Rhythm" });
 }
 
 TEST_F(EditableCellTest, ClicksOnACellReachItsRow)
 {
     auto& lastRow = table.cell(3);
-    lastRow.mouseDown(makeMouseEvent(lastRow, {4.0f, 4.0f}));
-    lastRow.mouseUp(makeMouseEvent(lastRow, {4.0f, 4.0f}));
+    lastRow.mouseDown(makeMouseEvent(lastRow, { 4.0f, 4.0f }));
+    lastRow.mouseUp(makeMouseEvent(lastRow, { 4.0f, 4.0f }));
     EXPECT_EQ(table.getSelectedRow(), 3);
 
     auto& secondRow = table.cell(1);
     const juce::ModifierKeys rightButton(juce::ModifierKeys::rightButtonModifier);
-    secondRow.mouseDown(makeMouseEvent(secondRow, {4.0f, 4.0f}, rightButton));
+    secondRow.mouseDown(makeMouseEvent(secondRow, { 4.0f, 4.0f }, rightButton));
     EXPECT_EQ(table.getSelectedRow(), 1);
 
-    const std::vector<std::pair<int, bool>> expected{{3, false}, {1, true}};
+    const std::vector<std::pair<int, bool>> expected { { 3, false }, { 1, true } };
     EXPECT_EQ(table.clicks, expected) << "the row reports the name column, and the right click as such";
     EXPECT_FALSE(secondRow.isBeingEdited());
 }

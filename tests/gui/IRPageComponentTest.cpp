@@ -12,10 +12,10 @@ namespace
 juce::MouseEvent makeDragEvent(juce::Component& component, juce::Point<float> from, juce::Point<float> to)
 {
     const auto now = juce::Time::getCurrentTime();
-    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), to, {}, juce::MouseInputSource::defaultPressure,
-                            juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
-                            juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &component,
-                            &component, now, from, now, 1, false);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), to, {},
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                            juce::MouseInputSource::defaultTiltY, &component, &component, now, from, now, 1, false);
 }
 } // namespace
 
@@ -26,7 +26,7 @@ protected:
     void dragDivider(int dx)
     {
         auto& bar = page.getDivider();
-        const juce::Point<float> from{ 2.0f, 100.0f };
+        const juce::Point<float> from { 2.0f, 100.0f };
         bar.mouseDown(makeMouseEvent(bar, from));
         bar.mouseDrag(makeDragEvent(bar, from, from.translated(static_cast<float>(dx), 0.0f)));
         bar.mouseUp(makeDragEvent(bar, from, from.translated(static_cast<float>(dx), 0.0f)));
@@ -37,7 +37,7 @@ protected:
 
     ScopedTempFolder temp;
     SimulatedDevice simulated;
-    IRPageComponent page{ simulated.device, IRPoolFolders(temp.get()) };
+    IRPageComponent page { simulated.device, IRPoolFolders(temp.get()) };
 };
 
 // The layout manager shares the room left over by the preferred sizes among the items, so

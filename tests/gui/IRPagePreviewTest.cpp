@@ -35,8 +35,8 @@ TEST(IRPagePreview, OneSelectedLibraryEntryIsPreviewedUnderTheHalves)
     ASSERT_TRUE(page.getPreview().isVisible());
     EXPECT_TRUE(page.getPreview().getAnalysis().has_value()) << page.getPreview().getMessage();
     EXPECT_TRUE(page.getPreview().getFactsText().contains("2400")) << page.getPreview().getFactsText();
-    EXPECT_EQ(page.getPreview().getBounds(),
-              juce::Rectangle<int>(0, fullHeight - IRPageComponent::previewHeight, 1280, IRPageComponent::previewHeight));
+    EXPECT_EQ(page.getPreview().getBounds(), juce::Rectangle<int>(0, fullHeight - IRPageComponent::previewHeight, 1280,
+                                                                  IRPageComponent::previewHeight));
     for (auto* half : { static_cast<juce::Component*>(&page.getSlotList()), static_cast<juce::Component*>(&library) })
         EXPECT_EQ(half->getHeight(), fullHeight - IRPageComponent::previewHeight);
     saveScreenshot(page, "IRPagePreview.png");
@@ -64,18 +64,21 @@ TEST(IRPagePreview, ASlotLoadedFromTheLibraryIsPreviewed)
     library.importFiles(juce::StringArray { source.getFullPathName() }, -1);
     const auto entry = collectIRNodes(library.getPool().getRoot()).getFirst();
     const auto entryName = entry[IRPoolIds::name].toString().toStdString();
-    ASSERT_TRUE(runWhilePumping([&] { return simulated.device.loadIR(60, library.getPool().getFileOf(entry), entryName); }));
+    ASSERT_TRUE(
+        runWhilePumping([&] { return simulated.device.loadIR(60, library.getPool().getFileOf(entry), entryName); }));
     auto& slots = page.getSlotList();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return slots.getRows().size() > 60 && !slots.getRows()[60].name.empty(); }, 5s));
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return slots.getRows().size() > 60 && !slots.getRows()[60].name.empty(); }, 5s));
 
     slots.selectRow(60);
     pumpMessages(50);
     ASSERT_TRUE(page.getPreview().isVisible());
     EXPECT_TRUE(page.getPreview().getFactsText().contains("1800")) << page.getPreview().getFactsText();
 
-    for (const auto& [label, rows] : { std::pair<const char*, std::vector<int>> { "an IR not from the library", { 50 } },
-                                       { "an empty slot", { 61 } },
-                                       { "two slots", { 60, 61 } } })
+    for (const auto& [label, rows] :
+         { std::pair<const char*, std::vector<int>> { "an IR not from the library", { 50 } },
+           { "an empty slot", { 61 } },
+           { "two slots", { 60, 61 } } })
     {
         SCOPED_TRACE(label);
         slots.selectRow(60);

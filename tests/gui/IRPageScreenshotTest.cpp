@@ -1,9 +1,9 @@
-#include "gui/IRTestSupport.h"
 #include "device/model/IRName.h"
+#include "gui/IRTestSupport.h"
 #include "ir/IRPageComponent.h"
 #include "simulator/SimulatedPedalSwitch.h"
-#include "support/Watchdog.h"
 #include "support/TestWav.h"
+#include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,8 @@ TEST(IRPageScreenshot, ShowsTheConnectedPedalsSlotsBesideTheLibrary)
     page.setSize(1280, 640);
 
     auto wav = [&](const char* name) {
-        return writeTestWav(folder.get().getChildFile("sources").getChildFile(juce::String(name) + ".wav")).getFullPathName();
+        return writeTestWav(folder.get().getChildFile("sources").getChildFile(juce::String(name) + ".wav"))
+            .getFullPathName();
     };
     auto& library = page.getLibrary();
     library.importFiles(juce::StringArray { wav("Greenback 4x12"), wav("Blue 2x12"), wav("Open Back 1x12") }, -1);

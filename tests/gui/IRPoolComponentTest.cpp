@@ -1,13 +1,13 @@
 #include "ShellTestSupport.h"
 #include "WidgetTestSupport.h"
 
-#include "ir/storage/LibraryConvert.h"
 #include "ir/IRConvertComponent.h"
 #include "ir/IRPoolComponent.h"
 #include "ir/IRPoolItem.h"
 #include "ir/IRPropertiesComponent.h"
 #include "ir/storage/IRPoolDatabase.h"
 #include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/LibraryConvert.h"
 #include "support/PoolUnderTest.h"
 #include "support/ScopedTempFolder.h"
 #include "support/SimulatedDevice.h"
@@ -129,8 +129,8 @@ protected:
     }
 
     ScopedTempFolder temp;
-    IRPoolFolders folders{temp.get().getChildFile("Cabvault for VT-60CX+")};
-    juce::UndoManager undoManager{10, 1};
+    IRPoolFolders folders { temp.get().getChildFile("Cabvault for VT-60CX+") };
+    juce::UndoManager undoManager { 10, 1 };
     std::unique_ptr<IRPoolComponent> library;
 };
 
@@ -147,7 +147,8 @@ TEST_F(IRLibraryView, DropsOfDesktopFilesImportOnlyWavFilesWherePlaced)
     EXPECT_EQ(describe(), "Clean New IR Group 2(A B C) New IR Group 1(Room Hall)");
 
     // A file that is not a WAV spoils the whole drop.
-    const juce::StringArray mixed{ desktopWav("D.wav"), temp.get().getChildFile("desktop/notes.aif").getFullPathName() };
+    const juce::StringArray mixed { desktopWav("D.wav"),
+                                    temp.get().getChildFile("desktop/notes.aif").getFullPathName() };
     dropFiles(mixed, rowPoint(0));
     EXPECT_EQ(describe(), "Clean New IR Group 2(A B C) New IR Group 1(Room Hall)");
 
@@ -311,8 +312,9 @@ TEST_F(IRLibraryView, DeleteAndUndoFromTheMenuWhileTheDeleteKeyDoesNothing)
     EXPECT_FALSE(juce::PopupMenu::dismissAllActiveMenus());
     itemOnRow(0).itemClicked(makeMouseEvent(tree(), rowPoint(0).toFloat(), juce::ModifierKeys::rightButtonModifier));
     // The menu opens asynchronously; on a busy machine that takes more than one pump.
-    EXPECT_TRUE(pumpMessagesUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
-                                  std::chrono::seconds(5)));
+    EXPECT_TRUE(
+        pumpMessagesUntil([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() > 0; },
+                          std::chrono::seconds(5)));
     EXPECT_TRUE(juce::PopupMenu::dismissAllActiveMenus());
     pumpMessages();
     EXPECT_EQ(describe(), "Clean New IR Group 1(Room Hall)") << "dismissing the menu does nothing";
@@ -353,7 +355,9 @@ TEST_F(IRLibraryView, AnUndoneImportComesBackWithRedoFromTheMenuAndTheUsualKeys)
     } redoes[] = {
         { "menu", [&] { library->performMenuItem(IRPoolComponent::redoMenuItem, {}); } },
         { "Ctrl+Shift+Z",
-          [&] { EXPECT_TRUE(library->keyPressed(juce::KeyPress('z', command | juce::ModifierKeys::shiftModifier, 0))); } },
+          [&] {
+              EXPECT_TRUE(library->keyPressed(juce::KeyPress('z', command | juce::ModifierKeys::shiftModifier, 0)));
+          } },
         { "Ctrl+Y", [&] { EXPECT_TRUE(library->keyPressed(juce::KeyPress('y', command, 0))); } },
     };
     for (const auto& redo : redoes)
@@ -492,7 +496,10 @@ TEST_F(IRLibraryView, ConvertFromTheMenuAddsAConvertedEntryAfterTheOriginalOrTel
 
 namespace
 {
-juce::String utf8(const char* text) { return juce::String::fromUTF8(text); }
+juce::String utf8(const char* text)
+{
+    return juce::String::fromUTF8(text);
+}
 
 // The rows the tree shows: "+" before an open group, "*" after a selected item.
 std::string shownRows(juce::TreeView& tree)
@@ -503,7 +510,8 @@ std::string shownRows(juce::TreeView& tree)
         auto* item = dynamic_cast<IRPoolItem*>(tree.getItemOnRow(row));
         if (item == nullptr)
             continue;
-        rows.add((item->isOpen() ? "+" : "") + item->getNode()[IRPoolIds::name].toString() + (item->isSelected() ? "*" : ""));
+        rows.add((item->isOpen() ? "+" : "") + item->getNode()[IRPoolIds::name].toString()
+                 + (item->isSelected() ? "*" : ""));
     }
     return rows.joinIntoString(" ").toStdString();
 }
@@ -583,13 +591,13 @@ TEST_F(IRLibrarySearch, DragsOutOfWithinAndOntoAFilteredTreeActOnTheEntriesShown
     juce::Array<juce::File> files;
     juce::StringArray names;
     library->getSelectedIRFiles(files, names, 10);
-    EXPECT_EQ(names, (juce::StringArray{ juce::String("Mesa SM57"), utf8("ÄRGER sm57") }));
+    EXPECT_EQ(names, (juce::StringArray { juce::String("Mesa SM57"), utf8("ÄRGER sm57") }));
     juce::StringArray offered;
     bool canMove = false;
-    ASSERT_TRUE(library->shouldDropFilesWhenDraggedExternally(
-        { IRPoolComponent::groupDragDescription, &tree(), {} }, offered, canMove));
+    ASSERT_TRUE(library->shouldDropFilesWhenDraggedExternally({ IRPoolComponent::groupDragDescription, &tree(), {} },
+                                                              offered, canMove));
     EXPECT_EQ(PoolUnderTest::fileNamesIn(juce::File(offered[0])),
-              (juce::StringArray{ juce::String("1 - Mesa SM57.wav"), utf8("2 - ÄRGER sm57.wav") }));
+              (juce::StringArray { juce::String("1 - Mesa SM57.wav"), utf8("2 - ÄRGER sm57.wav") }));
 
     // A move onto the top of a shown entry lands just above it in the whole group: after the
     // hidden "Mesa R121", not in its place.

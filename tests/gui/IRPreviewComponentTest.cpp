@@ -1,7 +1,7 @@
+#include "ir/IRPreviewComponent.h"
 #include "audio/WavFiles.h"
 #include "gui/ShellTestSupport.h"
 #include "gui/WidgetTestSupport.h"
-#include "ir/IRPreviewComponent.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
@@ -36,8 +36,8 @@ juce::File writeRingingIR(const juce::File& file)
 {
     juce::AudioBuffer<float> samples(1, 4096);
     for (int i = 0; i < samples.getNumSamples(); ++i)
-        samples.setSample(0, i, 0.9f * std::sin(juce::MathConstants<float>::twoPi * 2300.0f * i / 48000.0f)
-                                    * std::exp(-i / 1500.0f));
+        samples.setSample(
+            0, i, 0.9f * std::sin(juce::MathConstants<float>::twoPi * 2300.0f * i / 48000.0f) * std::exp(-i / 1500.0f));
     EXPECT_TRUE(writeWav(file, samples, 48000.0, 24).wasOk());
     return file;
 }
@@ -81,13 +81,12 @@ TEST(IRPreview, TheResponseIsDrawnRelativeToItsPeakSoAResonanceIsNeverCutFlat)
     const juce::Rectangle<float> area { 10.0f, 20.0f, 400.0f, 150.0f };
     const auto points = preview.getResponsePoints(area);
     ASSERT_EQ(points.size(), analysis.frequencies.size());
-    const auto top = std::min_element(points.begin(), points.end(),
-                                      [](auto a, auto b) { return a.getY() < b.getY(); });
+    const auto top = std::min_element(points.begin(), points.end(), [](auto a, auto b) { return a.getY() < b.getY(); });
     EXPECT_FLOAT_EQ(top->getY(), area.getY()) << "the peak sits at 0 dB, the top edge";
     const auto peakHz = analysis.frequencies[static_cast<std::size_t>(top - points.begin())];
     EXPECT_NEAR(peakHz, 2300.0, 300.0);
-    const auto atTheTop = std::count_if(points.begin(), points.end(),
-                                        [&](auto p) { return p.getY() < area.getY() + 1.0f; });
+    const auto atTheTop =
+        std::count_if(points.begin(), points.end(), [&](auto p) { return p.getY() < area.getY() + 1.0f; });
     EXPECT_LE(atTheTop, 2) << "a flat top: the curve is cut";
     const auto sideHz = 500.0;
     const auto side = std::min_element(analysis.frequencies.begin(), analysis.frequencies.end(),

@@ -66,7 +66,8 @@ TEST(IRSlotList, DroppedWavFilesLoadIntoConsecutiveUserSlotsUnderTheirFileNames)
     const juce::Array<juce::File> files { t.wav("Clean"), t.wav("Crunch"), t.wav("Lead") };
 
     // A file that is not a WAV spoils the whole drag.
-    EXPECT_FALSE(t.list.isInterestedInFileDrag({ files[0].getFullPathName(), t.files.get().getChildFile("notes.txt").getFullPathName() }));
+    EXPECT_FALSE(t.list.isInterestedInFileDrag(
+        { files[0].getFullPathName(), t.files.get().getChildFile("notes.txt").getFullPathName() }));
 
     // The rows the drop would fill are marked while the drag is over them.
     const auto point = t.pointOnRow(60);
@@ -117,7 +118,8 @@ TEST(IRSlotList, DroppedLibraryEntriesLoadUnderTheEntriesNames)
     root->getSubItem(1)->setSelected(true, false);
 
     const auto point = t.pointOnRow(70);
-    const juce::DragAndDropTarget::SourceDetails details(IRPoolComponent::irDragDescription, &library.getTreeView(), point);
+    const juce::DragAndDropTarget::SourceDetails details(IRPoolComponent::irDragDescription, &library.getTreeView(),
+                                                         point);
     ASSERT_TRUE(t.list.isInterestedInDragSource(details));
     EXPECT_FALSE(t.list.isInterestedInDragSource({ "something else", &library.getTreeView(), point }));
     t.list.itemDragEnter(details);
@@ -145,7 +147,7 @@ TEST(IRSlotList, RenameInPlaceKeepsAllowedCharactersAndTwentyAtMost)
         const char* typed;
         std::string expected;
     } cases[] = {
-        { "Cab", padded("Cab") },                                        // Return pads with blanks
+        { "Cab", padded("Cab") },                                          // Return pads with blanks
         { "Cab (Room) Twin-\xc3\xa9 2x12 extra", "Cab Room Twin- 2x12 " }, // brackets, accent dropped; cut at 20
     };
     for (const auto& c : cases)

@@ -38,7 +38,8 @@ public:
 template <typename Content>
 Content* findDialogContent(int index = 0)
 {
-    auto* window = dynamic_cast<juce::DialogWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(index));
+    auto* window =
+        dynamic_cast<juce::DialogWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(index));
     return window != nullptr ? dynamic_cast<Content*>(window->getContentComponent()) : nullptr;
 }
 

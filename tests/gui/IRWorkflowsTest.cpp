@@ -1,13 +1,13 @@
-#include "gui/IRTestSupport.h"
-#include "foundation/AppSettings.h"
+#include "ir/IRWorkflows.h"
 #include "device/model/FL.h"
+#include "foundation/AppSettings.h"
+#include "gui/IRTestSupport.h"
 #include "gui/ShellTestSupport.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRProgressUpdater.h"
-#include "ir/IRWorkflows.h"
-#include "support/Watchdog.h"
 #include "support/TestWav.h"
+#include "support/Watchdog.h"
 #include "ui/FLDialogComponent.h"
 #include "ui/FLDialogProgressbar.h"
 #include "ui/FLEditableLabelCellComponent.h"
@@ -27,7 +27,8 @@ FLDialogComponent* waitForMessage(const juce::String& message)
     pumpMessagesUntil(
         [&] {
             for (int i = 0; i < countModalComponents() && found == nullptr; ++i)
-                if (auto* dialog = findDialogContent<FLDialogComponent>(i); dialog != nullptr && dialog->getMessage() == message)
+                if (auto* dialog = findDialogContent<FLDialogComponent>(i);
+                    dialog != nullptr && dialog->getMessage() == message)
                     found = dialog;
             return found != nullptr;
         },
@@ -108,7 +109,8 @@ TEST(IRWorkflows, DeletingSelectedSlotsAsksFirstAndCancelChangesNothing)
     // Row 51 is empty: it is neither named in the question nor deleted.
     selectRows(t.list, { 50, 51, 55 });
 
-    EXPECT_EQ(deleteAnswering(t.list, "Cancel"), "Cabvault for VT-60CX+. Are you sure you want to delete My First Cab, Old Name?");
+    EXPECT_EQ(deleteAnswering(t.list, "Cancel"),
+              "Cabvault for VT-60CX+. Are you sure you want to delete My First Cab, Old Name?");
     pumpMessages(100);
     EXPECT_EQ(countModalComponents(), 0);
     EXPECT_EQ(t.simulated.pedalReceived("IR Delete"), 0);
@@ -201,9 +203,8 @@ TEST(IRWorkflows, AFullStorageMessageStaysAndIsNotReplacedByInvalidData)
         void storageSpaceResult(bool enough) override
         {
             if (!enough)
-                juce::MessageManager::callAsync([] {
-                    launchDialog(std::make_unique<FLDialogComponent>("storage full", true), "Error", 124);
-                });
+                juce::MessageManager::callAsync(
+                    [] { launchDialog(std::make_unique<FLDialogComponent>("storage full", true), "Error", 124); });
         }
     } storageMessage;
 
@@ -302,9 +303,10 @@ struct ReceivedWav
 
 ReceivedWav receivedWav(SlotListUnderTest& t, int slot)
 {
-    const auto bytes = t.simulated.pedal<std::vector<uint8_t>>([slot](SimulatedPedal& p) { return p.getSlot(slot).wav; });
-    std::unique_ptr<juce::AudioFormatReader> reader(juce::WavAudioFormat().createReaderFor(
-        new juce::MemoryInputStream(bytes.data(), bytes.size(), false), true));
+    const auto bytes =
+        t.simulated.pedal<std::vector<uint8_t>>([slot](SimulatedPedal& p) { return p.getSlot(slot).wav; });
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        juce::WavAudioFormat().createReaderFor(new juce::MemoryInputStream(bytes.data(), bytes.size(), false), true));
     const bool whole = reader != nullptr
                        && 44 + reader->lengthInSamples * reader->numChannels * reader->bitsPerSample / 8
                               <= static_cast<juce::int64>(bytes.size());
@@ -326,7 +328,8 @@ TEST(IRWorkflows, ALongFileIsFittedSentAsItIsOrNotLoadedAsTheUserAnswers)
         bool loaded;
         bool whole;
     };
-    for (const auto& c : { Case { "Fit", true, true }, Case { "Send as is", true, false }, Case { "Cancel", false, false } })
+    for (const auto& c :
+         { Case { "Fit", true, true }, Case { "Send as is", true, false }, Case { "Cancel", false, false } })
     {
         SCOPED_TRACE(c.answer);
         Watchdog watchdog(60s);
@@ -389,7 +392,13 @@ TEST(IRWorkflows, ANameThePedalCannotShowArrivesAsAStandInAndItsNameEditorOpens)
     SlotListUnderTest t;
     t.list.setSize(600, 800);
     // "Ünïcödé" folds to plain letters; "日本語" has nothing the pedal can show.
-    const auto accented = t.wav(juce::CharPointer_UTF8("\xc3\x9c" "n" "\xc3\xaf" "c" "\xc3\xb6" "d" "\xc3\xa9"));
+    const auto accented = t.wav(juce::CharPointer_UTF8("\xc3\x9c"
+                                                       "n"
+                                                       "\xc3\xaf"
+                                                       "c"
+                                                       "\xc3\xb6"
+                                                       "d"
+                                                       "\xc3\xa9"));
     const auto japanese = t.wav(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e"));
     t.dropFiles({ accented, japanese }, 60);
     // The name editor, open at the end, is modal while it edits.

@@ -7,17 +7,14 @@
 
 namespace
 {
-const juce::Colour background{0xFF1C2026};
-const juce::Colour frameColour{0xFF282F39};
+const juce::Colour background { 0xFF1C2026 };
+const juce::Colour frameColour { 0xFF282F39 };
 
 // Components under test use the program's look and feel, as the main window installs it.
 class LookAndFeelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());
-    }
+    void SetUp() override { juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel()); }
     void TearDown() override { juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr); }
 };
 
@@ -33,10 +30,14 @@ juce::Image paintInto(int width, int height, const std::function<void(juce::Grap
 TEST_F(LookAndFeelTest, SchemeColoursReachTheWidgets)
 {
     const std::pair<int, juce::uint32> samples[] = {
-        {juce::ResizableWindow::backgroundColourId, 0xFF1C2026}, {juce::TextEditor::focusedOutlineColourId, 0xFFF7AA67},
-        {juce::TextButton::buttonColourId, 0xFF282F39},          {juce::PopupMenu::highlightedBackgroundColourId, 0xFF364258},
-        {juce::ProgressBar::foregroundColourId, 0xFF8C8C8C},      {juce::ListBox::backgroundColourId, 0xFF282F39},
-        {juce::TooltipWindow::textColourId, 0xFFE6FAFF},          {juce::Slider::rotarySliderFillColourId, 0xFF8F9FA7},
+        { juce::ResizableWindow::backgroundColourId, 0xFF1C2026 },
+        { juce::TextEditor::focusedOutlineColourId, 0xFFF7AA67 },
+        { juce::TextButton::buttonColourId, 0xFF282F39 },
+        { juce::PopupMenu::highlightedBackgroundColourId, 0xFF364258 },
+        { juce::ProgressBar::foregroundColourId, 0xFF8C8C8C },
+        { juce::ListBox::backgroundColourId, 0xFF282F39 },
+        { juce::TooltipWindow::textColourId, 0xFFE6FAFF },
+        { juce::Slider::rotarySliderFillColourId, 0xFF8F9FA7 },
     };
     juce::Component anyComponent;
     for (const auto& [id, argb] : samples)
@@ -60,9 +61,9 @@ TEST_F(LookAndFeelTest, TextButtonFrameIsAnUnfilledRoundedOutline)
 
     auto& lookAndFeel = getFretlumeLookAndFeel();
     const auto strokeWhen = [&](juce::Colour colour, bool over, bool down) {
-        return paintInto(100, 40, [&](juce::Graphics& g) {
-                   lookAndFeel.drawButtonBackground(g, button, colour, over, down);
-               }).getPixelAt(2, 20);
+        return paintInto(100, 40,
+                         [&](juce::Graphics& g) { lookAndFeel.drawButtonBackground(g, button, colour, over, down); })
+            .getPixelAt(2, 20);
     };
     EXPECT_EQ(strokeWhen(frameColour, true, false), frameColour.brighter(0.1f)) << "dark colour brightens";
     EXPECT_EQ(strokeWhen(juce::Colours::white, true, false), juce::Colours::white.darker(0.1f)) << "light darkens";
@@ -89,8 +90,7 @@ TEST_F(LookAndFeelTest, TextEditorOutlineIsOrangeOnlyWithFocus)
     // Under Xvfb with other test windows about, the window may need a moment to take the focus.
     window.toFront(true);
     ASSERT_TRUE(pumpMessagesUntil(
-        [&]
-        {
+        [&] {
             editor->grabKeyboardFocus();
             return editor->hasKeyboardFocus(true);
         },
@@ -106,9 +106,9 @@ TEST_F(LookAndFeelTest, WindowButtonsHaveTheirColoursAndStates)
 {
     auto& lookAndFeel = getFretlumeLookAndFeel();
     const std::tuple<int, const char*, juce::uint32> kinds[] = {
-        {juce::DocumentWindow::closeButton, "close", 0xFFDD1100},
-        {juce::DocumentWindow::minimiseButton, "minimise", 0xFFAA8811},
-        {juce::DocumentWindow::maximiseButton, "maximise", 0xFF119911},
+        { juce::DocumentWindow::closeButton, "close", 0xFFDD1100 },
+        { juce::DocumentWindow::minimiseButton, "minimise", 0xFFAA8811 },
+        { juce::DocumentWindow::maximiseButton, "maximise", 0xFF119911 },
     };
     for (const auto& [kind, name, argb] : kinds)
     {
@@ -129,15 +129,17 @@ TEST_F(LookAndFeelTest, WindowButtonsHaveTheirColoursAndStates)
     }
 
     // The shape fills a square of 1.8 r, r being 0.65 of half the side (0.6 while pressed).
-    FretlumeWindowButton square("square", juce::Colours::red, [] {
-        juce::Path p;
-        p.addRectangle(0.0f, 0.0f, 1.0f, 1.0f);
-        return p;
-    }(), {});
+    FretlumeWindowButton square("square", juce::Colours::red,
+                                [] {
+                                    juce::Path p;
+                                    p.addRectangle(0.0f, 0.0f, 1.0f, 1.0f);
+                                    return p;
+                                }(),
+                                {});
     square.setSize(100, 100);
     const auto filledWidth = [&](bool down) {
         auto picture = paintInto(100, 100, [&](juce::Graphics& g) { square.paintButton(g, false, down); });
-        return countPixels(picture, {0, 50, 100, 1}, juce::Colours::red);
+        return countPixels(picture, { 0, 50, 100, 1 }, juce::Colours::red);
     };
     EXPECT_NEAR(filledWidth(false), 58.5, 1.0);
     EXPECT_NEAR(filledWidth(true), 54.0, 1.0);
@@ -152,7 +154,7 @@ TEST_F(LookAndFeelTest, TitleBarIsFilledAndHasNoGlassButtons)
 
     const auto picture = renderComponent(window);
     EXPECT_EQ(picture.getPixelAt(2, 12), juce::Colour(0xFF364250));
-    EXPECT_GT(countPixels(picture, {0, 0, 300, 24}, juce::Colour(0xFFD4ECF3)), 0) << "title in the text colour";
+    EXPECT_GT(countPixels(picture, { 0, 0, 300, 24 }, juce::Colour(0xFFD4ECF3)), 0) << "title in the text colour";
     EXPECT_NE(dynamic_cast<FretlumeWindowButton*>(window.getCloseButton()), nullptr);
     saveScreenshot(window, "title-bar.png");
 }
@@ -176,7 +178,7 @@ TEST_F(LookAndFeelTest, TreeMarkerPointsRightWhenClosedAndDownWhenOpen)
     auto& lookAndFeel = getFretlumeLookAndFeel();
     const auto marker = [&](bool open, bool over) {
         return paintInto(30, 30, [&](juce::Graphics& g) {
-            lookAndFeel.drawTreeviewPlusMinusBox(g, {0.0f, 0.0f, 30.0f, 30.0f}, juce::Colours::black, open, over);
+            lookAndFeel.drawTreeviewPlusMinusBox(g, { 0.0f, 0.0f, 30.0f, 30.0f }, juce::Colours::black, open, over);
         });
     };
     // The triangle fills the 18 x 18 area inside a 6 px margin.
@@ -197,7 +199,7 @@ TEST_F(LookAndFeelTest, TableHeaderHasBandsAndColumnStrips)
     header.setSize(400, 28);
 
     const auto picture = renderComponent(header);
-    const juce::Colour fill{0xFF36424F}, separator{0xFF282F39};
+    const juce::Colour fill { 0xFF36424F }, separator { 0xFF282F39 };
     EXPECT_EQ(picture.getPixelAt(5, 2), fill);
     EXPECT_EQ(picture.getPixelAt(300, 2), fill) << "beyond the columns";
     EXPECT_EQ(picture.getPixelAt(50, 23), separator) << "bottom band of 5 px";
@@ -205,7 +207,7 @@ TEST_F(LookAndFeelTest, TableHeaderHasBandsAndColumnStrips)
     EXPECT_EQ(picture.getPixelAt(97, 2), separator) << "4 px at the right end of a column";
     EXPECT_EQ(picture.getPixelAt(95, 2), fill);
     EXPECT_EQ(picture.getPixelAt(247, 2), separator);
-    EXPECT_GT(countPixels(picture, {0, 0, 250, 26}, juce::Colour(0xFFA9A9A9)), 0) << "titles in grey";
+    EXPECT_GT(countPixels(picture, { 0, 0, 250, 26 }, juce::Colour(0xFFA9A9A9)), 0) << "titles in grey";
 }
 
 TEST_F(LookAndFeelTest, ToggleButtonShowsItsTickBoxAndCaption)
@@ -222,6 +224,6 @@ TEST_F(LookAndFeelTest, ToggleButtonShowsItsTickBoxAndCaption)
         for (int x = 4; x < 20; ++x)
             differing += off.getPixelAt(x, y) != on.getPixelAt(x, y) ? 1 : 0;
     EXPECT_GT(differing, 5) << "the tick box at (4, 4) shows the state";
-    EXPECT_EQ(countPixels(on, {0, 0, 30, 24}, juce::Colours::white), 0) << "no caption over the box";
-    EXPECT_GT(countPixels(on, {30, 0, 170, 24}, juce::Colours::white), 0) << "caption from x 30";
+    EXPECT_EQ(countPixels(on, { 0, 0, 30, 24 }, juce::Colours::white), 0) << "no caption over the box";
+    EXPECT_GT(countPixels(on, { 30, 0, 170, 24 }, juce::Colours::white), 0) << "caption from x 30";
 }

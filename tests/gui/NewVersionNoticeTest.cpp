@@ -15,15 +15,17 @@ namespace
 class RecordingLookAndFeel : public juce::LookAndFeel_V4
 {
 public:
-    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message, const juce::String& button1,
-                                         const juce::String& button2, const juce::String& button3, juce::MessageBoxIconType iconType,
-                                         int numButtons, juce::Component* associatedComponent) override
+    juce::AlertWindow* createAlertWindow(const juce::String& title, const juce::String& message,
+                                         const juce::String& button1, const juce::String& button2,
+                                         const juce::String& button3, juce::MessageBoxIconType iconType, int numButtons,
+                                         juce::Component* associatedComponent) override
     {
         titles.add(title);
         messages.add(message);
         buttons.add(button1);
         icons.push_back(iconType);
-        return LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, iconType, numButtons, associatedComponent);
+        return LookAndFeel_V4::createAlertWindow(title, message, button1, button2, button3, iconType, numButtons,
+                                                 associatedComponent);
     }
 
     juce::StringArray titles, messages, buttons;
@@ -62,7 +64,9 @@ TEST(NewVersionNotice, ShownFromTheFetchThreadOnlyWhenANewerVersionIsListed)
         bool posted = false;
         // The check runs on a worker thread, as inside the connection's broadcast; it must not wait
         // for the message thread, which is not pumping meanwhile.
-        std::thread fetchThread([&] { posted = checkForNewAppVersion(settings, { "Pedalforge", c.listed, "" }, "1.0.0.16"); });
+        std::thread fetchThread([&] {
+            posted = checkForNewAppVersion(settings, { "Pedalforge", c.listed, "" }, "1.0.0.16");
+        });
         fetchThread.join();
         pumpMessages(200);
 
@@ -70,7 +74,8 @@ TEST(NewVersionNotice, ShownFromTheFetchThreadOnlyWhenANewerVersionIsListed)
         if (c.shown)
         {
             EXPECT_EQ(lookAndFeel.titles, juce::StringArray("Cabvault for VT-60CX+"));
-            EXPECT_EQ(lookAndFeel.messages, juce::StringArray("A new version of KORO Cabvault for VT-60CX+ is available on our web site."));
+            EXPECT_EQ(lookAndFeel.messages,
+                      juce::StringArray("A new version of KORO Cabvault for VT-60CX+ is available on our web site."));
             EXPECT_EQ(lookAndFeel.buttons, juce::StringArray(juce::translate("OK")));
             EXPECT_EQ(lookAndFeel.icons, std::vector { juce::MessageBoxIconType::NoIcon });
             EXPECT_EQ(juce::ModalComponentManager::getInstance()->getNumModalComponents(), 1);

@@ -28,8 +28,7 @@ enum QuitResult
         dialogs.push_back(std::make_unique<juce::Component>());
 
     int next = 0;
-    std::function<void()> openNext = [&]
-    {
+    std::function<void()> openNext = [&] {
         if (next == openDialogs)
             return;
         auto& dialog = *dialogs[static_cast<std::size_t>(next++)];

@@ -58,15 +58,17 @@ RunningApp::RunningApp(const juce::File& homeFolder, std::map<std::string, std::
       silentMarker(homeFolder.getChildFile("pedal-silent")),
       home(homeFolder),
       process(environment(homeFolder, unpluggedMarker, silentMarker, std::move(extraEnvironment)))
-{
-}
+{}
 
 bool RunningApp::waitForWindow(std::chrono::milliseconds limit)
 {
-    return process.waitForWindow(limit) && pollUntil([this] {
-               const auto size = display.sizeOf(mainWindow());
-               return size.x >= MainContentComponent::defaultWidth && size.y >= MainContentComponent::defaultHeight;
-           }, limit);
+    return process.waitForWindow(limit)
+           && pollUntil(
+               [this] {
+                   const auto size = display.sizeOf(mainWindow());
+                   return size.x >= MainContentComponent::defaultWidth && size.y >= MainContentComponent::defaultHeight;
+               },
+               limit);
 }
 
 bool RunningApp::waitForConnection(std::chrono::milliseconds limit)
@@ -112,8 +114,8 @@ juce::Image RunningApp::content()
     if (!image.isValid() || image.getHeight() < MainContentComponent::defaultHeight)
         return {};
     return image
-        .getClippedImage({ 0, image.getHeight() - MainContentComponent::defaultHeight, MainContentComponent::defaultWidth,
-                           MainContentComponent::defaultHeight })
+        .getClippedImage({ 0, image.getHeight() - MainContentComponent::defaultHeight,
+                           MainContentComponent::defaultWidth, MainContentComponent::defaultHeight })
         .createCopy();
 }
 
@@ -171,11 +173,13 @@ bool RunningApp::chooseQuitFromTheMenu()
     if (window == 0 || !display.click(window, { 24, contentOrigin(window).y / 2 }))
         return false;
     unsigned long menu = 0;
-    if (!pollUntil([&] {
-            const auto stack = display.stackOf(process.getPid());
-            menu = stack.size() > before ? stack.back() : 0;
-            return menu != 0;
-        }, 5s))
+    if (!pollUntil(
+            [&] {
+                const auto stack = display.stackOf(process.getPid());
+                menu = stack.size() > before ? stack.back() : 0;
+                return menu != 0;
+            },
+            5s))
         return false;
     // Three items of one height, "Quit" the last. The menu highlights the item under the pointer
     // on its own timer, and a click counts only on a highlighted item: point first, then click.

@@ -21,7 +21,7 @@ juce::Image paintButton(HSImageButton& button, bool over, bool down)
     return picture;
 }
 
-const juce::Colour red{0xFFFF0000}, green{0xFF00FF00}, blue{0xFF0000FF}, grey{0xFF808080};
+const juce::Colour red { 0xFFFF0000 }, green { 0xFF00FF00 }, blue { 0xFF0000FF }, grey { 0xFF808080 };
 } // namespace
 
 TEST(HSImageButton, ShowsThePictureOfItsState)
@@ -33,11 +33,9 @@ TEST(HSImageButton, ShowsThePictureOfItsState)
         juce::Colour withAll;
     };
     const Case cases[] = {
-        {"normal", false, false, false, true, red},
-        {"pointer over", true, false, false, true, green},
-        {"pressed", true, true, false, true, blue},
-        {"toggled on", false, false, true, true, blue},
-        {"disabled", true, true, true, false, grey},
+        { "normal", false, false, false, true, red },  { "pointer over", true, false, false, true, green },
+        { "pressed", true, true, false, true, blue },  { "toggled on", false, false, true, true, blue },
+        { "disabled", true, true, true, false, grey },
     };
 
     HSImageButton onlyNormal("only normal"), allFour("all four"), noDown("no down picture");
@@ -48,7 +46,7 @@ TEST(HSImageButton, ShowsThePictureOfItsState)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
-        for (auto* button : {&onlyNormal, &allFour, &noDown})
+        for (auto* button : { &onlyNormal, &allFour, &noDown })
         {
             button->setSize(20, 20);
             button->setToggleState(c.toggled, juce::dontSendNotification);
@@ -96,20 +94,20 @@ TEST(HSImageButton, CaptionUsesTheColourOfTheState)
     button.setColour(HSImageButton::captionDownColourId, blue);
     button.setColour(HSImageButton::captionDisabledColourId, grey);
 
-    EXPECT_EQ(countPixels(paintButton(button, false, false), {0, 0, 72, 72}, red), 0) << "caption off at first";
+    EXPECT_EQ(countPixels(paintButton(button, false, false), { 0, 0, 72, 72 }, red), 0) << "caption off at first";
 
     button.setShowsCaption(true);
-    const std::pair<bool, juce::Colour> states[] = {{false, red}, {true, green}};
+    const std::pair<bool, juce::Colour> states[] = { { false, red }, { true, green } };
     for (const auto& [over, colour] : states)
     {
         const auto picture = paintButton(button, over, false);
-        EXPECT_GT(countPixels(picture, {0, 0, 72, 16}, colour), 0);
-        EXPECT_EQ(countPixels(picture, {0, 16, 72, 56}, colour), 0) << "only in the top line";
+        EXPECT_GT(countPixels(picture, { 0, 0, 72, 16 }, colour), 0);
+        EXPECT_EQ(countPixels(picture, { 0, 16, 72, 56 }, colour), 0) << "only in the top line";
     }
     button.setToggleState(true, juce::dontSendNotification);
-    EXPECT_GT(countPixels(paintButton(button, false, false), {0, 0, 72, 16}, blue), 0);
+    EXPECT_GT(countPixels(paintButton(button, false, false), { 0, 0, 72, 16 }, blue), 0);
     button.setEnabled(false);
-    EXPECT_GT(countPixels(paintButton(button, false, false), {0, 0, 72, 16}, grey), 0);
+    EXPECT_GT(countPixels(paintButton(button, false, false), { 0, 0, 72, 16 }, grey), 0);
 }
 
 TEST(HSImageButton, DoubleClickReachesTheParentOrTheListModel)
@@ -121,7 +119,7 @@ TEST(HSImageButton, DoubleClickReachesTheParentOrTheListModel)
     } parent;
     HSImageButton child("child");
     parent.addAndMakeVisible(child);
-    child.mouseDoubleClick(makeMouseEvent(child, {2.0f, 2.0f}, {}, 2));
+    child.mouseDoubleClick(makeMouseEvent(child, { 2.0f, 2.0f }, {}, 2));
     EXPECT_EQ(parent.doubleClicks, 1);
 
     struct Model : juce::ListBoxModel
@@ -142,8 +140,8 @@ TEST(HSImageButton, DoubleClickReachesTheParentOrTheListModel)
 
     auto* rowButton = dynamic_cast<HSImageButton*>(list.getComponentForRowNumber(2));
     ASSERT_NE(rowButton, nullptr);
-    rowButton->mouseDoubleClick(makeMouseEvent(*rowButton, {2.0f, 2.0f}, {}, 2));
-    EXPECT_EQ(model.doubleClickedRows, std::vector<int>{2});
+    rowButton->mouseDoubleClick(makeMouseEvent(*rowButton, { 2.0f, 2.0f }, {}, 2));
+    EXPECT_EQ(model.doubleClickedRows, std::vector<int> { 2 });
 }
 
 TEST(FLImageComponent, DrawsThePictureWithItsPlacementAndTint)

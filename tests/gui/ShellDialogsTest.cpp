@@ -42,8 +42,8 @@ TEST(ShellPreferences, ShowsTheSettingsAsStored)
         bool japaneseChosen;
     };
     const Case cases[] = {
-        { nullptr, nullptr, false }, { nullptr, "ja", true }, { nullptr, "en", false }, { "ja", "en", true },
-        { "en", "ja", false },       { "xx", "ja", false },
+        { nullptr, nullptr, false }, { nullptr, "ja", true }, { nullptr, "en", false },
+        { "ja", "en", true },        { "en", "ja", false },   { "xx", "ja", false },
     };
     for (const auto& c : cases)
     {
@@ -239,10 +239,13 @@ TEST(ShellTexts, TranslationCoversEveryShownTextAndReachesTheDialogs)
     ScopedJapaneseTexts texts;
     SettingsComponent preferences;
     preferences.setSize(535, 350);
-    EXPECT_EQ(preferences.getOptionsHeading().getText(), juce::String(juce::CharPointer_UTF8("\xe3\x82\xaa\xe3\x83\x97\xe3\x82\xb7\xe3\x83\xa7\xe3\x83\xb3")));
-    EXPECT_EQ(preferences.getLanguageHeading().getText(), juce::String(juce::CharPointer_UTF8("\xe8\xa8\x80\xe8\xaa\x9e")));
+    EXPECT_EQ(preferences.getOptionsHeading().getText(),
+              juce::String(juce::CharPointer_UTF8("\xe3\x82\xaa\xe3\x83\x97\xe3\x82\xb7\xe3\x83\xa7\xe3\x83\xb3")));
+    EXPECT_EQ(preferences.getLanguageHeading().getText(),
+              juce::String(juce::CharPointer_UTF8("\xe8\xa8\x80\xe8\xaa\x9e")));
     EXPECT_EQ(preferences.getEnglishButton().getButtonText(), "English") << "the own name of the language stays";
-    EXPECT_EQ(preferences.getJapaneseButton().getButtonText(), juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e")));
+    EXPECT_EQ(preferences.getJapaneseButton().getButtonText(),
+              juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e")));
     // As in a Japanese run: the program's look and feel, and default faces resolved afresh.
     juce::Typeface::clearTypefaceCache();
     juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());

@@ -12,7 +12,8 @@ namespace
 {
 int countPaintedPixels(LoadingIndicatorComponent& indicator)
 {
-    juce::Image image(juce::Image::ARGB, juce::jmax(1, indicator.getWidth()), juce::jmax(1, indicator.getHeight()), true);
+    juce::Image image(juce::Image::ARGB, juce::jmax(1, indicator.getWidth()), juce::jmax(1, indicator.getHeight()),
+                      true);
     juce::Graphics g(image);
     indicator.paintEntireComponent(g, true);
     int painted = 0;
@@ -55,7 +56,8 @@ TEST(ShellLoadingIndicator, DrawsADashOnlyWhenWiderThanItsMargin)
         int width, height;
         bool drawsSomething;
     };
-    for (const auto& c : { Case { 100, 100, true }, Case { 60, 100, true }, Case { 10, 100, false }, Case { 4, 50, false } })
+    for (const auto& c :
+         { Case { 100, 100, true }, Case { 60, 100, true }, Case { 10, 100, false }, Case { 4, 50, false } })
     {
         LoadingIndicatorComponent indicator;
         indicator.setSize(c.width, c.height);
@@ -76,7 +78,8 @@ TEST(ShellLoadingIndicator, ShownWhileTheDeviceModelConnectsAndGoneOnceItIsConne
     EXPECT_EQ(indicator.getParentComponent(), nullptr);
 
     simulated.device.start();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return indicator.getParentComponent() == content.get(); }, std::chrono::seconds(20)))
+    ASSERT_TRUE(
+        pumpMessagesUntil([&] { return indicator.getParentComponent() == content.get(); }, std::chrono::seconds(20)))
         << "no spinner while connecting";
     EXPECT_TRUE(indicator.isVisible());
     ASSERT_TRUE(simulated.waitForState(DeviceState::Connected, std::chrono::seconds(20)));

@@ -4,8 +4,8 @@
 #include "app/MainContentComponent.h"
 #include "app/MainWindow.h"
 #include "app/SettingsComponent.h"
-#include "foundation/AppSettings.h"
 #include "device/model/DeviceState.h"
+#include "foundation/AppSettings.h"
 #include "support/Watchdog.h"
 #include "ui/FLDialogComponent.h"
 
@@ -97,7 +97,8 @@ TEST_F(ShellMainWindow, MenuListsPreferencesVersionSlotSetsAndQuit)
     for (juce::PopupMenu::MenuItemIterator it(menu); it.next();)
         if (!it.getItem().isSeparator)
             items.push_back({ it.getItem().text, it.getItem().itemID,
-                              it.getItem().commandManager != nullptr ? it.getItem().itemID : 0, it.getItem().isEnabled });
+                              it.getItem().commandManager != nullptr ? it.getItem().itemID : 0,
+                              it.getItem().isEnabled });
     ASSERT_EQ(items.size(), 5u);
     EXPECT_EQ(items[0].text, "Preferences ");
     EXPECT_EQ(items[0].command, AppCommands::showPreferences);
@@ -120,7 +121,8 @@ TEST_F(ShellMainWindow, MenuListsPreferencesVersionSlotSetsAndQuit)
         ++count;
     EXPECT_EQ(count, 0);
 
-    const auto keys = getCommandManager().getKeyMappings()->getKeyPressesAssignedToCommand(AppCommands::showPreferences);
+    const auto keys =
+        getCommandManager().getKeyMappings()->getKeyPressesAssignedToCommand(AppCommands::showPreferences);
     EXPECT_TRUE(keys.contains(juce::KeyPress(',', juce::ModifierKeys::commandModifier, 0)));
 }
 
@@ -196,7 +198,8 @@ TEST_F(ShellMainWindow, FullStorageReplacesAnOpenDialogWithTheError)
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->getMessage().startsWith("The effect storage space on the device is full."));
     EXPECT_EQ(message->getWidth(), 352);
-    EXPECT_EQ(message->getHeight(), std::max(124, message->getFittingHeight(352))) << "at least 124, as tall as its text";
+    EXPECT_EQ(message->getHeight(), std::max(124, message->getFittingHeight(352)))
+        << "at least 124, as tall as its text";
     saveScreenshot(*dialog, "shell-storage-full.png");
 
     std::thread([] { content().storageSpaceResult(true); }).join();

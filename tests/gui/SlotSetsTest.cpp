@@ -43,9 +43,8 @@ protected:
 
     bool waitForFlowEnd(int keepOpen = 0)
     {
-        return pumpMessagesUntil([keepOpen] { return getIRFlowRegistry().getNumRunning() == 0
-                                                     && countModalComponents() <= keepOpen; },
-                                 20s);
+        return pumpMessagesUntil(
+            [keepOpen] { return getIRFlowRegistry().getNumRunning() == 0 && countModalComponents() <= keepOpen; }, 20s);
     }
 
     std::vector<uint8_t> pedalBytes(int slot)
@@ -61,11 +60,11 @@ protected:
         return { begin, begin + data.getSize() };
     }
 
-    Watchdog watchdog{ 120s };
-    ScopedLanguageSetting language{ "en" };
+    Watchdog watchdog { 120s };
+    ScopedLanguageSetting language { "en" };
     ScopedTempFolder temp;
     SimulatedDevice simulated;
-    IRPageComponent page{ simulated.device, IRPoolFolders(temp.get().getChildFile("program")) };
+    IRPageComponent page { simulated.device, IRPoolFolders(temp.get().getChildFile("program")) };
 };
 
 TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
@@ -106,7 +105,8 @@ TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
     ASSERT_NE(sets, nullptr);
     ASSERT_EQ(sets->getTable().getNumRows(), 1);
     EXPECT_EQ(sets->getCellText(0, SlotSetsComponent::nameColumn), "Gig");
-    EXPECT_TRUE(sets->getCellText(0, SlotSetsComponent::dateColumn).startsWith(juce::Time::getCurrentTime().formatted("%Y-")));
+    EXPECT_TRUE(
+        sets->getCellText(0, SlotSetsComponent::dateColumn).startsWith(juce::Time::getCurrentTime().formatted("%Y-")));
     EXPECT_EQ(sets->getCellText(0, SlotSetsComponent::slotsColumn), "4");
     saveScreenshot(*sets->getTopLevelComponent(), "SlotSetDialog.png");
     sets->getLoadButton().triggerClick(); // the click arrives as a message

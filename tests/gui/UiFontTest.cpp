@@ -7,7 +7,8 @@
 TEST(UiFont, HeightIsClampedAndStyleKept)
 {
     const std::pair<float, float> heights[] = {
-        {-5.0f, 0.1f}, {0.0f, 0.1f}, {0.05f, 0.1f}, {0.1f, 0.1f}, {12.0f, 12.0f}, {10000.0f, 10000.0f}, {25000.0f, 10000.0f},
+        { -5.0f, 0.1f },  { 0.0f, 0.1f },         { 0.05f, 0.1f },        { 0.1f, 0.1f },
+        { 12.0f, 12.0f }, { 10000.0f, 10000.0f }, { 25000.0f, 10000.0f },
     };
     for (const auto& [asked, expected] : heights)
     {
@@ -25,14 +26,14 @@ TEST(UiFont, FacesFollowTheLanguageSetting)
         juce::String uiFace;
         DefaultTypefaceNames defaults;
     };
-    const DefaultTypefaceNames latin{"DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans"};
+    const DefaultTypefaceNames latin { "DejaVu Sans", "DejaVu Serif", "DejaVu Sans Mono", "DejaVu Sans" };
     const juce::String japanese = "IPAGothic";
     const Case cases[] = {
-        {"ja", japanese, {japanese, japanese, japanese, japanese}},
-        {"en", "DejaVu Sans", latin},
-        {"", "DejaVu Sans", latin},   // absent: not "ja"
-        {"JA", "DejaVu Sans", latin}, // only exactly "ja" counts
-        {"fr", "DejaVu Sans", latin},
+        { "ja", japanese, { japanese, japanese, japanese, japanese } },
+        { "en", "DejaVu Sans", latin },
+        { "", "DejaVu Sans", latin },   // absent: not "ja"
+        { "JA", "DejaVu Sans", latin }, // only exactly "ja" counts
+        { "fr", "DejaVu Sans", latin },
     };
 
     const auto installed = juce::Font::findAllTypefaceNames();
@@ -48,14 +49,14 @@ TEST(UiFont, FacesFollowTheLanguageSetting)
         EXPECT_EQ(names.serif, c.defaults.serif);
         EXPECT_EQ(names.monospaced, c.defaults.monospaced);
         EXPECT_EQ(names.fallback, c.defaults.fallback);
-        for (const auto& face : {c.uiFace, names.sansSerif, names.serif, names.monospaced, names.fallback})
+        for (const auto& face : { c.uiFace, names.sansSerif, names.serif, names.monospaced, names.fallback })
             EXPECT_TRUE(installed.contains(face)) << face << " is not installed";
 
         // JUCE's default names resolve through the look and feel to these faces.
         const std::pair<juce::String, juce::String> placeholders[] = {
-            {juce::Font::getDefaultSansSerifFontName(), names.sansSerif},
-            {juce::Font::getDefaultSerifFontName(), names.serif},
-            {juce::Font::getDefaultMonospacedFontName(), names.monospaced},
+            { juce::Font::getDefaultSansSerifFontName(), names.sansSerif },
+            { juce::Font::getDefaultSerifFontName(), names.serif },
+            { juce::Font::getDefaultMonospacedFontName(), names.monospaced },
         };
         for (const auto& [placeholder, face] : placeholders)
         {

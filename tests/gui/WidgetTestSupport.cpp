@@ -19,15 +19,15 @@ juce::Image renderComponent(juce::Component& component)
     return component.createComponentSnapshot(component.getLocalBounds(), true, 1.0f);
 }
 
-juce::MouseEvent makeMouseEvent(juce::Component& component, juce::Point<float> position,
-                                juce::ModifierKeys modifiers, int clicks)
+juce::MouseEvent makeMouseEvent(juce::Component& component, juce::Point<float> position, juce::ModifierKeys modifiers,
+                                int clicks)
 {
     const auto now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), position, modifiers,
                             juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                             juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                            juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now,
-                            clicks, false);
+                            juce::MouseInputSource::defaultTiltY, &component, &component, now, position, now, clicks,
+                            false);
 }
 
 int countPixels(const juce::Image& picture, juce::Rectangle<int> area, juce::Colour colour)

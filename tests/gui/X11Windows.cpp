@@ -17,7 +17,8 @@ void load(void* library, Function& function, const char* name)
 
 struct Xlib
 {
-    Xlib() : library(dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)), xtst(dlopen("libXtst.so.6", RTLD_LAZY | RTLD_LOCAL))
+    Xlib()
+        : library(dlopen("libX11.so.6", RTLD_LAZY | RTLD_LOCAL)), xtst(dlopen("libXtst.so.6", RTLD_LAZY | RTLD_LOCAL))
     {
         load(library, openDisplay, "XOpenDisplay");
         load(library, closeDisplay, "XCloseDisplay");
@@ -118,7 +119,8 @@ struct X11Display::Impl
             || data == nullptr)
             return false;
         // Xlib hands 32-bit properties over as longs.
-        const bool same = format == 32 && items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid);
+        const bool same =
+            format == 32 && items == 1 && *reinterpret_cast<unsigned long*>(data) == static_cast<unsigned long>(pid);
         x.free(data);
         return same;
     }
@@ -151,7 +153,8 @@ struct X11Display::Impl
         int rootX = 0, rootY = 0;
         Window child = 0;
         if (!x.canDrive()
-            || !x.translateCoordinates(display, window, x.defaultRootWindow(display), at.x, at.y, &rootX, &rootY, &child))
+            || !x.translateCoordinates(display, window, x.defaultRootWindow(display), at.x, at.y, &rootX, &rootY,
+                                       &child))
             return false;
         x.fakeMotion(display, -1, rootX, rootY, 0);
         x.sync(display, False);
@@ -205,9 +208,10 @@ juce::Image X11Display::grab(unsigned long window)
             for (int x = 0; x < attributes.width; ++x)
             {
                 const auto value = picture->f.get_pixel(picture, x, y);
-                pixels.setPixelColour(x, y, juce::Colour(static_cast<juce::uint8>((value & picture->red_mask) >> 16),
-                                                         static_cast<juce::uint8>((value & picture->green_mask) >> 8),
-                                                         static_cast<juce::uint8>(value & picture->blue_mask)));
+                pixels.setPixelColour(x, y,
+                                      juce::Colour(static_cast<juce::uint8>((value & picture->red_mask) >> 16),
+                                                   static_cast<juce::uint8>((value & picture->green_mask) >> 8),
+                                                   static_cast<juce::uint8>(value & picture->blue_mask)));
             }
     }
     picture->f.destroy_image(picture);
@@ -258,7 +262,8 @@ std::vector<unsigned long> X11Display::stackOf(pid_t pid)
     Window root = 0, parent = 0;
     Window* children = nullptr;
     unsigned int count = 0;
-    if (impl->x.queryTree(impl->display, impl->x.defaultRootWindow(impl->display), &root, &parent, &children, &count) == 0)
+    if (impl->x.queryTree(impl->display, impl->x.defaultRootWindow(impl->display), &root, &parent, &children, &count)
+        == 0)
         return stack;
     // XQueryTree lists the children of the root from the bottom of the stack to its top.
     for (unsigned int i = 0; i < count; ++i)

@@ -22,8 +22,8 @@ int main(int argc, char** argv)
         std::cerr << "usage: irpool_save_child <IRPool.db> <library A> <library B>\n";
         return 2;
     }
-    const juce::File database{juce::String(juce::CharPointer_UTF8(argv[1]))};
-    const juce::ValueTree libraries[] = {readTree(argv[2]), readTree(argv[3])};
+    const juce::File database { juce::String(juce::CharPointer_UTF8(argv[1])) };
+    const juce::ValueTree libraries[] = { readTree(argv[2]), readTree(argv[3]) };
     if (!libraries[0].isValid() || !libraries[1].isValid())
     {
         std::cerr << "could not read the libraries to save\n";

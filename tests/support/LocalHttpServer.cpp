@@ -45,7 +45,8 @@ void LocalHttpServer::serve(std::unique_ptr<juce::StreamingSocket> connection)
 {
     juce::MemoryOutputStream request;
     const auto deadline = juce::Time::getMillisecondCounter() + 2000;
-    while (!request.toString().contains("\r\n\r\n") && juce::Time::getMillisecondCounter() < deadline && !threadShouldExit())
+    while (!request.toString().contains("\r\n\r\n") && juce::Time::getMillisecondCounter() < deadline
+           && !threadShouldExit())
     {
         if (connection->waitUntilReady(true, 50) != 1)
             continue;
@@ -57,7 +58,10 @@ void LocalHttpServer::serve(std::unique_ptr<juce::StreamingSocket> connection)
     }
 
     // "GET /path HTTP/1.1"
-    const auto path = request.toString().upToFirstOccurrenceOf("\r\n", false, false).fromFirstOccurrenceOf(" ", false, false).upToLastOccurrenceOf(" ", false, false);
+    const auto path = request.toString()
+                          .upToFirstOccurrenceOf("\r\n", false, false)
+                          .fromFirstOccurrenceOf(" ", false, false)
+                          .upToLastOccurrenceOf(" ", false, false);
     Response response { 404, {}, true };
     {
         const std::lock_guard guard(lock);
@@ -71,7 +75,8 @@ void LocalHttpServer::serve(std::unique_ptr<juce::StreamingSocket> connection)
         }
     }
 
-    const juce::String head = "HTTP/1.1 " + juce::String(response.status) + " Test\r\nContent-Type: text/plain\r\nContent-Length: "
+    const juce::String head = "HTTP/1.1 " + juce::String(response.status)
+                              + " Test\r\nContent-Type: text/plain\r\nContent-Length: "
                               + juce::String(response.body.size()) + "\r\nConnection: close\r\n\r\n";
     const std::string reply = head.toStdString() + response.body;
     connection->write(reply.data(), static_cast<int>(reply.size()));

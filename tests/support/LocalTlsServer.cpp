@@ -23,9 +23,9 @@ LocalTlsServer::LocalTlsServer()
 {
     const auto key = folder.get().getChildFile("key.pem").getFullPathName();
     juce::ChildProcess makeCertificate;
-    if (!makeCertificate.start(juce::StringArray { "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
-                                                   key, "-out", getCertificate().getFullPathName(), "-days", "2", "-subj",
-                                                   "/CN=127.0.0.1", "-addext",
+    if (!makeCertificate.start(juce::StringArray { "openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes",
+                                                   "-keyout", key, "-out", getCertificate().getFullPathName(), "-days",
+                                                   "2", "-subj", "/CN=127.0.0.1", "-addext",
                                                    "subjectAltName=IP:127.0.0.1,DNS:localhost" },
                                juce::ChildProcess::wantStdErr)
         || !makeCertificate.waitForProcessToFinish(60000) || makeCertificate.getExitCode() != 0

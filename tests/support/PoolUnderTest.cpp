@@ -20,8 +20,7 @@ juce::ValueTree find(const juce::ValueTree& parent, const juce::String& name)
 }
 } // namespace
 
-PoolUnderTest::PoolUnderTest()
-    : folders(temp.get().getChildFile("program")), pool(folders, undoManager)
+PoolUnderTest::PoolUnderTest() : folders(temp.get().getChildFile("program")), pool(folders, undoManager)
 {
     EXPECT_TRUE(pool.deserialize().wasOk());
 }
@@ -31,7 +30,8 @@ juce::Result PoolUnderTest::import(std::initializer_list<const char*> names, con
     juce::Array<juce::File> files;
     for (const auto* name : names)
         files.add(writeTestWav(temp.get().getChildFile("sources").getChildFile(juce::String(name) + ".wav")));
-    return pool.importFiles(files, insertIndex, {}, selected == nullptr ? juce::Array<juce::ValueTree>() : nodes({selected}));
+    return pool.importFiles(files, insertIndex, {},
+                            selected == nullptr ? juce::Array<juce::ValueTree>() : nodes({ selected }));
 }
 
 juce::ValueTree PoolUnderTest::node(const char* name) const
@@ -49,13 +49,17 @@ juce::Array<juce::ValueTree> PoolUnderTest::nodes(std::initializer_list<const ch
     return found;
 }
 
-std::string PoolUnderTest::describe() const { return describe(pool.getRoot()); }
+std::string PoolUnderTest::describe() const
+{
+    return describe(pool.getRoot());
+}
 
 std::string PoolUnderTest::describe(const juce::ValueTree& parent)
 {
     juce::StringArray parts;
     for (const auto& child : parent)
-        parts.add(child[IRPoolIds::name].toString() + (isGroupNode(child) ? "(" + juce::String(describe(child)) + ")" : ""));
+        parts.add(child[IRPoolIds::name].toString()
+                  + (isGroupNode(child) ? "(" + juce::String(describe(child)) + ")" : ""));
     return parts.joinIntoString(" ").toStdString();
 }
 

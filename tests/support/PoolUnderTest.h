@@ -31,6 +31,6 @@ public:
 
     ScopedTempFolder temp;
     IRPoolFolders folders;
-    juce::UndoManager undoManager{10, 1};
+    juce::UndoManager undoManager { 10, 1 };
     IRPool pool;
 };

@@ -4,7 +4,7 @@
 
 juce::ValueTree makeSampleLibrary(int numGroups, int entriesPerGroup, int looseEntries)
 {
-    static const char* const words[] = {"Clean", "Grüne Box", "日本語のキャブ", "Ελληνικά", "4x12 🎸", "a\\b:c"};
+    static const char* const words[] = { "Clean", "Grüne Box", "日本語のキャブ", "Ελληνικά", "4x12 🎸", "a\\b:c" };
     int made = 0;
     const auto entry = [&made] {
         const auto name = juce::String(juce::CharPointer_UTF8(words[made % 6])) + " " + juce::String(made);

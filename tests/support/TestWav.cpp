@@ -10,13 +10,15 @@ std::vector<uint8_t> makeTestWav(double sampleRate, int channels, int bitsPerSam
     juce::AudioBuffer<float> samples(channels, frames);
     for (int channel = 0; channel < channels; ++channel)
         for (int i = 0; i < frames; ++i)
-            samples.setSample(channel, i, i == 0 ? 1.0f : 0.5f * std::exp(-i / 2000.0f) * std::sin(0.05f * static_cast<float>(i)));
+            samples.setSample(channel, i,
+                              i == 0 ? 1.0f : 0.5f * std::exp(-i / 2000.0f) * std::sin(0.05f * static_cast<float>(i)));
 
     juce::MemoryBlock block;
     {
         juce::WavAudioFormat format;
-        std::unique_ptr<juce::AudioFormatWriter> writer(format.createWriterFor(
-            new juce::MemoryOutputStream(block, false), sampleRate, static_cast<unsigned int>(channels), bitsPerSample, {}, 0));
+        std::unique_ptr<juce::AudioFormatWriter> writer(
+            format.createWriterFor(new juce::MemoryOutputStream(block, false), sampleRate,
+                                   static_cast<unsigned int>(channels), bitsPerSample, {}, 0));
         jassert(writer != nullptr);
         writer->writeFromAudioSampleBuffer(samples, 0, frames);
     }

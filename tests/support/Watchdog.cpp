@@ -15,20 +15,17 @@ std::string currentTestName()
 } // namespace
 
 Watchdog::Watchdog(std::chrono::milliseconds limit)
-    : testName(currentTestName()),
-      thread([this, limit]
-             {
-                 std::unique_lock lock(mutex);
-                 if (!finished.wait_for(lock, limit, [this] { return done; }))
-                 {
-                     std::fprintf(stderr, "Watchdog: %s still running after %lld ms (deadlock?)\n", testName.c_str(),
-                                  static_cast<long long>(limit.count()));
-                     std::fflush(stderr);
-                     std::_Exit(EXIT_FAILURE);
-                 }
-             })
-{
-}
+    : testName(currentTestName()), thread([this, limit] {
+          std::unique_lock lock(mutex);
+          if (!finished.wait_for(lock, limit, [this] { return done; }))
+          {
+              std::fprintf(stderr, "Watchdog: %s still running after %lld ms (deadlock?)\n", testName.c_str(),
+                           static_cast<long long>(limit.count()));
+              std::fflush(stderr);
+              std::_Exit(EXIT_FAILURE);
+          }
+      })
+{}
 
 Watchdog::~Watchdog()
 {

@@ -65,8 +65,8 @@ const ButtonLook buttonLooks[] = {
 void drawButtonFace(Graphics& g, Rectangle<float> area, const ButtonLook& look, float corner)
 {
     auto face = area.reduced(3.0f);
-    g.setGradientFill(juce::ColourGradient(look.face.brighter(0.15f), face.getTopLeft(),
-                                           look.face.darker(0.2f), face.getBottomLeft(), false));
+    g.setGradientFill(juce::ColourGradient(look.face.brighter(0.15f), face.getTopLeft(), look.face.darker(0.2f),
+                                           face.getBottomLeft(), false));
     g.fillRoundedRectangle(face, corner);
     g.setColour(look.edge);
     g.drawRoundedRectangle(face, corner, 3.0f);
@@ -85,8 +85,8 @@ void drawEject(Graphics& g, Rectangle<float> area, const ButtonLook& look)
     drawButtonFace(g, area, look, 14.0f);
     auto icon = area.withSizeKeepingCentre(40.0f, 36.0f);
     juce::Path triangle;
-    triangle.addTriangle(icon.getCentreX(), icon.getY(), icon.getRight(), icon.getY() + 22.0f,
-                         icon.getX(), icon.getY() + 22.0f);
+    triangle.addTriangle(icon.getCentreX(), icon.getY(), icon.getRight(), icon.getY() + 22.0f, icon.getX(),
+                         icon.getY() + 22.0f);
     g.setColour(look.ink);
     g.fillPath(triangle);
     g.fillRect(icon.withTop(icon.getY() + 28.0f));
@@ -107,8 +107,8 @@ void drawReload(Graphics& g, Rectangle<float> area, const ButtonLook& look)
     const auto tip = centre.getPointOnCircumference(radius, end);
     juce::Path head;
     head.addTriangle(-11.0f, 0.0f, 11.0f, 0.0f, 0.0f, 13.0f);
-    g.fillPath(head, juce::AffineTransform::rotation(end - juce::MathConstants<float>::halfPi)
-                         .translated(tip.x, tip.y));
+    g.fillPath(head,
+               juce::AffineTransform::rotation(end - juce::MathConstants<float>::halfPi).translated(tip.x, tip.y));
 }
 
 // IR page: a speaker cabinet with an impulse, with its caption below.
@@ -198,8 +198,8 @@ void drawPedal(Graphics& g, Rectangle<float> area)
     auto box = area.reduced(8.0f);
     g.setColour(juce::Colours::black.withAlpha(0.35f));
     g.fillRoundedRectangle(box.translated(4.0f, 6.0f), 18.0f);
-    g.setGradientFill(juce::ColourGradient(Colour(0xFF58606B), box.getTopLeft(), Colour(0xFF2C3138),
-                                           box.getBottomRight(), false));
+    g.setGradientFill(
+        juce::ColourGradient(Colour(0xFF58606B), box.getTopLeft(), Colour(0xFF2C3138), box.getBottomRight(), false));
     g.fillRoundedRectangle(box, 18.0f);
     g.setColour(Colour(0xFF8A939E));
     g.drawRoundedRectangle(box, 18.0f, 3.0f);
@@ -234,8 +234,8 @@ void drawPedal(Graphics& g, Rectangle<float> area)
     for (const float x : { 0.45f, 0.75f })
     {
         auto sw = Rectangle<float>(46.0f, 46.0f).withCentre({ box.getX() + box.getWidth() * x, bottom.getCentreY() });
-        g.setGradientFill(juce::ColourGradient(Colour(0xFFDDE2E8), sw.getTopLeft(), Colour(0xFF737B85),
-                                               sw.getBottomRight(), false));
+        g.setGradientFill(
+            juce::ColourGradient(Colour(0xFFDDE2E8), sw.getTopLeft(), Colour(0xFF737B85), sw.getBottomRight(), false));
         g.fillEllipse(sw);
         g.setColour(Colour(0xFF3A4048));
         g.drawEllipse(sw.reduced(6.0f), 2.0f);

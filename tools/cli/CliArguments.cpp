@@ -11,10 +11,9 @@ struct CommandShape
 };
 
 constexpr CommandShape shapes[] = {
-    { "slots", 0, 0, true },   { "load", 3, 3, true },    { "rename", 2, 2, true },
-    { "empty", 1, 1, true },   { "import", 1, -1, false }, { "library", 0, 0, false },
-    { "sets", 0, 0, false },   { "save-set", 1, 1, true }, { "load-set", 1, 1, true },
-    { "ports", 0, 0, false },
+    { "slots", 0, 0, true },    { "load", 3, 3, true },     { "rename", 2, 2, true }, { "empty", 1, 1, true },
+    { "import", 1, -1, false }, { "library", 0, 0, false }, { "sets", 0, 0, false },  { "save-set", 1, 1, true },
+    { "load-set", 1, 1, true }, { "ports", 0, 0, false },
 };
 
 const CommandShape* findShape(const juce::String& name)

@@ -14,12 +14,12 @@ struct CliCommand
 
 struct CliArguments
 {
-    juce::File traceFile;   // none unless --trace
+    juce::File traceFile;     // none unless --trace
     juce::File libraryFolder; // the user's own unless --library
     int timeoutSeconds = 20;
-    bool fit = false;         // --fit: a file too long for the pedal goes as a fitted copy
-    bool asIs = false;        // --as-is: a file too long for the pedal goes cut to its size
-    juce::String portName;    // --port: the pedal's ports when none has the usual name
+    bool fit = false;      // --fit: a file too long for the pedal goes as a fitted copy
+    bool asIs = false;     // --as-is: a file too long for the pedal goes cut to its size
+    juce::String portName; // --port: the pedal's ports when none has the usual name
     std::vector<CliCommand> commands;
 };
 
@@ -29,9 +29,9 @@ namespace CliExit
 enum : int
 {
     ok = 0,
-    failed = 1,   // an operation failed; the message says which and why
-    usage = 2,    // the command line is wrong
-    noPedal = 3   // no pedal found or it did not answer in time
+    failed = 1, // an operation failed; the message says which and why
+    usage = 2,  // the command line is wrong
+    noPedal = 3 // no pedal found or it did not answer in time
 };
 } // namespace CliExit
 

@@ -1,9 +1,9 @@
 #include "CliCommands.h"
 
 #include "audio/PedalFit.h"
-#include "simulator/SimulatedPedalSwitch.h"
 #include "device/model/IRName.h"
 #include "ir/storage/IRPoolNodes.h"
+#include "simulator/SimulatedPedalSwitch.h"
 
 #include <iostream>
 
@@ -147,8 +147,8 @@ std::optional<uint16_t> CliRunner::userSlot(const juce::String& text, Failure& f
     const int slot = text.getIntValue();
     if (slot < first || slot >= count)
     {
-        failure = { CliExit::failed, "Slot " + text + (slot < first ? " is a factory slot" : " does not exist")
-                                         + ": " + range };
+        failure = { CliExit::failed,
+                    "Slot " + text + (slot < first ? " is a factory slot" : " does not exist") + ": " + range };
         return std::nullopt;
     }
     return static_cast<uint16_t>(slot);
@@ -163,7 +163,8 @@ CliRunner::Outcome CliRunner::listSlots()
     for (std::size_t slot = 0; slot < slots.size(); ++slot)
     {
         const auto name = trimmedIRName(slots[slot]);
-        std::cout << juce::String(slot).paddedLeft(' ', 3) << (static_cast<int>(slot) < first ? "  factory  " : "  user     ")
+        std::cout << juce::String(slot).paddedLeft(' ', 3)
+                  << (static_cast<int>(slot) < first ? "  factory  " : "  user     ")
                   << (name.isEmpty() ? juce::String("(empty)") : name) << std::endl;
     }
     return std::nullopt;
@@ -195,7 +196,8 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
             return Failure { CliExit::usage, "\"" + file.getFileName() + "\" has " + juce::String(file.getSize())
                                                  + " bytes, more than the " + juce::String(FL::maxIRFileBytes)
                                                  + " the pedal takes: --fit sends a copy trimmed to fit, --as-is "
-                                                   "sends the first " + juce::String(FL::maxIRFileBytes) + " bytes" };
+                                                   "sends the first "
+                                                 + juce::String(FL::maxIRFileBytes) + " bytes" };
         if (args.asIs)
             std::cout << "Sending the first " << FL::maxIRFileBytes << " of the " << file.getSize() << " bytes of \""
                       << file.getFileName() << "\" (--as-is)" << std::endl;
@@ -209,11 +211,11 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
         }
     }
 
-    std::cout << "Loading \"" << file.getFileName() << "\" into slot " << *slot << " as \"" << name << "\"" << std::endl;
+    std::cout << "Loading \"" << file.getFileName() << "\" into slot " << *slot << " as \"" << name << "\""
+              << std::endl;
     std::string reason;
-    const bool loaded = pedal->runWorking("Loading", [&] {
-        return pedal->device().loadIR(*slot, sent, name.toStdString(), reason);
-    });
+    const bool loaded =
+        pedal->runWorking("Loading", [&] { return pedal->device().loadIR(*slot, sent, name.toStdString(), reason); });
     if (!loaded)
         return Failure { CliExit::failed, "Loading \"" + file.getFileName() + "\" into slot " + slotText
                                               + " failed: " + juce::String(reason) };
@@ -235,9 +237,8 @@ CliRunner::Outcome CliRunner::rename(const juce::String& slotText, const juce::S
         return Failure { CliExit::failed, "Slot " + slotText + " is empty: there is no IR to rename" };
 
     std::string reason;
-    const bool renamed = pedal->runWorking("Renaming", [&] {
-        return pedal->device().renameIR(*slot, name.toStdString(), reason);
-    });
+    const bool renamed =
+        pedal->runWorking("Renaming", [&] { return pedal->device().renameIR(*slot, name.toStdString(), reason); });
     if (!renamed)
         return Failure { CliExit::failed, "Renaming slot " + slotText + " failed: " + juce::String(reason) };
     warnIfFailed(slotSets().noteRenamed(*slot, name.toStdString()));
@@ -296,8 +297,8 @@ CliRunner::Outcome CliRunner::import(const juce::StringArray& paths)
 CliRunner::Outcome CliRunner::listPorts()
 {
     auto& ports = getMidiPortProvider();
-    for (const auto& [heading, names] : { std::pair { "MIDI inputs:", ports.getInputNames() },
-                                          std::pair { "MIDI outputs:", ports.getOutputNames() } })
+    for (const auto& [heading, names] :
+         { std::pair { "MIDI inputs:", ports.getInputNames() }, std::pair { "MIDI outputs:", ports.getOutputNames() } })
     {
         std::cout << heading << std::endl;
         for (const auto& name : names)
@@ -357,7 +358,8 @@ CliRunner::Outcome CliRunner::loadSet(const juce::String& name)
     for (const auto& item : plan.items)
     {
         if (item.slot < first || item.slot >= count)
-            return Failure { CliExit::failed, "Slot " + juce::String(item.slot) + " of the set is not a user slot of this pedal" };
+            return Failure { CliExit::failed,
+                             "Slot " + juce::String(item.slot) + " of the set is not a user slot of this pedal" };
         std::string reason;
         const bool loaded = pedal->runWorking("Loading", [&] {
             return pedal->device().loadIR(static_cast<uint16_t>(item.slot), item.file, item.pedalName, reason);
