@@ -38,7 +38,10 @@ step "core tests under Wine"
 # - AKilledSaveLeavesTheOldOrTheNewLibrary: its kill moments are spread over the parent's own save
 #   time, but under Wine the child's saves are much slower, so all kills may fall in its first
 #   save and it never shows the second library (every read-back is whole all the same).
+# - AnHttpsServerWhoseCertificateTheSystemDoesNotTrustIsRefusedAndTheCacheStays: its TLS server is
+#   the openssl program of the build machine, which a Windows program under Wine cannot start.
 excluded="ServerConnectionTest.SilentServerTimesOutAndStopDoesNotWaitForIt:IRPoolCrashSafety.AKilledSaveLeavesTheOldOrTheNewLibrary"
+excluded+=":ServerConnectionTest.AnHttpsServerWhoseCertificateTheSystemDoesNotTrustIsRefusedAndTheCacheStays"
 (cd "$work" && "$wine" "$build/tests/cabvault_core_tests.exe" --gtest_brief=1 --gtest_filter="-$excluded") 2>&1 \
   | tr -d '\r' | tee "$work/tests.log"
 grep -q "^\[  PASSED  \]" "$work/tests.log"

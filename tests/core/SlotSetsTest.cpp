@@ -12,6 +12,16 @@ void ok(const juce::Result& result)
     EXPECT_TRUE(result.wasOk()) << result.getErrorMessage();
 }
 
+// An absolute path of a file outside the library, as the system writes one (a drive letter on
+// Windows).
+juce::String outsideFile(const char* name)
+{
+    return juce::File::getSpecialLocation(juce::File::tempDirectory)
+        .getChildFile("irs")
+        .getChildFile(name)
+        .getFullPathName();
+}
+
 std::string padded(const std::string& name)
 {
     return name + std::string(20 - name.size(), ' ');
@@ -42,14 +52,14 @@ TEST(SlotSets, TheRecordSurvivesARestartAndKnowsOnlySlotsTheProgramFilled)
 {
     StoreUnderTest t;
     ok(t.store.noteLoaded(50, "Greenback", { SlotSource::Kind::library, "Greenback-1.wav" }));
-    ok(t.store.noteLoaded(51, "Room", { SlotSource::Kind::file, "/irs/Room.wav" }));
-    ok(t.store.noteLoaded(51, "Hall", { SlotSource::Kind::file, "/irs/Hall.wav" })); // the newer load wins
+    ok(t.store.noteLoaded(51, "Room", { SlotSource::Kind::file, outsideFile("Room.wav") }));
+    ok(t.store.noteLoaded(51, "Hall", { SlotSource::Kind::file, outsideFile("Hall.wav") })); // the newer load wins
     ok(t.store.noteRenamed(50, "Green"));
 
     SlotSetStore restarted(t.folders);
     ok(restarted.load());
     EXPECT_EQ(restarted.sourceOf(50, padded("Green")), (SlotSource { SlotSource::Kind::library, "Greenback-1.wav" }));
-    EXPECT_EQ(restarted.sourceOf(51, padded("Hall")), (SlotSource { SlotSource::Kind::file, "/irs/Hall.wav" }));
+    EXPECT_EQ(restarted.sourceOf(51, padded("Hall")), (SlotSource { SlotSource::Kind::file, outsideFile("Hall.wav") }));
     // A slot that now holds another name was filled by something else; an empty one has nothing.
     EXPECT_FALSE(restarted.sourceOf(51, padded("Room")).isKnown());
     EXPECT_FALSE(restarted.sourceOf(50, "").isKnown());
@@ -126,7 +136,7 @@ TEST(SlotSets, ADamagedFileIsKeptAsideAndNeverOverwritten)
     EXPECT_TRUE(store.getSets().empty());
 
     // The new record saves over nothing: the kept copy stays as it was.
-    ok(store.noteLoaded(50, "Greenback", { SlotSource::Kind::file, "/irs/Greenback.wav" }));
+    ok(store.noteLoaded(50, "Greenback", { SlotSource::Kind::file, outsideFile("Greenback.wav") }));
     EXPECT_EQ(kept[0].loadFileAsString(), "not slot sets");
     SlotSetStore restarted(t.folders);
     ok(restarted.load());
@@ -141,7 +151,7 @@ TEST(SlotSets, SourcesInTheFileCannotPointOutsideTheLibraryOrBeRelative)
     // slot number out of range, a property of the wrong type.
     juce::ValueTree root("SlotSets"), set("Set");
     set.setProperty("name", "Hand made", nullptr);
-    const auto slot = [&](const juce::var& number, const char* kind, const char* source) {
+    const auto slot = [&](const juce::var& number, const char* kind, const juce::String& source) {
         juce::ValueTree node("Slot");
         node.setProperty("number", number, nullptr);
         node.setProperty("pedalName", "Cab", nullptr);
@@ -151,8 +161,8 @@ TEST(SlotSets, SourcesInTheFileCannotPointOutsideTheLibraryOrBeRelative)
     };
     slot(50, "library", "../secret.wav");
     slot(51, "file", "secret.wav");
-    slot(99999, "file", "/irs/x.wav");
-    slot("52", "file", "/irs/x.wav");
+    slot(99999, "file", outsideFile("x.wav"));
+    slot("52", "file", outsideFile("x.wav"));
     root.appendChild(set, nullptr);
     t.folders.getPoolFolder().createDirectory();
     ok(writeTreeFile(root, t.folders.getSlotSetsFile(), "slot sets"));

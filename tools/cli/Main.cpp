@@ -1,5 +1,6 @@
 #include "CliArguments.h"
 #include "CliCommands.h"
+#include "foundation/CommandLineArguments.h"
 
 #include <juce_events/juce_events.h>
 
@@ -7,9 +8,7 @@
 
 int main(int argc, char** argv)
 {
-    juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add(juce::String(juce::CharPointer_UTF8(argv[i])));
+    const auto args = getCommandLineArguments(argc, argv);
 
     if (args.isEmpty() || args.contains("--help") || args.contains("-h"))
     {
