@@ -1,6 +1,7 @@
 #include "app/MidiPortChoice.h"
 
 #include "device/model/FL.h"
+#include "device/transport/PedalPortNames.h"
 #include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
 
@@ -11,10 +12,7 @@ juce::String getChosenMidiPort()
 
 juce::StringArray withChosenMidiPort(juce::StringArray usualNames)
 {
-    const auto chosen = getChosenMidiPort();
-    if (chosen.isNotEmpty())
-        usualNames.addIfNotAlreadyThere(chosen);
-    return usualNames;
+    return withChosenPort(std::move(usualNames), getChosenMidiPort());
 }
 
 void chooseMidiPort(const juce::String& portName)

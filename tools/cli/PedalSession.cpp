@@ -1,5 +1,6 @@
 #include "PedalSession.h"
 
+#include "device/transport/PedalPortNames.h"
 #include "online/ServerConnection.h"
 #include "simulator/SimulatedPedalSwitch.h"
 
@@ -30,10 +31,7 @@ PedalSession::PedalSession(const juce::File& trace, const juce::String& portName
         ports = traced.get();
     }
     fl = std::make_unique<FL>(*ports, cliTimings());
-    juce::StringArray portNames(acceptedPortName);
-    if (portName.isNotEmpty())
-        portNames.add(portName);
-    fl->getMidiManager().setPortNames(portNames);
+    fl->getMidiManager().setPortNames(withChosenPort(juce::StringArray(acceptedPortName), portName));
 }
 
 PedalSession::~PedalSession()
