@@ -7,6 +7,7 @@
 #include "foundation/AppSettings.h"
 #include "foundation/Language.h"
 #include "ir/IRFlowRegistry.h"
+#include "ui/WindowEventPump.h"
 
 FretlumeApplication::FretlumeApplication() = default;
 
@@ -41,6 +42,7 @@ void FretlumeApplication::initialise(const juce::String&)
     applyTranslation(language, installFolder);
 
     terminationSignals = std::make_unique<TerminationSignals>();
+    windowEventPump = std::make_unique<WindowEventPump>();
     mainWindow = std::make_unique<MainWindow>(applicationName);
 }
 
@@ -48,6 +50,7 @@ void FretlumeApplication::shutdown()
 {
     quitSequence = nullptr;
     mainWindow = nullptr;
+    windowEventPump = nullptr;
     // Writes a change still waiting for its delayed save.
     getAppProperties().closeFiles();
     // Last, so a second signal during the shutdown cannot kill the process half-way.

@@ -7,6 +7,7 @@
 class MainWindow;
 class QuitSequence;
 class TerminationSignals;
+class WindowEventPump;
 
 // The application object: opens the settings, settles the language of this run, shows the main
 // window and runs the quit sequence.
@@ -40,6 +41,7 @@ public:
 
 private:
     std::unique_ptr<TerminationSignals> terminationSignals;
+    std::unique_ptr<WindowEventPump> windowEventPump;
     std::unique_ptr<MainWindow> mainWindow;
     std::unique_ptr<QuitSequence> quitSequence;
 };
