@@ -12,6 +12,6 @@ cmake -S . -B "$asan" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCABVAULT_ASAN=ON -DC
 ninja -C "$asan" -j2
 ASAN_OPTIONS="detect_leaks=1:abort_on_error=1 ${ASAN_OPTIONS:-}" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1 ${UBSAN_OPTIONS:-}" \
-  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$asan" --output-on-failure -j 2
+  tools/headless-display.sh ctest --test-dir "$asan" --output-on-failure -j 2
 
 tools/tsan.sh

@@ -5,4 +5,4 @@ cd "$(dirname "$0")/.."
 tools/setup.sh
 tools/build.sh
 build="${CABVAULT_BUILD_DIR:-build}"
-xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$build" --output-on-failure -j 2 "$@"
+tools/headless-display.sh ctest --test-dir "$build" --output-on-failure -j 2 "$@"

@@ -14,4 +14,4 @@ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCABVAULT_TSA
 ninja -C "$build" -j2 cabvault_core_tests cabvault_gui_tests
 export TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
 "$build/tests/cabvault_core_tests" --gtest_filter="$coreFilter"
-xvfb-run -a -s "-screen 0 1920x1080x24" "$build/tests/cabvault_gui_tests" --gtest_filter="$guiFilter"
+tools/headless-display.sh "$build/tests/cabvault_gui_tests" --gtest_filter="$guiFilter"

@@ -166,7 +166,7 @@ TEST_F(AppSession, WithASilentPedalTheMenusQuitAndTheCloseButtonEndTheProgramWit
 {
     // Kept open for the whole test: an X server that loses its last client forgets the names.
     X11Display protocolNames;
-    protocolNames.announceCloseProtocol();
+    ASSERT_TRUE(protocolNames.announceCloseProtocol()) << "the close request's names could not be announced";
     for (const auto* way : { "menu", "close button" })
     {
         SCOPED_TRACE(way);

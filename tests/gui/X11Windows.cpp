@@ -291,13 +291,14 @@ bool X11Display::requestClose(unsigned long window)
     return sent;
 }
 
-void X11Display::announceCloseProtocol()
+bool X11Display::announceCloseProtocol()
 {
     if (!isOpen())
-        return;
-    impl->x.internAtom(impl->display, "WM_PROTOCOLS", False);
-    impl->x.internAtom(impl->display, "WM_DELETE_WINDOW", False);
+        return false;
+    const bool named = impl->x.internAtom(impl->display, "WM_PROTOCOLS", False) != None
+                       && impl->x.internAtom(impl->display, "WM_DELETE_WINDOW", False) != None;
     impl->x.sync(impl->display, False);
+    return named;
 }
 
 int countViewableWindows(const std::string& title, pid_t pid)

@@ -37,9 +37,10 @@ public:
     std::vector<unsigned long> stackOf(pid_t pid);
     // Asks the window to close (WM_DELETE_WINDOW), as a window manager's close button does.
     // JUCE takes that message only if the protocol's names existed when it started: on a bare
-    // Xvfb without a window manager, call announceCloseProtocol() before starting the program.
+    // Xvfb without a window manager, call announceCloseProtocol() before starting the program
+    // (false if it could not: no display) and keep this display open, or start Xvfb with -noreset.
     bool requestClose(unsigned long window);
-    void announceCloseProtocol();
+    bool announceCloseProtocol();
 
 private:
     struct Impl;
