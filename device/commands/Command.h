@@ -90,7 +90,8 @@ public:
     std::array<uint8_t, 5> transferHandle {};
     bool transferFlag = false;
     juce::MemoryBlock transferBuffer;
-    juce::OutputStream* transferStream = nullptr;
+    // A file the pedal pushes, written as its pieces arrive.
+    juce::FileOutputStream* transferStream = nullptr;
 
     // The data block of the run, from the starting request's `source`. Kept across the transfer
     // reset so a file prepared before sending survives the start of its run; a start with no

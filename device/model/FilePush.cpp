@@ -7,7 +7,7 @@
 // the program acknowledges and reports results. The transfer state lives in the command:
 //   transferStream  the local file being written
 //   transferDone    bytes appended so far
-//   transferFlag    an append failed; the close is then answered with -1
+//   transferFlag    an append or the flush at the close failed; the close is then answered with -1
 
 namespace
 {
@@ -108,6 +108,13 @@ bool FL::onPushedFileReply(Command& command)
     }
     if (position == pushClose)
     {
+        // The pedal is told the file is closed only once its bytes are on disk; a failed flush
+        // (a full disk) is a failed push, not a success.
+        if (command.transferStream != nullptr && !command.transferFlag)
+        {
+            command.transferStream->flush();
+            command.transferFlag = command.transferStream->getStatus().failed();
+        }
         command.request.data = result(command.transferFlag ? -1 : 0);
         return true;
     }
