@@ -8,7 +8,6 @@
 #include "device/model/FL.h"
 #include "foundation/AppSettings.h"
 #include "ir/IRFlowRegistry.h"
-#include "ir/IRPageComponent.h"
 #include "ir/SlotSetDialogs.h"
 #include "online/ServerConnection.h"
 #include "ui/FLDialogComponent.h"
@@ -102,8 +101,7 @@ void MainContentComponent::getCommandInfo(juce::CommandID commandID, juce::Appli
                        save ? "Saves the pedal's user slots as a slot set" : "Loads a saved slot set into the pedal",
                        commandCategory, 0);
         // Slot sets are about the pedal's slots: only while its slot table is shown.
-        auto* irPage = dynamic_cast<IRPageComponent*>(page.get());
-        result.setActive(irPage != nullptr && irPage->getSlotList().getNumRows() > 0);
+        result.setActive(page->getSlotList().getNumRows() > 0);
     }
 }
 
@@ -113,15 +111,10 @@ bool MainContentComponent::perform(const InvocationInfo& info)
         showVersionDialog();
     else if (info.commandID == AppCommands::showPreferences)
         showPreferencesDialog();
-    else if (auto* irPage = dynamic_cast<IRPageComponent*>(page.get());
-             irPage != nullptr
-             && (info.commandID == AppCommands::saveSlotSet || info.commandID == AppCommands::loadSlotSet))
-    {
-        if (info.commandID == AppCommands::saveSlotSet)
-            showSaveSlotSetDialog(irPage->getSlotList());
-        else
-            showSlotSetsDialog(irPage->getSlotList());
-    }
+    else if (info.commandID == AppCommands::saveSlotSet)
+        showSaveSlotSetDialog(page->getSlotList());
+    else if (info.commandID == AppCommands::loadSlotSet)
+        showSlotSetsDialog(page->getSlotList());
     else
         return false;
     return true;

@@ -4,6 +4,7 @@
 #include "app/NavBarComponent.h"
 #include "device/model/FL.h"
 #include "device/model/FretlumeDeviceDelegate.h"
+#include "ir/IRPageComponent.h"
 #include "online/ConnectionListener.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -33,7 +34,7 @@ public:
     void showMessageDialog(const juce::String& title, const juce::String& message, int height);
 
     NavBarComponent& getNavBar() noexcept { return navBar; }
-    juce::Component& getPage() noexcept { return *page; }
+    IRPageComponent& getPage() noexcept { return *page; }
     LoadingIndicatorComponent& getLoadingIndicator() noexcept { return loadingIndicator; }
 
     void paint(juce::Graphics& g) override;
@@ -51,8 +52,8 @@ public:
 private:
     FL& device;
     NavBarComponent navBar;
-    // The page under the bar: the IR page fills this slot.
-    std::unique_ptr<juce::Component> page;
+    // The page under the bar.
+    std::unique_ptr<IRPageComponent> page;
     LoadingIndicatorComponent loadingIndicator;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainContentComponent)
