@@ -189,7 +189,7 @@ juce::Result SlotSetStore::saveSet(const juce::String& name, const std::vector<s
                                    int firstUserSlot)
 {
     if (name.trim().isEmpty())
-        return juce::Result::fail("A slot set needs a name");
+        return juce::Result::fail(TRANS("A slot set needs a name."));
     std::vector<SetSlot> slots;
     for (int slot = juce::jmax(0, firstUserSlot); slot < static_cast<int>(pedalNames.size()); ++slot)
     {
@@ -213,13 +213,13 @@ juce::Result SlotSetStore::saveSet(const juce::String& name, const std::vector<s
 juce::Result SlotSetStore::renameSet(const juce::String& oldName, const juce::String& newName)
 {
     if (newName.trim().isEmpty())
-        return juce::Result::fail("A slot set needs a name");
+        return juce::Result::fail(TRANS("A slot set needs a name."));
     const std::lock_guard guard(lock);
     auto set = findSetNode(oldName);
     if (!set.isValid())
-        return juce::Result::fail("There is no slot set named \"" + oldName + "\"");
+        return juce::Result::fail(TRANS("There is no slot set named \"%s\".").replace("%s", oldName));
     if (newName != oldName && findSetNode(newName).isValid())
-        return juce::Result::fail("A slot set named \"" + newName + "\" exists already");
+        return juce::Result::fail(TRANS("A slot set named \"%s\" exists already.").replace("%s", newName));
     set.setProperty(Ids::name, newName, nullptr);
     return save();
 }
@@ -229,7 +229,7 @@ juce::Result SlotSetStore::deleteSet(const juce::String& name)
     const std::lock_guard guard(lock);
     auto set = findSetNode(name);
     if (!set.isValid())
-        return juce::Result::fail("There is no slot set named \"" + name + "\"");
+        return juce::Result::fail(TRANS("There is no slot set named \"%s\".").replace("%s", name));
     root.removeChild(set, nullptr);
     return save();
 }
