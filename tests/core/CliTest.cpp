@@ -49,14 +49,18 @@ CliRun runCli(const juce::StringArray& args, bool simulated = true, const juce::
         ADD_FAILURE() << "cannot start " << CABVAULT_CLI_PATH;
         return run;
     }
-    // Lines end in CR LF on Windows.
-    run.output = child.readAllProcessOutput().replace("\r\n", "\n");
+    auto output = child.readAllProcessOutput();
     if (!child.waitForProcessToFinish(60000))
     {
         child.kill();
-        ADD_FAILURE() << "cabvault-cli did not finish: " << run.output;
+        ADD_FAILURE() << "cabvault-cli did not finish: " << output;
         return run;
     }
+    // On Windows JUCE stops reading when the pipe is empty and the child has ended, which can
+    // come just before the child's last write arrives: what is left is read once it has ended.
+    output += child.readAllProcessOutput();
+    // Lines end in CR LF on Windows.
+    run.output = output.replace("\r\n", "\n");
     run.exitCode = static_cast<int>(child.getExitCode());
     return run;
 }
