@@ -1,6 +1,6 @@
 #include "app/AboutComponent.h"
 
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "online/ServerConnection.h"
 #include "ui/UiFont.h"
 
@@ -45,7 +45,7 @@ void showVersionDialog()
     auto* app = juce::JUCEApplicationBase::getInstance();
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned(new AboutComponent(app != nullptr ? app->getApplicationVersion() : juce::String(),
-                                                FL::getInstance().getDeviceData().getFirmwareVersion()));
+                                                Pedal::getInstance().getDeviceData().getFirmwareVersion()));
     options.dialogTitle = TRANS("Version");
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;

@@ -1,11 +1,11 @@
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "device/transport/TracingPorts.h"
 #include "simulator/SimulatedPedalSwitch.h"
 
 // The application's one device model, on the ports it chooses: the system's MIDI ports or, when
 // asked for, the simulated pedal; its traffic is logged when CABVAULT_TRACE names a file.
-FL& FL::getInstance()
+Pedal& Pedal::getInstance()
 {
-    static FL instance(traceIfAsked(getMidiPortProvider()));
+    static Pedal instance(traceIfAsked(getMidiPortProvider()));
     return instance;
 }

@@ -1,3 +1,3 @@
-#include "app/FretlumeApplication.h"
+#include "app/CabvaultApplication.h"
 
-START_JUCE_APPLICATION(FretlumeApplication)
+START_JUCE_APPLICATION(CabvaultApplication)

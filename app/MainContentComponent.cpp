@@ -5,13 +5,13 @@
 #include "app/MidiPortChoice.h"
 #include "app/SettingsComponent.h"
 #include "device/model/DeviceState.h"
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/SlotSetDialogs.h"
 #include "online/ServerConnection.h"
-#include "ui/FLDialogComponent.h"
 #include "ui/LaunchDialog.h"
+#include "ui/MessageDialog.h"
 
 namespace
 {
@@ -22,14 +22,14 @@ constexpr const char* commandCategory = "General";
 void startDeviceModel(const juce::StringArray& portNames)
 {
     juce::MessageManager::callAsync([portNames] {
-        auto& device = FL::getInstance();
+        auto& device = Pedal::getInstance();
         device.getMidiManager().setPortNames(withChosenMidiPort(portNames));
         device.start();
     });
 }
 } // namespace
 
-MainContentComponent::MainContentComponent(FL& deviceModel)
+MainContentComponent::MainContentComponent(Pedal& deviceModel)
     : device(deviceModel), page(std::make_unique<IRPageComponent>(deviceModel))
 {
     addAndMakeVisible(navBar);

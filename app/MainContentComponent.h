@@ -2,8 +2,8 @@
 
 #include "app/LoadingIndicatorComponent.h"
 #include "app/NavBarComponent.h"
-#include "device/model/FL.h"
-#include "device/model/FretlumeDeviceDelegate.h"
+#include "device/model/Pedal.h"
+#include "device/model/PedalListener.h"
 #include "ir/IRPageComponent.h"
 #include "online/ConnectionListener.h"
 
@@ -16,7 +16,7 @@
 // closes open dialogs when the pedal goes and reports a full pedal storage.
 class MainContentComponent : public juce::Component,
                              public juce::ApplicationCommandTarget,
-                             public FretlumeDeviceDelegate,
+                             public PedalListener,
                              public ConnectionListener
 {
 public:
@@ -25,7 +25,7 @@ public:
 
     // The program's content follows the process-wide device model; tests give one of their own
     // (the navigation bar stays with the process-wide one).
-    explicit MainContentComponent(FL& deviceModel = FL::getInstance());
+    explicit MainContentComponent(Pedal& deviceModel = Pedal::getInstance());
     ~MainContentComponent() override;
 
     // The reaction to a device state, on the message thread.
@@ -50,7 +50,7 @@ public:
     void queryLanguage(std::string& code) override;
 
 private:
-    FL& device;
+    Pedal& device;
     NavBarComponent navBar;
     // The page under the bar.
     std::unique_ptr<IRPageComponent> page;

@@ -1,10 +1,10 @@
 #include "app/MainWindow.h"
 
 #include "app/AppCommands.h"
-#include "app/FretlumeApplication.h"
+#include "app/CabvaultApplication.h"
 #include "app/MainContentComponent.h"
 #include "app/WindowActivation.h"
-#include "ui/FretlumeLookAndFeel.h"
+#include "ui/AppLookAndFeel.h"
 
 MainWindow::MainWindow(const juce::String& title)
     : juce::DocumentWindow(title, juce::Colour(0xFFD3D3D3), juce::DocumentWindow::allButtons, true)
@@ -79,7 +79,7 @@ void MainWindow::menuItemSelected(int menuItemID, int)
     // Quits at once, even over open dialogs, unlike the close button.
     if (menuItemID != quitItemId)
         return;
-    if (auto* app = dynamic_cast<FretlumeApplication*>(juce::JUCEApplicationBase::getInstance()))
+    if (auto* app = dynamic_cast<CabvaultApplication*>(juce::JUCEApplicationBase::getInstance()))
         app->closeDown();
     else
         juce::JUCEApplicationBase::quit();

@@ -1,6 +1,6 @@
 #include "app/MidiPortChoice.h"
 
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "device/transport/PedalPortNames.h"
 #include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
@@ -18,5 +18,5 @@ juce::StringArray withChosenMidiPort(juce::StringArray usualNames)
 void chooseMidiPort(const juce::String& portName)
 {
     getAppProperties().getUserSettings()->setValue(SettingKeys::midiPortName, portName.trim());
-    FL::getInstance().getMidiManager().setPortNames(withChosenMidiPort(juce::StringArray(acceptedPortName)));
+    Pedal::getInstance().getMidiManager().setPortNames(withChosenMidiPort(juce::StringArray(acceptedPortName)));
 }

@@ -2,7 +2,7 @@
 
 #include "app/PedalPicture.h"
 #include "device/model/DeviceState.h"
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
 #include "online/ui/NewVersionNotice.h"
@@ -13,7 +13,7 @@ namespace
 // Pictures are drawn at twice their on-screen size.
 constexpr float artworkScale = 0.5f;
 
-void placeAtHalfSize(HSImageButton& button, int x, int y)
+void placeAtHalfSize(PictureButton& button, int x, int y)
 {
     const auto picture = button.getCurrentPicture();
     button.setBounds(x, y, picture.getWidth() / 2, picture.getHeight() / 2);
@@ -47,7 +47,7 @@ NavBarComponent::NavBarComponent()
     irButton.addListener(this);
 
     getServerConnection().addListener(this);
-    FL::getInstance().addListener(this);
+    Pedal::getInstance().addListener(this);
 
     deviceImage.setImage(loadPedalPicture(getServerConnection(), getInstallFolder()));
 }
@@ -55,7 +55,7 @@ NavBarComponent::NavBarComponent()
 NavBarComponent::~NavBarComponent()
 {
     getServerConnection().removeListener(this);
-    FL::getInstance().removeListener(this);
+    Pedal::getInstance().removeListener(this);
     ejectButton.removeListener(this);
     reloadButton.removeListener(this);
     irButton.removeListener(this);
@@ -85,13 +85,13 @@ void NavBarComponent::buttonClicked(juce::Button* button)
         reloadButton.setEnabled(true);
         reloadButton.setToggleState(false, juce::dontSendNotification);
         // The exit commands take a while; the bar shows the result through the state changes.
-        FL::getInstance().startDisconnect();
+        Pedal::getInstance().startDisconnect();
     }
     else if (button == &reloadButton)
     {
         reloadButton.setEnabled(false);
         // Only clears the hold flag and the error list under a short lock: safe to run here.
-        FL::getInstance().rearm();
+        Pedal::getInstance().rearm();
     }
 }
 
@@ -114,7 +114,7 @@ void NavBarComponent::deviceStateChanged()
     // Never wait for the message thread here: unregistering waits for running notifications.
     juce::MessageManager::callAsync([bar = juce::Component::SafePointer<NavBarComponent>(this)] {
         if (bar != nullptr)
-            bar->applyDeviceState(FL::getInstance().getState());
+            bar->applyDeviceState(Pedal::getInstance().getState());
     });
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "device/model/FretlumeDeviceDelegate.h"
+#include "device/model/PedalListener.h"
 #include "online/ConnectionListener.h"
-#include "ui/FLImageComponent.h"
-#include "ui/HSImageButton.h"
+#include "ui/PictureButton.h"
+#include "ui/PictureComponent.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -13,7 +13,7 @@
 class NavBarComponent : public juce::Component,
                         public juce::Button::Listener,
                         public ConnectionListener,
-                        public FretlumeDeviceDelegate
+                        public PedalListener
 {
 public:
     static constexpr int barHeight = 98;
@@ -24,10 +24,10 @@ public:
     // Shows and hides Eject and Reload for the device state; on the message thread.
     void applyDeviceState(int state);
 
-    FLImageComponent& getDeviceImage() noexcept { return deviceImage; }
-    HSImageButton& getEjectButton() noexcept { return ejectButton; }
-    HSImageButton& getReloadButton() noexcept { return reloadButton; }
-    HSImageButton& getIRButton() noexcept { return irButton; }
+    PictureComponent& getDeviceImage() noexcept { return deviceImage; }
+    PictureButton& getEjectButton() noexcept { return ejectButton; }
+    PictureButton& getReloadButton() noexcept { return reloadButton; }
+    PictureButton& getIRButton() noexcept { return irButton; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -37,10 +37,10 @@ public:
     void appVersionListUpdated() override;
 
 private:
-    FLImageComponent deviceImage;
-    HSImageButton ejectButton;
-    HSImageButton reloadButton;
-    HSImageButton irButton;
+    PictureComponent deviceImage;
+    PictureButton ejectButton;
+    PictureButton reloadButton;
+    PictureButton irButton;
     juce::Image background;
     juce::Image logo;
 

@@ -1,11 +1,11 @@
 #include "app/QuitSequence.h"
 
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "ir/IRFlowRegistry.h"
 
 #include <juce_events/juce_events.h>
 
-QuitSequence::QuitSequence(FL& device, IRFlowRegistry& flows, std::function<void()> whenDone)
+QuitSequence::QuitSequence(Pedal& device, IRFlowRegistry& flows, std::function<void()> whenDone)
     : worker([&device, &flows, whenDone = std::move(whenDone)] {
           flows.cancelBetweenFiles();
           flows.waitForAll(flowWaitMs);

@@ -3,7 +3,7 @@
 #include <functional>
 #include <thread>
 
-class FL;
+class Pedal;
 class IRFlowRegistry;
 
 // The part of quitting that may wait for the pedal, run on a thread of its own so the message
@@ -17,7 +17,7 @@ public:
     // How long flows get to end their current file before the device model stops under them.
     static constexpr int flowWaitMs = 500;
 
-    QuitSequence(FL& device, IRFlowRegistry& flows, std::function<void()> whenDone);
+    QuitSequence(Pedal& device, IRFlowRegistry& flows, std::function<void()> whenDone);
     // Waits for the sequence's thread (it is bounded).
     ~QuitSequence();
 

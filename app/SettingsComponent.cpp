@@ -1,7 +1,7 @@
 #include "app/SettingsComponent.h"
 
 #include "app/MidiPortChoice.h"
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
 #include "ui/ArtworkImages.h"
@@ -121,7 +121,7 @@ void SettingsComponent::chooseLanguage(const juce::String& code)
 void SettingsComponent::fillPortBox()
 {
     portBox.addItem(TRANS("Usual name") + " (" + acceptedPortName + ")", usualPortId);
-    auto names = FL::getInstance().getMidiManager().listPortNames();
+    auto names = Pedal::getInstance().getMidiManager().listPortNames();
     const auto chosen = getChosenMidiPort();
     if (chosen.isNotEmpty())
         names.addIfNotAlreadyThere(chosen);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/HSImageButton.h"
+#include "ui/PictureButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -30,7 +30,7 @@ private:
     void fillPortBox();
 
     juce::Label optionsHeading;
-    HSImageButton notifyBox;
+    PictureButton notifyBox;
     juce::Label notifyText;
     juce::Label languageHeading;
     juce::ToggleButton englishButton;

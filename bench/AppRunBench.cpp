@@ -6,7 +6,7 @@
 // 10,000 entries. Needs an X display (run under xvfb-run).
 #include "gui/IgnoreX11Errors.h"
 #include "gui/RunningApp.h"
-#include "ir/storage/IRPoolDatabase.h"
+#include "ir/storage/LibraryDatabase.h"
 #include "support/SampleLibrary.h"
 #include "support/ScopedTempFolder.h"
 
@@ -57,9 +57,9 @@ void BM_StartToMainWindow(benchmark::State& state)
 // Writes a library of `groups` groups of 99 entries and `loose` more into a fresh home folder.
 bool writeLibrary(const juce::File& home, int groups, int loose)
 {
-    const auto pool = home.getChildFile("Documents/Cabvault for VT-60CX+/ImpulseResponses");
-    return pool.createDirectory().wasOk()
-           && writePoolDatabase(makeSampleLibrary(groups, 99, loose), pool.getChildFile("IRPool.db")).wasOk();
+    const auto irLibrary = home.getChildFile("Documents/Cabvault for VT-60CX+/ImpulseResponses");
+    return irLibrary.createDirectory().wasOk()
+           && writeLibraryDatabase(makeSampleLibrary(groups, 99, loose), irLibrary.getChildFile("IRPool.db")).wasOk();
 }
 
 // Starts the program once per iteration on a fresh home holding a library of `groups` groups of

@@ -6,7 +6,7 @@
 // so a load can take no less than exchanges x 2 ms: "floor_ms" is that bound, counted from the
 // messages the pedal received in this run, and "ratio_to_floor" is the measured time over it.
 // BM_LoadIR/0: the pedal answers at once; loads per second and process CPU time per load.
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "simulator/SimulatedPedalPorts.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +42,7 @@ std::vector<uint8_t> makeWav()
     return { bytes, bytes + out.getDataSize() };
 }
 
-bool waitUntilConnected(FL& device)
+bool waitUntilConnected(Pedal& device)
 {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!device.isConnected())
@@ -69,7 +69,7 @@ void BM_LoadIR(benchmark::State& state)
     timings.connectDelayMs = 0;
     timings.closeSettleMs = 5;
     timings.queueCheckMs = 5;
-    FL device(ports, timings, folder.getFile());
+    Pedal device(ports, timings, folder.getFile());
     device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
     device.start();
     if (!waitUntilConnected(device))

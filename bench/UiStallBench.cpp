@@ -4,14 +4,14 @@
 // on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a folder of 1,000
 // WAV files, a search typed key by key in a library of 10,000 entries (then cleared), and a
 // slot set of 40 slots loaded back. Needs an X display (run under xvfb-run).
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "gui/IgnoreX11Errors.h"
 #include "ir/IRFlowRegistry.h"
-#include "ir/IRListComponent.h"
-#include "ir/IRPoolComponent.h"
 #include "ir/IRWorkflows.h"
-#include "ir/storage/IRPoolDatabase.h"
+#include "ir/LibraryView.h"
+#include "ir/SlotListView.h"
+#include "ir/storage/LibraryDatabase.h"
 #include "simulator/SimulatedPedalPorts.h"
 #include "support/SampleLibrary.h"
 #include "support/ScopedTempFolder.h"
@@ -112,8 +112,8 @@ struct PedalUnderBench
 
     ScopedTempFolder folder;
     SimulatedPedalPorts ports { SimulatedPedal(100, 50) };
-    FL device { ports, fastDeviceTimings(), folder.get() };
-    IRListComponent list { device };
+    Pedal device { ports, fastDeviceTimings(), folder.get() };
+    SlotListView list { device };
     bool connected = false;
 };
 
@@ -168,7 +168,7 @@ void BM_StallImport1000Files(benchmark::State& state)
     {
         const ScopedTempFolder program;
         juce::UndoManager undoManager(10, 1);
-        IRPoolComponent library(IRPoolFolders(program.get()), undoManager);
+        LibraryView library(LibraryFolders(program.get()), undoManager);
         library.setSize(300, 600);
         pumpFor(50);
         meter.reset();
@@ -176,7 +176,7 @@ void BM_StallImport1000Files(benchmark::State& state)
         if (!pumpMessagesUntil([&] { return !library.isImporting() && flowsDone(); }, std::chrono::seconds(120)))
             return state.SkipWithError("the import did not end");
         report(state, meter);
-        if (library.getPool().getRoot().getChild(0).getNumChildren() != 10)
+        if (library.getIRLibrary().getRoot().getChild(0).getNumChildren() != 10)
             return state.SkipWithError("the import did not make the groups");
     }
 }
@@ -184,11 +184,11 @@ void BM_StallImport1000Files(benchmark::State& state)
 void BM_StallFilter10000Entries(benchmark::State& state)
 {
     ScopedTempFolder program;
-    const IRPoolFolders folders(program.get());
-    folders.getPoolFolder().createDirectory();
-    writePoolDatabase(makeSampleLibrary(100, 99, 100), folders.getDatabaseFile());
+    const LibraryFolders folders(program.get());
+    folders.getLibraryFolder().createDirectory();
+    writeLibraryDatabase(makeSampleLibrary(100, 99, 100), folders.getDatabaseFile());
     juce::UndoManager undoManager(10, 1);
-    IRPoolComponent library(folders, undoManager);
+    LibraryView library(folders, undoManager);
     library.setSize(300, 600);
     const juce::String query = juce::CharPointer_UTF8("gr\xc3\xbc"
                                                       "ne box 12");
@@ -219,12 +219,12 @@ void BM_StallLoad40SlotSet(benchmark::State& state)
     PedalUnderBench pedal;
     if (!pedal.connected)
         return state.SkipWithError("the simulated pedal did not connect");
-    const IRPoolFolders folders(pedal.folder.get().getChildFile("program"));
+    const LibraryFolders folders(pedal.folder.get().getChildFile("program"));
     auto store = std::make_shared<SlotSetStore>(folders);
     store->load();
     pedal.list.setSlotSets(store);
     SlotSet set { "Gig", juce::Time::getCurrentTime(), {} };
-    const auto files = makeWavs(folders.getPoolFolder(), 40, 40000);
+    const auto files = makeWavs(folders.getLibraryFolder(), 40, 40000);
     for (int i = 0; i < files.size(); ++i)
         set.slots.push_back(
             { 50 + i, "Set IR " + std::to_string(i), { SlotSource::Kind::library, files[i].getFileName() } });

@@ -1,6 +1,6 @@
 #include "device/transport/Crc32.h"
 #include "device/transport/SevenBitCodec.h"
-#include "ir/storage/IRPoolDatabase.h"
+#include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/SlotSets.h"
 #include "simulator/SimulatedPedal.h"
 #include "support/DeviceUnderFuzz.h"
@@ -142,15 +142,15 @@ int main(int argc, char** argv)
     for (const auto& [name, library] :
          { std::pair { "small", makeSampleLibrary(1, 2, 1) }, std::pair { "nested", makeSampleLibrary(2, 3, 2) } })
     {
-        const auto file = folder.getChildFile("PoolDatabaseFuzz").getChildFile(name);
+        const auto file = folder.getChildFile("LibraryDatabaseFuzz").getChildFile(name);
         file.getParentDirectory().createDirectory();
-        writePoolDatabase(library, file);
+        writeLibraryDatabase(library, file);
     }
 
     {
         // A record of two slots and a set saved from it, as the program writes them.
         const auto scratch = juce::File::createTempFile("cabvault-seed-slotsets");
-        SlotSetStore store { IRPoolFolders(scratch) };
+        SlotSetStore store { LibraryFolders(scratch) };
         store.noteLoaded(50, "Greenback", { SlotSource::Kind::library, "Greenback-1700000000000.wav" });
         store.noteLoaded(51, "Room", { SlotSource::Kind::file, "/home/user/IRs/Room.wav" });
         std::vector<std::string> names(52);
@@ -159,7 +159,7 @@ int main(int argc, char** argv)
         store.saveSet("Gig", names, 50);
         const auto seed = folder.getChildFile("SlotSetsFuzz").getChildFile("gig");
         seed.getParentDirectory().createDirectory();
-        IRPoolFolders(scratch).getSlotSetsFile().copyFileTo(seed);
+        LibraryFolders(scratch).getSlotSetsFile().copyFileTo(seed);
         scratch.deleteRecursively();
     }
 

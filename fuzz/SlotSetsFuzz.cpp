@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     static const auto folders = [] {
         auto created = juce::File::createTempFile("cabvault-fuzz-slotsets");
         created.createDirectory();
-        return IRPoolFolders(created);
+        return LibraryFolders(created);
     }();
     const auto file = folders.getSlotSetsFile();
     file.getParentDirectory().createDirectory();

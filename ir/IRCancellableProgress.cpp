@@ -2,7 +2,7 @@
 
 IRCancellableProgress::IRCancellableProgress(const juce::String& message, SharedProgress progress,
                                              SharedFlag cancelFlag)
-    : FLDialogProgressbar(message, std::move(progress)), cancelled(std::move(cancelFlag)), cancelButton(TRANS("Cancel"))
+    : ProgressDialog(message, std::move(progress)), cancelled(std::move(cancelFlag)), cancelButton(TRANS("Cancel"))
 {
     jassert(cancelled != nullptr);
     cancelButton.addListener(this);
@@ -11,7 +11,7 @@ IRCancellableProgress::IRCancellableProgress(const juce::String& message, Shared
 
 void IRCancellableProgress::resized()
 {
-    FLDialogProgressbar::resized();
+    ProgressDialog::resized();
     progressBar().setBounds(30, getHeight() - extraHeight - 56, getWidth() - 60, 26);
     cancelButton.setBounds((getWidth() - 80) / 2, getHeight() - 42, 80, 26);
 }
@@ -19,7 +19,7 @@ void IRCancellableProgress::resized()
 void IRCancellableProgress::buttonClicked(juce::Button* button)
 {
     if (button != &cancelButton)
-        return FLDialogProgressbar::buttonClicked(button);
+        return ProgressDialog::buttonClicked(button);
     // The dialog stays until the worker has finished the file it is sending.
     *cancelled = true;
     cancelButton.setEnabled(false);

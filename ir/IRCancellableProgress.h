@@ -1,13 +1,13 @@
 #pragma once
 
-#include "ui/FLDialogProgressbar.h"
+#include "ui/ProgressDialog.h"
 
 #include <atomic>
 #include <memory>
 
 // A progress dialog with a Cancel button for a flow over several files. Cancel only raises the
 // shared flag: the worker looks at it between files, so a transfer in progress always ends whole.
-class IRCancellableProgress : public FLDialogProgressbar
+class IRCancellableProgress : public ProgressDialog
 {
 public:
     using SharedFlag = std::shared_ptr<std::atomic<bool>>;

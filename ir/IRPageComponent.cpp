@@ -1,7 +1,7 @@
 #include "ir/IRPageComponent.h"
 
 #include "device/model/IRName.h"
-#include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/LibraryNodes.h"
 
 namespace
 {
@@ -13,8 +13,11 @@ enum LayoutItem
 };
 } // namespace
 
-IRPageComponent::IRPageComponent(FL& deviceModel, IRPoolFolders poolFolders)
-    : device(deviceModel), slotList(deviceModel), library(std::move(poolFolders)), divider(&layout, dividerItem, true)
+IRPageComponent::IRPageComponent(Pedal& deviceModel, LibraryFolders libraryFolders)
+    : device(deviceModel),
+      slotList(deviceModel),
+      library(std::move(libraryFolders)),
+      divider(&layout, dividerItem, true)
 {
     addAndMakeVisible(slotList);
     addAndMakeVisible(library);
@@ -48,7 +51,7 @@ void IRPageComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
     if (source != &library)
         return;
     const auto selected = library.getSelectedNodes();
-    const bool oneEntry = selected.size() == 1 && selected.getFirst().hasType(IRPoolIds::ir);
+    const bool oneEntry = selected.size() == 1 && selected.getFirst().hasType(LibraryIds::ir);
     showPreviewOf(oneEntry ? selected.getFirst() : juce::ValueTree());
 }
 
@@ -62,8 +65,8 @@ juce::ValueTree IRPageComponent::findLibraryEntryOfSelectedSlot()
     if (slotName.isEmpty())
         return {};
     // A load gives the slot the entry's name folded, cut and cleaned to the pedal's 20 characters.
-    for (const auto& entry : collectIRNodes(library.getPool().getRoot()))
-        if (trimmedIRName(nameForPedal(entry[IRPoolIds::name].toString().toStdString())) == slotName)
+    for (const auto& entry : collectIRNodes(library.getIRLibrary().getRoot()))
+        if (trimmedIRName(nameForPedal(entry[LibraryIds::name].toString().toStdString())) == slotName)
             return entry;
     return {};
 }
@@ -72,7 +75,7 @@ void IRPageComponent::showPreviewOf(const juce::ValueTree& entry)
 {
     const bool shown = entry.isValid();
     if (shown)
-        preview.showFile(library.getPool().getFileOf(entry));
+        preview.showFile(library.getIRLibrary().getFileOf(entry));
     else
         preview.clear();
     if (preview.isVisible() != shown)

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "device/model/FL.h"
-#include "device/model/FretlumeDeviceDelegate.h"
-#include "ir/IRListComponent.h"
-#include "ir/IRPoolComponent.h"
+#include "device/model/Pedal.h"
+#include "device/model/PedalListener.h"
 #include "ir/IRPreviewComponent.h"
+#include "ir/LibraryView.h"
+#include "ir/SlotListView.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -17,16 +17,16 @@ class IRPageComponent : public juce::Component,
                         public juce::Button::Listener,
                         public juce::DragAndDropContainer,
                         public juce::ChangeListener,
-                        public FretlumeDeviceDelegate
+                        public PedalListener
 {
 public:
-    // The library lives in `poolFolders`; the slot list follows `device`.
-    explicit IRPageComponent(FL& device = FL::getInstance(),
-                             IRPoolFolders poolFolders = IRPoolFolders::forCurrentUser());
+    // The library lives in `libraryFolders`; the slot list follows `device`.
+    explicit IRPageComponent(Pedal& device = Pedal::getInstance(),
+                             LibraryFolders libraryFolders = LibraryFolders::forCurrentUser());
     ~IRPageComponent() override;
 
-    IRListComponent& getSlotList() noexcept { return slotList; }
-    IRPoolComponent& getLibrary() noexcept { return library; }
+    SlotListView& getSlotList() noexcept { return slotList; }
+    LibraryView& getLibrary() noexcept { return library; }
     juce::StretchableLayoutResizerBar& getDivider() noexcept { return divider; }
     IRPreviewComponent& getPreview() noexcept { return preview; }
 
@@ -46,9 +46,9 @@ private:
     // Shows the file of `entry`, or closes the preview for an invalid tree.
     void showPreviewOf(const juce::ValueTree& entry);
 
-    FL& device;
-    IRListComponent slotList;
-    IRPoolComponent library;
+    Pedal& device;
+    SlotListView slotList;
+    LibraryView library;
     juce::StretchableLayoutManager layout;
     juce::StretchableLayoutResizerBar divider;
     IRPreviewComponent preview;

@@ -1,6 +1,6 @@
 #include "ir/IRProgressUpdater.h"
 
-IRProgressUpdater::IRProgressUpdater(FLDialogProgressbar::SharedProgress sharedProgress, int itemCount, double ticks)
+IRProgressUpdater::IRProgressUpdater(ProgressDialog::SharedProgress sharedProgress, int itemCount, double ticks)
     : progress(std::move(sharedProgress)),
       count(juce::jmax(1, itemCount)),
       step(1.0 / (count * ticks)),

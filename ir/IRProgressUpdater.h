@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/FLDialogProgressbar.h"
+#include "ui/ProgressDialog.h"
 
 #include <atomic>
 
@@ -20,7 +20,7 @@ public:
     static constexpr double ceilingWhileRunning = 0.9999;
     static constexpr double finishedProgress = 0.999999;
 
-    IRProgressUpdater(FLDialogProgressbar::SharedProgress progress, int count, double ticksPerItem);
+    IRProgressUpdater(ProgressDialog::SharedProgress progress, int count, double ticksPerItem);
     ~IRProgressUpdater() override;
 
     void start(int periodMs) { startTimer(periodMs); }
@@ -34,7 +34,7 @@ public:
 private:
     void timerCallback() override { tick(); }
 
-    const FLDialogProgressbar::SharedProgress progress;
+    const ProgressDialog::SharedProgress progress;
     const int count;
     const double step;
     const double ticksPerItem;

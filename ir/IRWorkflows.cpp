@@ -1,18 +1,18 @@
 #include "ir/IRWorkflows.h"
 
 #include "audio/PedalFit.h"
-#include "device/model/FL.h"
 #include "device/model/IRName.h"
+#include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "foundation/DiagnosticLog.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
-#include "ir/IRListComponent.h"
 #include "ir/IRProgressUpdater.h"
+#include "ir/SlotListView.h"
 #include "ir/storage/SlotSets.h"
-#include "ui/FLDialogComponent.h"
-#include "ui/FLDialogProgressbar.h"
 #include "ui/LaunchDialog.h"
+#include "ui/MessageDialog.h"
+#include "ui/ProgressDialog.h"
 
 #include <functional>
 #include <memory>
@@ -32,10 +32,10 @@ juce::String programTitle()
 
 // What one load or delete flow shares between the message thread and its worker. It listens to
 // the device model while the worker runs, so a full pedal storage is known when the flow ends.
-struct Flow : public FretlumeDeviceDelegate
+struct Flow : public PedalListener
 {
     // A cancellable flow shows a Cancel button that raises `cancelled`.
-    Flow(IRListComponent& slotList, const juce::String& message, int count, double ticksPerItem, int periodMs,
+    Flow(SlotListView& slotList, const juce::String& message, int count, double ticksPerItem, int periodMs,
          bool cancellable = false)
         : device(slotList.getDevice()), list(&slotList), slotSets(slotList.getSlotSets())
     {
@@ -43,7 +43,7 @@ struct Flow : public FretlumeDeviceDelegate
         progressDialog = cancellable
                              ? launchDialog(std::make_unique<IRCancellableProgress>(message, progress, cancelled),
                                             programTitle(), oneLineDialogHeight + IRCancellableProgress::extraHeight)
-                             : launchDialog(std::make_unique<FLDialogProgressbar>(message, progress), programTitle(),
+                             : launchDialog(std::make_unique<ProgressDialog>(message, progress), programTitle(),
                                             oneLineDialogHeight);
         updater = std::make_unique<IRProgressUpdater>(progress, count, ticksPerItem);
         updater->start(periodMs);
@@ -56,8 +56,8 @@ struct Flow : public FretlumeDeviceDelegate
             storageFull = true;
     }
 
-    FL& device;
-    const juce::Component::SafePointer<IRListComponent> list;
+    Pedal& device;
+    const juce::Component::SafePointer<SlotListView> list;
     // Told of every slot loaded, with where its IR came from; none in a list without a library.
     const std::shared_ptr<SlotSetStore> slotSets;
     juce::Component::SafePointer<juce::DialogWindow> progressDialog;
@@ -89,7 +89,7 @@ bool pauseUnlessStopped(int milliseconds, const std::atomic<bool>& stop)
 // by the flow's own failure message. `title` heads the message: an error unless said otherwise.
 // `thenOnList` runs on the message thread after the list was rebuilt.
 void finishWorker(Flow& flow, const juce::String& failure, const std::atomic<bool>& stop,
-                  const juce::String& title = TRANS("Error"), std::function<void(IRListComponent&)> thenOnList = {})
+                  const juce::String& title = TRANS("Error"), std::function<void(SlotListView&)> thenOnList = {})
 {
     flow.updater->finish();
     const bool goOn = pauseUnlessStopped(fullBarPauseMs, stop);
@@ -139,11 +139,11 @@ std::string nameToSend(const LoadItem& item)
     if (!isNameUnshowable(item.name))
         return item.name;
     const auto standIn = showableName(item.name);
-    return standIn.empty() ? "IR " + IRListComponent::slotNumberText(item.slot).toStdString() : standIn;
+    return standIn.empty() ? "IR " + SlotListView::slotNumberText(item.slot).toStdString() : standIn;
 }
 
 // Loads `item`, through a fitted temporary copy when asked; false with `reason` on failure.
-bool loadItem(FL& device, const LoadItem& item, std::string& reason)
+bool loadItem(Pedal& device, const LoadItem& item, std::string& reason)
 {
     const auto slot = static_cast<uint16_t>(item.slot);
     const auto name = nameToSend(item);
@@ -151,7 +151,7 @@ bool loadItem(FL& device, const LoadItem& item, std::string& reason)
         return device.loadIR(slot, item.file, name, reason);
     // The copy goes to a temporary file: the user's own file is never changed.
     const juce::TemporaryFile fitted(".wav");
-    if (const auto result = fitToPedal(item.file, fitted.getFile(), FL::maxIRFileBytes); result.failed())
+    if (const auto result = fitToPedal(item.file, fitted.getFile(), Pedal::maxIRFileBytes); result.failed())
     {
         reason = result.getErrorMessage().toStdString();
         return false;
@@ -160,7 +160,7 @@ bool loadItem(FL& device, const LoadItem& item, std::string& reason)
 }
 
 // `notice` is shown at the end of a load that neither failed nor was cancelled.
-void startLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::String& notice)
+void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice)
 {
     if (items.empty())
     {
@@ -173,7 +173,7 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::S
                                IRProgressUpdater::loadTicksPerItem, IRProgressUpdater::loadPeriodMs, items.size() > 1);
     getIRFlowRegistry().start([flow, items = std::move(items), notice](const IRFlowRegistry::StopFlag& stop) {
         juce::String failure;
-        std::function<void(IRListComponent&)> askForName;
+        std::function<void(SlotListView&)> askForName;
         std::size_t i = 0;
         // Cancel is looked at only here, between files: a file being sent always arrives whole.
         for (; i < items.size() && !*stop && !*flow->cancelled; ++i)
@@ -189,7 +189,7 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::S
             }
             // The first slot that got a stand-in name opens its name editor, prefilled, at the end.
             if (!askForName && isNameUnshowable(items[i].name))
-                askForName = [slot = items[i].slot, standIn = nameToSend(items[i])](IRListComponent& list) {
+                askForName = [slot = items[i].slot, standIn = nameToSend(items[i])](SlotListView& list) {
                     list.editName(slot, juce::String::fromUTF8(standIn.c_str()));
                 };
             // The record keeps the name the slot really got.
@@ -212,7 +212,7 @@ void startLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::S
 // Before a load, on the message thread: files that are not WAV files are skipped with a warning,
 // and for files longer than the pedal takes the user chooses to send fitted copies, to send them
 // as they are, or to cancel. Each file keeps the slot it was dropped on.
-void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items, const juce::String& notice = {})
+void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice = {})
 {
     if (!getAppProperties().getUserSettings()->getBoolValue(SettingKeys::checkIRsBeforeLoad, true))
         return startLoad(list, std::move(items), notice);
@@ -222,7 +222,7 @@ void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items, const
     for (auto& item : items)
     {
         juce::String reason;
-        const auto verdict = checkForPedal(item.file, FL::maxIRFileBytes, reason);
+        const auto verdict = checkForPedal(item.file, Pedal::maxIRFileBytes, reason);
         if (verdict == PedalFileVerdict::notWav)
         {
             diagnosticLog("Not loading %s: %s", item.file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
@@ -235,7 +235,7 @@ void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items, const
         kept.push_back(std::move(item));
     }
 
-    const auto target = juce::Component::SafePointer<IRListComponent>(&list);
+    const auto target = juce::Component::SafePointer<SlotListView>(&list);
     const auto warning = skipped.joinIntoString("\n");
     if (tooLong.isEmpty())
     {
@@ -266,7 +266,7 @@ void checkAndStartLoad(IRListComponent& list, std::vector<LoadItem> items, const
         }));
 }
 
-void startDelete(IRListComponent& list, std::vector<int> slots)
+void startDelete(SlotListView& list, std::vector<int> slots)
 {
     auto flow = std::make_shared<Flow>(list, TRANS("Deleting IRs..."), static_cast<int>(slots.size()),
                                        IRProgressUpdater::deleteTicksPerItem, IRProgressUpdater::deletePeriodMs);
@@ -281,7 +281,7 @@ void startDelete(IRListComponent& list, std::vector<int> slots)
             if (!flow->device.deleteIR(static_cast<uint16_t>(slots[i]), reason))
             {
                 diagnosticLog("Deleting the IR in slot %d failed: %s", slots[i], reason.c_str());
-                failed.add(IRListComponent::slotNumberText(slots[i]));
+                failed.add(SlotListView::slotNumberText(slots[i]));
             }
         }
         finishWorker(*flow, makeDeleteFailure(failed), *stop);
@@ -290,7 +290,7 @@ void startDelete(IRListComponent& list, std::vector<int> slots)
 }
 } // namespace
 
-void loadFilesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files, int firstSlot)
+void loadFilesIntoSlots(SlotListView& list, const juce::Array<juce::File>& files, int firstSlot)
 {
     std::vector<LoadItem> items;
     for (int i = 0; i < files.size(); ++i)
@@ -302,7 +302,7 @@ void loadFilesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& fi
     checkAndStartLoad(list, std::move(items));
 }
 
-void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files,
+void loadLibraryEntriesIntoSlots(SlotListView& list, const juce::Array<juce::File>& files,
                                  const juce::StringArray& names, int firstSlot)
 {
     jassert(files.size() == names.size());
@@ -316,10 +316,10 @@ void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::
     checkAndStartLoad(list, std::move(items));
 }
 
-void renameSlot(IRListComponent& list, int slot, const juce::String& name)
+void renameSlot(SlotListView& list, int slot, const juce::String& name)
 {
     auto& device = list.getDevice();
-    getIRFlowRegistry().start([&device, target = juce::Component::SafePointer<IRListComponent>(&list), slot,
+    getIRFlowRegistry().start([&device, target = juce::Component::SafePointer<SlotListView>(&list), slot,
                                slotSets = list.getSlotSets(),
                                name = name.toStdString()](const IRFlowRegistry::StopFlag& stop) {
         std::string reason;
@@ -339,11 +339,11 @@ void renameSlot(IRListComponent& list, int slot, const juce::String& name)
             return;
         diagnosticLog("Renaming slot %d to \"%s\" failed: %s", slot, name.c_str(), reason.c_str());
         showFailureLater(
-            TRANS("The IR in slot %s could not be renamed.").replace("%s", IRListComponent::slotNumberText(slot)));
+            TRANS("The IR in slot %s could not be renamed.").replace("%s", SlotListView::slotNumberText(slot)));
     });
 }
 
-void loadSlotSet(IRListComponent& list, const SlotSet& set)
+void loadSlotSet(SlotListView& list, const SlotSet& set)
 {
     auto slotSets = list.getSlotSets();
     if (slotSets == nullptr)
@@ -361,7 +361,7 @@ juce::String makeLeftAloneNotice(const std::vector<SlotSetLoad::LeftAlone>& left
         return {};
     juce::StringArray lines;
     for (const auto& slot : leftAlone)
-        lines.add(IRListComponent::slotNumberText(slot.slot) + " " + trimmedIRName(slot.pedalName) + ": "
+        lines.add(SlotListView::slotNumberText(slot.slot) + " " + trimmedIRName(slot.pedalName) + ": "
                   + (slot.unknown ? TRANS("where its IR came from is not known") : TRANS("its IR is gone")));
     return TRANS("These slots were left alone:") + "\n" + lines.joinIntoString("\n");
 }
@@ -394,7 +394,7 @@ juce::String makeDeleteQuestion(const juce::StringArray& names, const juce::Stri
     return language == "en" ? question + " " + joined + "?" : joined + " " + question;
 }
 
-void deleteSelectedSlots(IRListComponent& list)
+void deleteSelectedSlots(SlotListView& list)
 {
     std::vector<int> slots;
     juce::StringArray names;
@@ -416,7 +416,7 @@ void deleteSelectedSlots(IRListComponent& list)
     juce::AlertWindow::showOkCancelBox(
         juce::MessageBoxIconType::NoIcon, programTitle(), makeDeleteQuestion(names, language), {}, {}, nullptr,
         juce::ModalCallbackFunction::create(
-            [target = juce::Component::SafePointer<IRListComponent>(&list), slots](int result) {
+            [target = juce::Component::SafePointer<SlotListView>(&list), slots](int result) {
                 if (result == 1 && target != nullptr)
                     startDelete(*target, slots);
             }));

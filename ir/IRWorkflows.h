@@ -4,7 +4,7 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class IRListComponent;
+class SlotListView;
 
 // The flows that change the IRs in the pedal, started by the slot list. All run on workers of
 // getIRFlowRegistry(), so the message thread never waits for the pedal. Loads and deletions show
@@ -17,16 +17,16 @@ class IRListComponent;
 // after the file being sent and tells how many were loaded. A name the pedal cannot show (see
 // isNameUnshowable) is replaced by what it can show of it (or "IR" and the slot number), and the
 // first such slot's name editor opens with it at the end, for the user to choose a name.
-void loadFilesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files, int firstSlot);
+void loadFilesIntoSlots(SlotListView& list, const juce::Array<juce::File>& files, int firstSlot);
 
 // As loadFilesIntoSlots, each file under the library entry's name of the same index.
-void loadLibraryEntriesIntoSlots(IRListComponent& list, const juce::Array<juce::File>& files,
+void loadLibraryEntriesIntoSlots(SlotListView& list, const juce::Array<juce::File>& files,
                                  const juce::StringArray& names, int firstSlot);
 
 // Loads a saved slot set back into the same slots, each under the name the pedal held, as one
 // load of several files; slots whose IR is gone, or was never known, are left alone and listed
 // at the end.
-void loadSlotSet(IRListComponent& list, const SlotSet& set);
+void loadSlotSet(SlotListView& list, const SlotSet& set);
 
 // The list of slots a slot set load left alone, or an empty text.
 juce::String makeLeftAloneNotice(const std::vector<SlotSetLoad::LeftAlone>& leftAlone);
@@ -43,10 +43,10 @@ juce::String makeLoadCancelledNotice(int loaded, int total);
 
 // Renames the slot's IR on a worker of getIRFlowRegistry(), without a progress dialog: the row
 // keeps the old name until the pedal has taken the new one, and a refusal is shown as a failure.
-void renameSlot(IRListComponent& list, int slot, const juce::String& name);
+void renameSlot(SlotListView& list, int slot, const juce::String& name);
 
 // Asks whether to delete the IRs of the selected rows that hold one, and deletes them after OK.
-void deleteSelectedSlots(IRListComponent& list);
+void deleteSelectedSlots(SlotListView& list);
 
 // What a delete tells about the slots (as the list numbers them) the pedal refused; empty for none.
 juce::String makeDeleteFailure(const juce::StringArray& failedSlots);

@@ -1,9 +1,9 @@
 #include "ir/SlotSetDialogs.h"
 
-#include "ir/IRListComponent.h"
 #include "ir/IRWorkflows.h"
-#include "ui/FLDialogComponent.h"
+#include "ir/SlotListView.h"
 #include "ui/LaunchDialog.h"
+#include "ui/MessageDialog.h"
 #include "ui/UiFont.h"
 
 namespace
@@ -34,11 +34,11 @@ void askForName(const juce::String& title, const juce::String& initialName, cons
 }
 } // namespace
 
-void showSaveSlotSetDialog(IRListComponent& list)
+void showSaveSlotSetDialog(SlotListView& list)
 {
     const auto suggested = TRANS("Slot set") + " " + juce::Time::getCurrentTime().formatted("%Y-%m-%d %H-%M");
     askForName(TRANS("Save slot set"), suggested, TRANS("Save"),
-               [target = juce::Component::SafePointer<IRListComponent>(&list)](const juce::String& name) {
+               [target = juce::Component::SafePointer<SlotListView>(&list)](const juce::String& name) {
                    if (target == nullptr || target->getSlotSets() == nullptr)
                        return;
                    std::vector<std::string> names;
@@ -50,13 +50,13 @@ void showSaveSlotSetDialog(IRListComponent& list)
                });
 }
 
-juce::Component::SafePointer<juce::DialogWindow> showSlotSetsDialog(IRListComponent& list)
+juce::Component::SafePointer<juce::DialogWindow> showSlotSetsDialog(SlotListView& list)
 {
     return launchDialog(std::make_unique<SlotSetsComponent>(list), TRANS("Load slot set"),
                         SlotSetsComponent::dialogHeight);
 }
 
-SlotSetsComponent::SlotSetsComponent(IRListComponent& slotList)
+SlotSetsComponent::SlotSetsComponent(SlotListView& slotList)
     : list(&slotList),
       table("SlotSets", this),
       loadButton(TRANS("Load")),

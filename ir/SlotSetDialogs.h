@@ -4,14 +4,14 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-class IRListComponent;
+class SlotListView;
 
 // "Save slot set...": asks for a name and stores the pedal's user slots that hold an IR, with
 // where each came from, under it. Returns at once; the question is an alert window.
-void showSaveSlotSetDialog(IRListComponent& list);
+void showSaveSlotSetDialog(SlotListView& list);
 
 // "Load slot set...": the saved sets, to load back, rename or delete. Returns at once.
-juce::Component::SafePointer<juce::DialogWindow> showSlotSetsDialog(IRListComponent& list);
+juce::Component::SafePointer<juce::DialogWindow> showSlotSetsDialog(SlotListView& list);
 
 // The content of the "Load slot set" dialog: a table of the saved sets (name, date, number of
 // slots) and the buttons that act on the selected set.
@@ -27,7 +27,7 @@ public:
         slotsColumn = 3
     };
 
-    explicit SlotSetsComponent(IRListComponent& list);
+    explicit SlotSetsComponent(SlotListView& list);
 
     juce::TableListBox& getTable() noexcept { return table; }
     juce::Button& getLoadButton() noexcept { return loadButton; }
@@ -56,7 +56,7 @@ private:
     void showFailure(const juce::Result& result);
     void closeDialog();
 
-    juce::Component::SafePointer<IRListComponent> list;
+    juce::Component::SafePointer<SlotListView> list;
     std::vector<SlotSet> sets;
     juce::TableListBox table;
     juce::TextButton loadButton;

@@ -40,7 +40,7 @@ step "core tests under Wine"
 #   save and it never shows the second library (every read-back is whole all the same).
 # - AnHttpsServerWhoseCertificateTheSystemDoesNotTrustIsRefusedAndTheCacheStays: its TLS server is
 #   the openssl program of the build machine, which a Windows program under Wine cannot start.
-excluded="ServerConnectionTest.SilentServerTimesOutAndStopDoesNotWaitForIt:IRPoolCrashSafety.AKilledSaveLeavesTheOldOrTheNewLibrary"
+excluded="ServerConnectionTest.SilentServerTimesOutAndStopDoesNotWaitForIt:LibraryCrashSafety.AKilledSaveLeavesTheOldOrTheNewLibrary"
 excluded+=":ServerConnectionTest.AnHttpsServerWhoseCertificateTheSystemDoesNotTrustIsRefusedAndTheCacheStays"
 (cd "$work" && "$wine" "$build/tests/cabvault_core_tests.exe" --gtest_brief=1 --gtest_filter="-$excluded") 2>&1 \
   | tr -d '\r' | tee "$work/tests.log"

@@ -12,7 +12,7 @@ juce::Image loadArtwork(const juce::String& resourceName)
     return juce::ImageCache::getFromMemory(data, size);
 }
 
-void setButtonArtwork(HSImageButton& button, const juce::String& base)
+void setButtonArtwork(PictureButton& button, const juce::String& base)
 {
     button.setImages(loadArtwork(base + "_normal_png"), loadArtwork(base + "_over_png"),
                      loadArtwork(base + "_down_png"), loadArtwork(base + "_disabled_png"));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/HSImageButton.h"
+#include "ui/PictureButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -10,4 +10,4 @@
 juce::Image loadArtwork(const juce::String& resourceName);
 
 // Gives the button the four pictures "<base>_normal", "_over", "_down" and "_disabled".
-void setButtonArtwork(HSImageButton& button, const juce::String& base);
+void setButtonArtwork(PictureButton& button, const juce::String& base);

@@ -30,10 +30,10 @@ DeviceUnderFuzz& DeviceUnderFuzz::get()
 }
 
 DeviceUnderFuzz::DeviceUnderFuzz()
-    : fl(ports, DeviceTimings {},
-         juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("cabvault-fuzz-pushed"))
+    : pedal(ports, DeviceTimings {},
+            juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("cabvault-fuzz-pushed"))
 {
-    auto& manager = fl.getCommandManager();
+    auto& manager = pedal.getCommandManager();
     for (const auto& list : { manager.getCommands(), manager.getListenerCommands() })
         for (auto* command : list)
             if (!command->replies.empty() && command->handler
@@ -58,5 +58,5 @@ void DeviceUnderFuzz::feed(Command& command, const std::vector<juce::MidiMessage
     }
     command.fail();
     command.clearErrors();
-    fl.clearErrors();
+    pedal.clearErrors();
 }

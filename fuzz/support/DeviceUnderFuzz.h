@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "simulator/SimulatedPedalPorts.h"
 
 #include <cstdint>
@@ -26,12 +26,12 @@ public:
     // process does not grow from one input to the next.
     void feed(Command& command, const std::vector<juce::MidiMessage>& messages);
 
-    FL& model() { return fl; }
+    Pedal& model() { return pedal; }
 
 private:
     DeviceUnderFuzz();
 
     SimulatedPedalPorts ports { SimulatedPedal(), false };
-    FL fl;
+    Pedal pedal;
     std::vector<Command*> commands;
 };

@@ -1,8 +1,8 @@
 #include "ir/storage/FolderImport.h"
 
-#include "ir/storage/FileTransfer.h"
-#include "ir/storage/IRPoolDatabase.h"
-#include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/FileMoves.h"
+#include "ir/storage/LibraryDatabase.h"
+#include "ir/storage/LibraryNodes.h"
 #include "ir/storage/TextFill.h"
 
 #include <algorithm>
@@ -10,7 +10,7 @@
 namespace
 {
 // The root and the group made for a dropped folder take two levels of the library's nesting.
-constexpr int maxFolderDepth = maxPoolDepth - 2;
+constexpr int maxFolderDepth = maxLibraryDepth - 2;
 
 bool isWavFile(const juce::File& file)
 {
@@ -55,8 +55,8 @@ ImportPlan::Folder scanFolder(const juce::File& directory, int depth, int& skipp
 class Copier
 {
 public:
-    Copier(const IRPoolFolders& poolFolders, ImportedFiles& result, const std::function<bool(int)>& keepGoingFn)
-        : folders(poolFolders), imported(result), keepGoing(keepGoingFn)
+    Copier(const LibraryFolders& libraryFolders, ImportedFiles& result, const std::function<bool(int)>& keepGoingFn)
+        : folders(libraryFolders), imported(result), keepGoing(keepGoingFn)
     {}
 
     // The entry for a copy of `source`, or an invalid tree when it was not copied.
@@ -68,7 +68,7 @@ public:
             return {};
         }
         juce::File target;
-        if (const auto copied = copyIntoPoolFolder(folders, source, target); copied.failed())
+        if (const auto copied = copyIntoLibraryFolder(folders, source, target); copied.failed())
         {
             imported.problems.add(copied.getErrorMessage());
             return {};
@@ -90,7 +90,7 @@ public:
     }
 
 private:
-    const IRPoolFolders& folders;
+    const LibraryFolders& folders;
     ImportedFiles& imported;
     const std::function<bool(int)>& keepGoing;
 };
@@ -132,7 +132,7 @@ void ImportedFiles::discard()
     folderGroups.clear();
 }
 
-ImportedFiles copyForImport(const IRPoolFolders& folders, const ImportPlan& plan,
+ImportedFiles copyForImport(const LibraryFolders& folders, const ImportPlan& plan,
                             const std::function<bool(int)>& keepGoing)
 {
     ImportedFiles imported;
@@ -148,14 +148,14 @@ ImportedFiles copyForImport(const IRPoolFolders& folders, const ImportPlan& plan
     return imported;
 }
 
-juce::Result copyIntoPoolFolder(const IRPoolFolders& folders, const juce::File& source, juce::File& copy)
+juce::Result copyIntoLibraryFolder(const LibraryFolders& folders, const juce::File& source, juce::File& copy)
 {
     copy = juce::File();
     if (!source.hasFileExtension("wav"))
         return juce::Result::fail(
             fillIn(TRANS("\"%1\" was not imported: it is not a WAV file"), { source.getFullPathName() }));
     const auto stamp = juce::String(juce::Time::currentTimeMillis());
-    const auto target = folders.getPoolFolder().getNonexistentChildFile(
+    const auto target = folders.getLibraryFolder().getNonexistentChildFile(
         source.getFileNameWithoutExtension() + "-" + stamp, ".wav", false);
     if (const auto copied = copyToNewFile(source, target); copied.failed())
         return juce::Result::fail(

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ir/storage/IRPoolFolders.h"
+#include "ir/storage/LibraryFolders.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -8,7 +8,7 @@
 #include <vector>
 
 // An import of WAV files and whole folders into the library. Planning and copying touch only the
-// disk, so they may run on a worker; IRPool::addImported then adds the result to the library on
+// disk, so they may run on a worker; IRLibrary::addImported then adds the result to the library on
 // the message thread as one undoable step.
 
 // What an import found. A folder keeps its subfolders (before its files), both in name order;
@@ -33,13 +33,13 @@ struct ImportPlan
 // and folders deeper than the library may nest are left out.
 ImportPlan planImport(const juce::Array<juce::File>& sources);
 
-// The copies an import made in the pool folder, as library nodes not yet in the library.
+// The copies an import made in the library folder, as library nodes not yet in the library.
 struct ImportedFiles
 {
-    juce::Array<juce::ValueTree> looseEntries; // "IR" nodes of the loose files copied
+    juce::Array<juce::ValueTree> looseEntries; // 0 nodes of the loose files copied
     int looseFilesAsked = 0;                   // how many loose files the import was given
-    juce::Array<juce::ValueTree> folderGroups; // "IRGroup" nodes, one per folder, with their copies
-    juce::Array<juce::File> copies;            // every copy made, in the pool folder
+    juce::Array<juce::ValueTree> folderGroups; // 0 nodes, one per folder, with their copies
+    juce::Array<juce::File> copies;            // every copy made, in the library folder
     juce::StringArray problems;                // files that could not be copied, and why
     int skipped = 0;                           // files that are not WAV files
     bool cancelled = false;                    // stopped before every file was copied
@@ -49,12 +49,12 @@ struct ImportedFiles
     void discard();
 };
 
-// Copies the planned files into the pool folder in tree order. `keepGoing` is asked before each
+// Copies the planned files into the library folder in tree order. `keepGoing` is asked before each
 // file with the number copied so far; false stops the import there, and what was copied is kept
 // (folders that got no copy left out).
-ImportedFiles copyForImport(const IRPoolFolders& folders, const ImportPlan& plan,
+ImportedFiles copyForImport(const LibraryFolders& folders, const ImportPlan& plan,
                             const std::function<bool(int copiedSoFar)>& keepGoing = {});
 
-// Copies a ".wav" file (any case) into the pool folder as "<name>-<milliseconds since 1970>.wav"
+// Copies a ".wav" file (any case) into the library folder as "<name>-<milliseconds since 1970>.wav"
 // or a free variant of it, and sets `copy` to the new file.
-juce::Result copyIntoPoolFolder(const IRPoolFolders& folders, const juce::File& source, juce::File& copy);
+juce::Result copyIntoLibraryFolder(const LibraryFolders& folders, const juce::File& source, juce::File& copy);

@@ -1,6 +1,6 @@
 #include "ir/storage/LibraryConvert.h"
 
-#include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/LibraryNodes.h"
 
 juce::String describeConversion(const ConvertOptions& options)
 {
@@ -15,12 +15,12 @@ juce::String describeConversion(const ConvertOptions& options)
     return parts.joinIntoString(" ");
 }
 
-juce::Result convertPoolItem(IRPool& pool, const juce::ValueTree& irNode, const ConvertOptions& options)
+juce::Result convertLibraryItem(IRLibrary& irLibrary, const juce::ValueTree& irNode, const ConvertOptions& options)
 {
     if (!isIRNode(irNode) || !irNode.getParent().isValid())
         return juce::Result::fail("Only an IR entry of the library can be converted");
-    const auto name = irNode[IRPoolIds::name].toString();
-    const auto source = pool.getFileOf(irNode);
+    const auto name = irNode[LibraryIds::name].toString();
+    const auto source = irLibrary.getFileOf(irNode);
     if (!source.existsAsFile())
         return juce::Result::fail("Cannot convert \"" + name + "\": its file \"" + source.getFullPathName()
                                   + "\" is missing");
@@ -36,7 +36,7 @@ juce::Result convertPoolItem(IRPool& pool, const juce::ValueTree& irNode, const 
     if (result.wasOk())
     {
         const auto parent = irNode.getParent();
-        const auto imported = pool.importFiles({ converted }, parent.indexOf(irNode) + 1, {}, { irNode });
+        const auto imported = irLibrary.importFiles({ converted }, parent.indexOf(irNode) + 1, {}, { irNode });
         folder.deleteRecursively();
         return imported;
     }

@@ -1,6 +1,6 @@
 #include "ir/storage/LibraryFilter.h"
 
-#include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/LibraryNodes.h"
 
 #if defined(__GLIBC__)
 #include <clocale>
@@ -50,7 +50,7 @@ bool LibraryFilter::isShown(const juce::ValueTree& node) const
     if (!isActive())
         return true;
     if (isIRNode(node))
-        return nameMatches(node[IRPoolIds::name].toString());
+        return nameMatches(node[LibraryIds::name].toString());
     for (const auto& child : node)
         if (isShown(child))
             return true;
@@ -61,7 +61,7 @@ int LibraryFilter::countMatches(const juce::ValueTree& node) const
 {
     int count = 0;
     for (const auto& child : node)
-        count += isIRNode(child) ? (nameMatches(child[IRPoolIds::name].toString()) ? 1 : 0) : countMatches(child);
+        count += isIRNode(child) ? (nameMatches(child[LibraryIds::name].toString()) ? 1 : 0) : countMatches(child);
     return count;
 }
 
@@ -69,7 +69,7 @@ juce::Array<juce::ValueTree> LibraryFilter::collectMatches(const juce::ValueTree
 {
     juce::Array<juce::ValueTree> matches;
     for (const auto& ir : collectIRNodes(node))
-        if (nameMatches(ir[IRPoolIds::name].toString()))
+        if (nameMatches(ir[LibraryIds::name].toString()))
             matches.add(ir);
     return matches;
 }

@@ -1,6 +1,6 @@
 #include "ir/storage/SerializeAction.h"
 
-#include "ir/storage/IRPoolUndoManager.h"
+#include "ir/storage/LibraryUndoManager.h"
 
 SerializeAction::SerializeAction(Serializable& serializable, juce::StringArray& problemList)
     : target(serializable), problems(problemList)
@@ -20,5 +20,5 @@ bool SerializeAction::undo()
 
 int SerializeAction::getSizeInUnits()
 {
-    return poolActionSizeInUnits;
+    return libraryActionSizeInUnits;
 }

@@ -1,7 +1,7 @@
 #include "ir/storage/SlotSets.h"
 
 #include "device/model/IRName.h"
-#include "ir/storage/PoolFileNames.h"
+#include "ir/storage/LibraryFileNames.h"
 #include "ir/storage/TreeFile.h"
 
 namespace
@@ -41,7 +41,7 @@ SlotSource readSource(const juce::ValueTree& node)
 {
     const auto kind = node[Ids::kind].toString();
     const auto reference = node[Ids::source].toString();
-    // A library reference must stay a file name inside the pool folder, an outside file a full path.
+    // A library reference must stay a file name inside the library folder, an outside file a full path.
     if (kind == "library" && isPlainFileName(reference))
         return { SlotSource::Kind::library, reference };
     if (kind == "file" && juce::File::isAbsolutePath(reference))
@@ -109,7 +109,7 @@ juce::String checkSlotSetsData(const juce::MemoryBlock& data, juce::ValueTree& r
     return parseTreeData(data, Ids::root, maxDepth, root);
 }
 
-SlotSetStore::SlotSetStore(IRPoolFolders poolFolders) : folders(std::move(poolFolders)), root(makeRoot()) {}
+SlotSetStore::SlotSetStore(LibraryFolders libraryFolders) : folders(std::move(libraryFolders)), root(makeRoot()) {}
 
 juce::Result SlotSetStore::load()
 {
@@ -126,7 +126,7 @@ juce::Result SlotSetStore::save()
 {
     if (saveBlockedReason.isNotEmpty())
         return juce::Result::fail(saveBlockedReason);
-    if (const auto created = folders.getPoolFolder().createDirectory(); created.failed())
+    if (const auto created = folders.getLibraryFolder().createDirectory(); created.failed())
         return created;
     return writeTreeFile(root, folders.getSlotSetsFile(), TRANS("slot sets"));
 }
@@ -241,7 +241,7 @@ SlotSetLoad SlotSetStore::planLoad(const SlotSet& set) const
     {
         juce::File file;
         if (slot.source.kind == SlotSource::Kind::library)
-            file = resolvePlainChild(folders.getPoolFolder(), slot.source.reference);
+            file = resolvePlainChild(folders.getLibraryFolder(), slot.source.reference);
         else if (slot.source.kind == SlotSource::Kind::file)
             file = juce::File(slot.source.reference);
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ir/storage/IRPoolFolders.h"
+#include "ir/storage/LibraryFolders.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-// Where the IR in a pedal slot came from: a library entry (its file name in the pool folder) or
+// Where the IR in a pedal slot came from: a library entry (its file name in the library folder) or
 // a file outside the library (its full path).
 struct SlotSource
 {
@@ -72,7 +72,7 @@ struct SlotSetLoad
 class SlotSetStore
 {
 public:
-    explicit SlotSetStore(IRPoolFolders folders);
+    explicit SlotSetStore(LibraryFolders folders);
 
     // Reads the file, or starts empty. The result names a damaged file and where it went.
     juce::Result load();
@@ -102,7 +102,7 @@ private:
     juce::Result save();
     juce::ValueTree findSetNode(const juce::String& name) const;
 
-    const IRPoolFolders folders;
+    const LibraryFolders folders;
     mutable std::mutex lock;
     juce::ValueTree root;
     juce::String saveBlockedReason;

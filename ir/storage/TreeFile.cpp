@@ -1,6 +1,6 @@
 #include "ir/storage/TreeFile.h"
 
-#include "ir/storage/FileTransfer.h"
+#include "ir/storage/FileMoves.h"
 #include "ir/storage/TextFill.h"
 #include "ir/storage/ValueTreeStreamCheck.h"
 

@@ -1,5 +1,5 @@
-#include "device/model/FL.h"
 #include "device/model/IRName.h"
+#include "device/model/Pedal.h"
 #include "support/ScopedTempFolder.h"
 #include "support/SimulatedDevice.h"
 #include "support/Watchdog.h"
@@ -18,16 +18,16 @@ namespace
 using namespace std::chrono_literals;
 
 // Records every state that a notification saw, and the other notifications.
-class Recorder : public FretlumeDeviceDelegate
+class Recorder : public PedalListener
 {
 public:
-    explicit Recorder(FL& flToWatch) : fl(flToWatch) { fl.addListener(this); }
-    ~Recorder() override { fl.removeListener(this); }
+    explicit Recorder(Pedal& pedalToWatch) : pedal(pedalToWatch) { pedal.addListener(this); }
+    ~Recorder() override { pedal.removeListener(this); }
 
     void deviceStateChanged() override
     {
         const std::lock_guard guard(lock);
-        states.insert(fl.getState());
+        states.insert(pedal.getState());
     }
     void irInfoReceived() override { ++slotTables; }
     void deviceInfoReceived() override { ++identities; }
@@ -47,7 +47,7 @@ public:
     std::atomic<int> identities { 0 };
 
 private:
-    FL& fl;
+    Pedal& pedal;
     std::mutex lock;
     std::set<int> states;
 };
@@ -64,10 +64,10 @@ public:
     SimulatedPedalPorts ports { SimulatedDevice::makePedal() };
     ScopedTempFolder pushedFiles;
 
-    class RecordingFL : public FL
+    class RecordingFL : public Pedal
     {
     public:
-        using FL::FL;
+        using Pedal::Pedal;
         ~RecordingFL() override
         {
             stop();
@@ -80,7 +80,7 @@ public:
                 const std::lock_guard guard(lock);
                 states.push_back(newState);
             }
-            FL::setState(newState);
+            Pedal::setState(newState);
         }
         std::vector<int> statesSet()
         {
@@ -113,7 +113,7 @@ TEST(DeviceConnection, ConnectsAndReadsIdentityAndSlotTable)
     ASSERT_TRUE(sim.connect());
 
     const auto& data = sim.device.getDeviceData();
-    EXPECT_EQ(data.getDeviceId(), FL::vt60cxPlusId);
+    EXPECT_EQ(data.getDeviceId(), Pedal::vt60cxPlusId);
     EXPECT_EQ(data.getFirmwareVersion(), "1.10");
     EXPECT_EQ(data.getFirstUserSlot(), 50);
     const auto slots = data.getIRSlots();

@@ -1,6 +1,6 @@
 #include "device/commands/Catalogue.h"
-#include "device/model/FL.h"
 #include "device/model/IRName.h"
+#include "device/model/Pedal.h"
 #include "device/model/PushedFileName.h"
 #include "device/transport/SevenBitCodec.h"
 #include "support/SimulatedDevice.h"

@@ -1,5 +1,5 @@
-#include "device/model/FL.h"
 #include "device/model/IRName.h"
+#include "device/model/Pedal.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestWav.h"
 #include "support/Watchdog.h"
@@ -35,11 +35,11 @@ std::vector<uint8_t> wavOfSize(std::size_t size)
     return wav;
 }
 
-class StorageWatcher : public FretlumeDeviceDelegate
+class StorageWatcher : public PedalListener
 {
 public:
-    explicit StorageWatcher(FL& flToWatch) : fl(flToWatch) { fl.addListener(this); }
-    ~StorageWatcher() override { fl.removeListener(this); }
+    explicit StorageWatcher(Pedal& pedalToWatch) : pedal(pedalToWatch) { pedal.addListener(this); }
+    ~StorageWatcher() override { pedal.removeListener(this); }
     void storageSpaceResult(bool enough) override
     {
         if (!enough)
@@ -48,7 +48,7 @@ public:
     std::atomic<int> fullReports { 0 };
 
 private:
-    FL& fl;
+    Pedal& pedal;
 };
 
 struct LoadOutcome

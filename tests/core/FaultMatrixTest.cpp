@@ -1,7 +1,7 @@
-#include "device/model/FL.h"
 #include "device/model/IRName.h"
-#include "ir/storage/IRPoolNodes.h"
-#include "support/PoolUnderTest.h"
+#include "device/model/Pedal.h"
+#include "ir/storage/LibraryNodes.h"
+#include "support/LibraryUnderTest.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestWav.h"
 #include "support/Watchdog.h"
@@ -268,11 +268,11 @@ std::size_t processThreadCount()
     return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(tasks), {}));
 }
 
-// The library as a fingerprint: its tree, "IRPool.db" and every file of the pool folder.
-std::string libraryFingerprint(const PoolUnderTest& library)
+// The library as a fingerprint: its tree, "IRPool.db" and every file of the library folder.
+std::string libraryFingerprint(const LibraryUnderTest& library)
 {
-    juce::String print = library.pool.getRoot().toXmlString();
-    for (const auto& file : library.folders.getPoolFolder().findChildFiles(juce::File::findFiles, false))
+    juce::String print = library.irLibrary.getRoot().toXmlString();
+    for (const auto& file : library.folders.getLibraryFolder().findChildFiles(juce::File::findFiles, false))
     {
         juce::MemoryBlock contents;
         file.loadFileAsData(contents);
@@ -332,7 +332,7 @@ TEST(FaultMatrix, EveryFaultAtEveryStepOfALoadOfThreeIRs)
     Watchdog watchdog(110s);
     const auto timings = matrixTimings();
 
-    PoolUnderTest library;
+    LibraryUnderTest library;
     juce::Array<juce::File> sources;
     for (const auto* name : { "Cab A", "Cab B", "Cab C", "Cab D" })
     {
@@ -343,8 +343,8 @@ TEST(FaultMatrix, EveryFaultAtEveryStepOfALoadOfThreeIRs)
         file.replaceWithData(wav.data(), wav.size());
         sources.add(file);
     }
-    ASSERT_TRUE(library.pool.importFiles(sources, -1, "Cabs", {}).wasOk());
-    const auto entries = library.pool.getRoot().getChild(0);
+    ASSERT_TRUE(library.irLibrary.importFiles(sources, -1, "Cabs", {}).wasOk());
+    const auto entries = library.irLibrary.getRoot().getChild(0);
     ASSERT_EQ(entries.getNumChildren(), 4);
     const auto before = libraryFingerprint(library);
 
@@ -367,15 +367,15 @@ TEST(FaultMatrix, EveryFaultAtEveryStepOfALoadOfThreeIRs)
                 SimulatedPedalPorts ports(SimulatedDevice::makePedal());
                 FaultTap tap(ports, timings);
                 ScopedTempFolder pushed;
-                FL device(tap, timings, pushed.get());
+                Pedal device(tap, timings, pushed.get());
                 device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
                 device.start();
                 ASSERT_TRUE(pumpMessagesUntil([&] { return device.getState() == DeviceState::Connected; }, 5s));
 
                 const auto loadEntry = [&](int index, uint16_t slot, std::string& failure) {
                     const auto entry = entries.getChild(index);
-                    return device.loadIR(slot, library.pool.getFileOf(entry),
-                                         entry[IRPoolIds::name].toString().toStdString(), failure);
+                    return device.loadIR(slot, library.irLibrary.getFileOf(entry),
+                                         entry[LibraryIds::name].toString().toStdString(), failure);
                 };
                 const auto run = runWhilePumping([&] {
                     LoadRun result;
@@ -399,7 +399,7 @@ TEST(FaultMatrix, EveryFaultAtEveryStepOfALoadOfThreeIRs)
                     EXPECT_TRUE(run.loaded) << run.failure;
                     for (int i = 0; i < 3; ++i)
                         EXPECT_EQ(pedalSlotName(ports, 60 + i),
-                                  fitName(entries.getChild(i)[IRPoolIds::name].toString().toStdString()));
+                                  fitName(entries.getChild(i)[LibraryIds::name].toString().toStdString()));
                 }
                 else
                 {

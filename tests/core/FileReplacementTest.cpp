@@ -1,6 +1,6 @@
-#include "ir/storage/FileTransfer.h"
-#include "ir/storage/IRPoolDatabase.h"
-#include "support/PoolUnderTest.h"
+#include "ir/storage/FileMoves.h"
+#include "ir/storage/LibraryDatabase.h"
+#include "support/LibraryUnderTest.h"
 #include "support/SampleLibrary.h"
 #include "support/ScopedTempFolder.h"
 
@@ -57,29 +57,29 @@ TEST(FileReplacement, ASaveOverALibraryFileHeldOpenKeepsOneWholeLibrary)
     const auto file = temp.get().getChildFile("IRPool.db");
     const auto old = makeSampleLibrary(1, 2, 0);
     const auto next = makeSampleLibrary(2, 1, 0);
-    ASSERT_TRUE(writePoolDatabase(old, file).wasOk());
+    ASSERT_TRUE(writeLibraryDatabase(old, file).wasOk());
 
     const auto reader = holdOpen(file);
-    const auto saved = writePoolDatabase(next, file);
+    const auto saved = writeLibraryDatabase(next, file);
     // Windows may refuse the replacement; then the message says so and the old library stays.
     const auto expected = saved.wasOk() ? next : old;
     if (saved.failed())
     {
         EXPECT_TRUE(saved.getErrorMessage().contains(file.getFullPathName())) << saved.getErrorMessage();
     }
-    EXPECT_TRUE(readPoolDatabase(file).root.isEquivalentTo(expected));
+    EXPECT_TRUE(readLibraryDatabase(file).root.isEquivalentTo(expected));
     EXPECT_FALSE(file.getSiblingFile("IRPool.db.saving").exists());
     std::cout << "[          ] save over an open library file: " << (saved.wasOk() ? "replaced" : "refused") << "\n";
 }
 
 TEST(FileReplacement, DeletingAnEntryWhoseFileIsHeldOpenLosesNothing)
 {
-    PoolUnderTest p;
+    LibraryUnderTest p;
     ASSERT_TRUE(p.import({ "a", "b" }).wasOk());
-    const auto aFile = p.pool.getFileOf(p.node("a"));
+    const auto aFile = p.irLibrary.getFileOf(p.node("a"));
     {
         const auto reader = holdOpen(aFile);
-        const auto deleted = p.pool.deleteItems(p.nodes({ "New IR Group 1" }));
+        const auto deleted = p.irLibrary.deleteItems(p.nodes({ "New IR Group 1" }));
         if (deleted.failed())
         {
             // Refused by the system: the entry and its file stay, and the message names it.
@@ -93,7 +93,7 @@ TEST(FileReplacement, DeletingAnEntryWhoseFileIsHeldOpenLosesNothing)
         }
         std::cout << "[          ] delete of an open file: " << (deleted.wasOk() ? "moved" : "refused") << "\n";
     }
-    ASSERT_TRUE(p.pool.undo().wasOk());
+    ASSERT_TRUE(p.irLibrary.undo().wasOk());
     EXPECT_EQ(p.describe(), "New IR Group 1(a b)");
-    EXPECT_EQ(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()), p.referencedFileNames());
+    EXPECT_EQ(LibraryUnderTest::fileNamesIn(p.folders.getLibraryFolder()), p.referencedFileNames());
 }

@@ -1,7 +1,7 @@
 #include "ir/storage/FolderImport.h"
-#include "ir/storage/IRPoolDatabase.h"
-#include "ir/storage/IRPoolNodes.h"
-#include "support/PoolUnderTest.h"
+#include "ir/storage/LibraryDatabase.h"
+#include "ir/storage/LibraryNodes.h"
+#include "support/LibraryUnderTest.h"
 #include "support/TestWav.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ juce::File makePack(const juce::File& parent)
 
 TEST(FolderImport, NestedFoldersBecomeNestedGroupsInNameOrderAndOtherFilesAreCounted)
 {
-    PoolUnderTest p;
+    LibraryUnderTest p;
     const auto pack = makePack(p.temp.get().getChildFile("desktop"));
 
     const auto plan = planImport({ pack });
@@ -32,18 +32,18 @@ TEST(FolderImport, NestedFoldersBecomeNestedGroupsInNameOrderAndOtherFilesAreCou
 
     const auto imported = copyForImport(p.folders, plan);
     EXPECT_FALSE(imported.cancelled);
-    ASSERT_TRUE(p.pool.addImported(imported, -1, {}, {}).wasOk());
+    ASSERT_TRUE(p.irLibrary.addImported(imported, -1, {}, {}).wasOk());
     // Subfolders before files, numbers in number order; the folder without WAV files is left out.
     EXPECT_EQ(p.describe(), "Pack(Mics(2(w) 10(z) R121(y) SM57(x)) a b)");
-    EXPECT_EQ(static_cast<int>(p.pool.getRoot()[IRPoolIds::groupCount]), 1) << "no \"New IR Group\" was made";
-    EXPECT_EQ(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()), p.referencedFileNames());
-    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(p.folders.getDatabaseFile()).root), p.describe());
+    EXPECT_EQ(static_cast<int>(p.irLibrary.getRoot()[LibraryIds::groupCount]), 1) << "no \"New IR Group\" was made";
+    EXPECT_EQ(LibraryUnderTest::fileNamesIn(p.folders.getLibraryFolder()), p.referencedFileNames());
+    EXPECT_EQ(LibraryUnderTest::describe(readLibraryDatabase(p.folders.getDatabaseFile()).root), p.describe());
 
     // Loose files with folders: the loose ones make their group as before, the folder follows it.
     const auto loose = writeTestWav(p.temp.get().getChildFile("desktop/c.wav"));
     const auto loose2 = writeTestWav(p.temp.get().getChildFile("desktop/d.wav"));
     ASSERT_TRUE(
-        p.pool
+        p.irLibrary
             .addImported(copyForImport(p.folders, planImport({ loose, pack.getChildFile("Mics/SM57"), loose2 })), 0, {},
                          {})
             .wasOk());
@@ -52,7 +52,7 @@ TEST(FolderImport, NestedFoldersBecomeNestedGroupsInNameOrderAndOtherFilesAreCou
 
 TEST(FolderImport, CancelKeepsWhatWasCopiedAsOneUndoableStep)
 {
-    PoolUnderTest p;
+    LibraryUnderTest p;
     const auto pack = makePack(p.temp.get().getChildFile("desktop"));
 
     int asked = 0;
@@ -62,21 +62,21 @@ TEST(FolderImport, CancelKeepsWhatWasCopiedAsOneUndoableStep)
     });
     EXPECT_TRUE(imported.cancelled);
     EXPECT_EQ(imported.getNumCopied(), 3);
-    ASSERT_TRUE(p.pool.addImported(imported, -1, {}, {}).wasOk());
+    ASSERT_TRUE(p.irLibrary.addImported(imported, -1, {}, {}).wasOk());
     EXPECT_EQ(p.describe(), "Pack(Mics(2(w) 10(z) R121(y)))");
-    EXPECT_EQ(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()).size(), 3);
-    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(p.folders.getDatabaseFile()).root), p.describe());
+    EXPECT_EQ(LibraryUnderTest::fileNamesIn(p.folders.getLibraryFolder()).size(), 3);
+    EXPECT_EQ(LibraryUnderTest::describe(readLibraryDatabase(p.folders.getDatabaseFile()).root), p.describe());
 
     // One undo takes the whole import back, files included.
-    ASSERT_TRUE(p.pool.undo().wasOk());
+    ASSERT_TRUE(p.irLibrary.undo().wasOk());
     EXPECT_EQ(p.describe(), "");
-    EXPECT_TRUE(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()).isEmpty());
+    EXPECT_TRUE(LibraryUnderTest::fileNamesIn(p.folders.getLibraryFolder()).isEmpty());
     EXPECT_FALSE(p.undoManager.canUndo());
-    EXPECT_EQ(PoolUnderTest::describe(readPoolDatabase(p.folders.getDatabaseFile()).root), "");
+    EXPECT_EQ(LibraryUnderTest::describe(readLibraryDatabase(p.folders.getDatabaseFile()).root), "");
 
     // An import thrown away (the program quitting) leaves no file behind.
     auto dropped = copyForImport(p.folders, planImport({ pack }));
-    EXPECT_EQ(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()).size(), 6);
+    EXPECT_EQ(LibraryUnderTest::fileNamesIn(p.folders.getLibraryFolder()).size(), 6);
     dropped.discard();
-    EXPECT_TRUE(PoolUnderTest::fileNamesIn(p.folders.getPoolFolder()).isEmpty());
+    EXPECT_TRUE(LibraryUnderTest::fileNamesIn(p.folders.getLibraryFolder()).isEmpty());
 }

@@ -1,6 +1,6 @@
 #include "audio/PedalFit.h"
 #include "audio/WavFiles.h"
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "simulator/WavValidation.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TestWav.h"
@@ -30,11 +30,12 @@ TEST(PedalFit, LongFilesBecomeValidWavsOfTheSameFormat)
         ASSERT_TRUE(source.replaceWithData(original.data(), original.size()));
         const auto fitted = folder.get().getChildFile("fitted.wav");
 
-        const auto result = fitToPedal(source, fitted, FL::maxIRFileBytes);
+        const auto result = fitToPedal(source, fitted, Pedal::maxIRFileBytes);
         ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
 
-        EXPECT_LE(fitted.getSize(), static_cast<juce::int64>(FL::maxIRFileBytes));
-        EXPECT_GT(fitted.getSize(), static_cast<juce::int64>(FL::maxIRFileBytes) - 2 * frameBytes) << "as much as fits";
+        EXPECT_LE(fitted.getSize(), static_cast<juce::int64>(Pedal::maxIRFileBytes));
+        EXPECT_GT(fitted.getSize(), static_cast<juce::int64>(Pedal::maxIRFileBytes) - 2 * frameBytes)
+            << "as much as fits";
         juce::String reason;
         const auto facts = readWavFacts(fitted, reason);
         ASSERT_TRUE(facts.has_value()) << reason;
@@ -77,7 +78,7 @@ TEST(PedalFit, FilesThatAreNotWavsAreRefused)
     {
         SCOPED_TRACE(source.getFileName());
         const auto fitted = folder.get().getChildFile("fitted.wav");
-        const auto result = fitToPedal(source, fitted, FL::maxIRFileBytes);
+        const auto result = fitToPedal(source, fitted, Pedal::maxIRFileBytes);
         EXPECT_TRUE(result.failed());
         EXPECT_TRUE(result.getErrorMessage().contains(source.getFileName())) << result.getErrorMessage();
         EXPECT_FALSE(fitted.exists()) << "nothing is written";
@@ -104,7 +105,7 @@ TEST(PedalFit, FilesAreCheckedBeforeALoad)
     {
         SCOPED_TRACE(file.getFileName());
         juce::String why;
-        EXPECT_EQ(checkForPedal(file, FL::maxIRFileBytes, why), verdict);
+        EXPECT_EQ(checkForPedal(file, Pedal::maxIRFileBytes, why), verdict);
         EXPECT_TRUE(why.contains(reason)) << why;
     }
 }

@@ -40,10 +40,13 @@ struct StoreUnderTest
 {
     StoreUnderTest() { ok(store.load()); }
 
-    juce::File poolFile(const char* name) const { return writeTestWav(folders.getPoolFolder().getChildFile(name)); }
+    juce::File libraryFile(const char* name) const
+    {
+        return writeTestWav(folders.getLibraryFolder().getChildFile(name));
+    }
 
     ScopedTempFolder temp;
-    IRPoolFolders folders { temp.get().getChildFile("program") };
+    LibraryFolders folders { temp.get().getChildFile("program") };
     SlotSetStore store { folders };
 };
 } // namespace
@@ -69,7 +72,7 @@ TEST(SlotSets, TheRecordSurvivesARestartAndKnowsOnlySlotsTheProgramFilled)
 TEST(SlotSets, SavedSetsAreListedRenamedDeletedAndPlannedWithTheirMissingSources)
 {
     StoreUnderTest t;
-    const auto libraryFile = t.poolFile("Greenback-1.wav");
+    const auto libraryFile = t.libraryFile("Greenback-1.wav");
     const auto outside = writeTestWav(t.temp.get().getChildFile("desktop/Room.wav"));
     ok(t.store.noteLoaded(50, "Greenback", { SlotSource::Kind::library, libraryFile.getFileName() }));
     ok(t.store.noteLoaded(51, "Room", { SlotSource::Kind::file, outside.getFullPathName() }));
@@ -164,7 +167,7 @@ TEST(SlotSets, SourcesInTheFileCannotPointOutsideTheLibraryOrBeRelative)
     slot(99999, "file", outsideFile("x.wav"));
     slot("52", "file", outsideFile("x.wav"));
     root.appendChild(set, nullptr);
-    t.folders.getPoolFolder().createDirectory();
+    t.folders.getLibraryFolder().createDirectory();
     ok(writeTreeFile(root, t.folders.getSlotSetsFile(), "slot sets"));
 
     SlotSetStore store(t.folders);

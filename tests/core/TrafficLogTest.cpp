@@ -51,7 +51,7 @@ TEST(TrafficLog, ListsEveryMessageOfALoadInOrder)
     TrafficLog log(traceFile);
     ASSERT_TRUE(log.isOpen()) << log.getFailure();
     TracingPortProvider traced(ports, log);
-    FL device(traced, fastDeviceTimings(), folder.get());
+    Pedal device(traced, fastDeviceTimings(), folder.get());
     device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
     device.start();
     ASSERT_TRUE(pumpMessagesUntil([&] { return device.isConnected(); }, 10s));

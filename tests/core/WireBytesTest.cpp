@@ -1,5 +1,5 @@
-#include "device/model/FL.h"
 #include "device/model/IRName.h"
+#include "device/model/Pedal.h"
 #include "device/transport/TracingPorts.h"
 #include "support/ScopedTempFolder.h"
 #include "support/SimulatedDevice.h"
@@ -66,7 +66,7 @@ public:
     SimulatedPedalPorts ports { makePedal() };
     TrafficLog log { folder.get().getChildFile("traffic.txt") };
     TracingPortProvider traced { ports, log };
-    FL device { traced, fastDeviceTimings(), folder.get().getChildFile("pushed") };
+    Pedal device { traced, fastDeviceTimings(), folder.get().getChildFile("pushed") };
     bool connected = false;
 
 private:

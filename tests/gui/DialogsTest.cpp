@@ -1,9 +1,9 @@
 #include "gui/WidgetTestSupport.h"
 #include "support/Watchdog.h"
-#include "ui/FLDialogComponent.h"
-#include "ui/FLDialogProgressbar.h"
-#include "ui/FretlumeLookAndFeel.h"
+#include "ui/AppLookAndFeel.h"
 #include "ui/LaunchDialog.h"
+#include "ui/MessageDialog.h"
+#include "ui/ProgressDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +60,7 @@ TEST_F(DialogsTest, MessageIsWrappedAndCentredAboveTheOkButton)
     for (const auto& message : messages)
     {
         SCOPED_TRACE(message);
-        FLDialogComponent dialog(message, true);
+        MessageDialog dialog(message, true);
         dialog.setSize(352, 124);
         ASSERT_NE(dialog.getOkButton(), nullptr);
         EXPECT_EQ(dialog.getOkButton()->getButtonText(), "OK");
@@ -76,11 +76,11 @@ TEST_F(DialogsTest, MessageIsWrappedAndCentredAboveTheOkButton)
         EXPECT_NEAR(text.getX(), 352 - text.getRight(), 6) << "centred";
     }
 
-    FLDialogComponent longOne(messages[1], true);
+    MessageDialog longOne(messages[1], true);
     longOne.setSize(352, 124);
     EXPECT_GT(messageBounds(renderComponent(longOne)).getHeight(), 25) << "wrapped onto more lines";
 
-    FLDialogComponent withoutButton("Deleting IRs...", false);
+    MessageDialog withoutButton("Deleting IRs...", false);
     EXPECT_EQ(withoutButton.getOkButton(), nullptr);
     EXPECT_EQ(withoutButton.getNumChildComponents(), 0);
 }
@@ -93,7 +93,7 @@ TEST_F(DialogsTest, AMessageDialogGrowsToItsTextAndBreaksLongPathsAboveTheButton
         "Cabvault for VT-60CX+/ImpulseResponses/IRPool-damaged-20261213-0600.db\" and a new library was started.";
     auto window = launchMessageDialog(message, "IR Pool");
     ASSERT_NE(window, nullptr);
-    auto* content = dynamic_cast<FLDialogComponent*>(window->getContentComponent());
+    auto* content = dynamic_cast<MessageDialog*>(window->getContentComponent());
     ASSERT_NE(content, nullptr);
     EXPECT_GT(content->getHeight(), 150) << "the old fixed box cut this text";
     EXPECT_EQ(content->getHeight(), content->getFittingHeight(content->getWidth()));
@@ -116,7 +116,7 @@ TEST_F(DialogsTest, AMessageDialogGrowsToItsTextAndBreaksLongPathsAboveTheButton
 
 TEST_F(DialogsTest, LaunchedDialogIsModalHasNoCloseButtonAndEndsThroughOk)
 {
-    auto window = launchDialog(std::make_unique<FLDialogComponent>("Invalid IR data.", true), "Error", 124);
+    auto window = launchDialog(std::make_unique<MessageDialog>("Invalid IR data.", true), "Error", 124);
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isCurrentlyModal()) << "modal, yet the launch returned at once";
     EXPECT_EQ(window->getName(), "Error");
@@ -127,7 +127,7 @@ TEST_F(DialogsTest, LaunchedDialogIsModalHasNoCloseButtonAndEndsThroughOk)
     EXPECT_FALSE(window->isUsingNativeTitleBar());
     EXPECT_EQ(window->getBackgroundColour(), background);
 
-    auto* content = dynamic_cast<FLDialogComponent*>(window->getContentComponent());
+    auto* content = dynamic_cast<MessageDialog*>(window->getContentComponent());
     ASSERT_NE(content, nullptr);
     EXPECT_EQ(content->getBounds().getWidth(), 352);
     EXPECT_EQ(content->getBounds().getHeight(), 124);
@@ -139,13 +139,13 @@ TEST_F(DialogsTest, LaunchedDialogIsModalHasNoCloseButtonAndEndsThroughOk)
 
 TEST_F(DialogsTest, EscapeAndDismissingAllModalComponentsEndTheDialog)
 {
-    auto byEscape = launchDialog(std::make_unique<FLDialogComponent>("Escape", false), "Title", 124);
+    auto byEscape = launchDialog(std::make_unique<MessageDialog>("Escape", false), "Title", 124);
     ASSERT_NE(byEscape, nullptr);
     EXPECT_TRUE(pressEscape(*byEscape));
     EXPECT_TRUE(waitUntilGone(byEscape));
 
-    auto first = launchDialog(std::make_unique<FLDialogComponent>("One", true), "Title", 124);
-    auto second = launchDialog(std::make_unique<FLDialogProgressbar>("Two"), "Title", 124);
+    auto first = launchDialog(std::make_unique<MessageDialog>("One", true), "Title", 124);
+    auto second = launchDialog(std::make_unique<ProgressDialog>("Two"), "Title", 124);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     EXPECT_TRUE(waitUntilGone(first));
     EXPECT_TRUE(waitUntilGone(second));
@@ -155,7 +155,7 @@ TEST_F(DialogsTest, ProgressDialogShowsTheSharedValueAndOutlivesNoWriter)
 {
     const Watchdog watchdog(std::chrono::seconds(20));
 
-    auto dialog = std::make_unique<FLDialogProgressbar>("Importing IRs...");
+    auto dialog = std::make_unique<ProgressDialog>("Importing IRs...");
     auto* progressDialog = dialog.get();
     auto progress = dialog->getSharedProgress();
     auto window = launchDialog(std::move(dialog), "Cabvault for VT-60CX+", 124);
@@ -165,7 +165,7 @@ TEST_F(DialogsTest, ProgressDialogShowsTheSharedValueAndOutlivesNoWriter)
     EXPECT_EQ(barBounds, juce::Rectangle<int>(30, 68, 292, 26));
 
     std::thread([progress] { progress->store(0.25); }).join();
-    pumpMessages(4 * FLDialogProgressbar::refreshIntervalMs);
+    pumpMessages(4 * ProgressDialog::refreshIntervalMs);
     EXPECT_DOUBLE_EQ(progressDialog->getShownProgress(), 0.25);
 
     // The bar itself glides to a new value over a few hundred milliseconds.
@@ -184,7 +184,7 @@ TEST_F(DialogsTest, ProgressDialogShowsTheSharedValueAndOutlivesNoWriter)
     });
     pressEscape(*window);
     EXPECT_TRUE(waitUntilGone(window));
-    pumpMessages(4 * FLDialogProgressbar::refreshIntervalMs);
+    pumpMessages(4 * ProgressDialog::refreshIntervalMs);
     stop = true;
     worker.join();
     EXPECT_EQ(progress.use_count(), 1) << "the dialog let go of the shared value";

@@ -1,6 +1,6 @@
+#include "ui/EditableCell.h"
 #include "gui/WidgetTestSupport.h"
-#include "ui/FLEditableLabelCellComponent.h"
-#include "ui/FLInlineEditableTableListBox.h"
+#include "ui/EditableTable.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +11,10 @@ namespace
 constexpr int nameColumn = 2;
 
 // A table of names, as the slot list keeps them, that records what the cells commit.
-class NameTable : public FLInlineEditableTableListBox, private juce::TableListBoxModel
+class NameTable : public EditableTable, private juce::TableListBoxModel
 {
 public:
-    NameTable() : FLInlineEditableTableListBox("names", nullptr)
+    NameTable() : EditableTable("names", nullptr)
     {
         setModel(this);
         getHeader().addColumn("Number", 1, 60);
@@ -36,9 +36,9 @@ public:
         names[{ columnId, row }] = text;
     }
 
-    FLEditableLabelCellComponent& cell(int row)
+    EditableCell& cell(int row)
     {
-        auto* found = dynamic_cast<FLEditableLabelCellComponent*>(getCellComponent(nameColumn, row));
+        auto* found = dynamic_cast<EditableCell*>(getCellComponent(nameColumn, row));
         jassert(found != nullptr);
         return *found;
     }
@@ -61,11 +61,11 @@ private:
     {
         if (columnId != nameColumn)
             return nullptr;
-        auto* cellComponent = dynamic_cast<FLEditableLabelCellComponent*>(existing);
+        auto* cellComponent = dynamic_cast<EditableCell*>(existing);
         if (cellComponent == nullptr)
         {
             delete existing;
-            cellComponent = new FLEditableLabelCellComponent(*this);
+            cellComponent = new EditableCell(*this);
             cellComponent->setMaximumLength(maximumLength);
         }
         cellComponent->setRowAndColumn(row, columnId);
@@ -77,7 +77,7 @@ public:
 };
 
 // Opens the cell's editor, as a double click does, and types into it.
-juce::TextEditor& typeInto(FLEditableLabelCellComponent& cell, const juce::String& typed)
+juce::TextEditor& typeInto(EditableCell& cell, const juce::String& typed)
 {
     static_cast<juce::Component&>(cell).mouseDoubleClick(makeMouseEvent(cell, { 4.0f, 4.0f }, {}, 2));
     auto* editor = cell.getCurrentTextEditor();

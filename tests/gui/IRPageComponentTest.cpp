@@ -37,7 +37,7 @@ protected:
 
     ScopedTempFolder temp;
     SimulatedDevice simulated;
-    IRPageComponent page { simulated.device, IRPoolFolders(temp.get()) };
+    IRPageComponent page { simulated.device, LibraryFolders(temp.get()) };
 };
 
 // The layout manager shares the room left over by the preferred sizes among the items, so

@@ -1,8 +1,8 @@
 #include "gui/IRTestSupport.h"
 #include "gui/ShellTestSupport.h"
 #include "ir/IRPageComponent.h"
-#include "ir/IRPoolItem.h"
-#include "ir/storage/IRPoolNodes.h"
+#include "ir/LibraryTreeItem.h"
+#include "ir/storage/LibraryNodes.h"
 #include "support/TestWav.h"
 
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@ TEST(IRPagePreview, OneSelectedLibraryEntryIsPreviewedUnderTheHalves)
     ScopedLanguageSetting language("en");
     ScopedTempFolder folder;
     SimulatedDevice simulated;
-    IRPageComponent page(simulated.device, IRPoolFolders(folder.get().getChildFile("program")));
+    IRPageComponent page(simulated.device, LibraryFolders(folder.get().getChildFile("program")));
     page.setSize(1280, 640);
     auto wav = [&](const char* name) {
         return writeTestWav(folder.get().getChildFile("sources").getChildFile(juce::String(name) + ".wav"), 2400)
@@ -57,15 +57,15 @@ TEST(IRPagePreview, ASlotLoadedFromTheLibraryIsPreviewed)
     ScopedTempFolder folder;
     SimulatedDevice simulated;
     ASSERT_TRUE(simulated.connect());
-    IRPageComponent page(simulated.device, IRPoolFolders(folder.get().getChildFile("program")));
+    IRPageComponent page(simulated.device, LibraryFolders(folder.get().getChildFile("program")));
     page.setSize(1280, 640);
     auto& library = page.getLibrary();
     const auto source = writeTestWav(folder.get().getChildFile("sources/Greenback 4x12 (SM57 edge).wav"), 1800);
     library.importFiles(juce::StringArray { source.getFullPathName() }, -1);
-    const auto entry = collectIRNodes(library.getPool().getRoot()).getFirst();
-    const auto entryName = entry[IRPoolIds::name].toString().toStdString();
-    ASSERT_TRUE(
-        runWhilePumping([&] { return simulated.device.loadIR(60, library.getPool().getFileOf(entry), entryName); }));
+    const auto entry = collectIRNodes(library.getIRLibrary().getRoot()).getFirst();
+    const auto entryName = entry[LibraryIds::name].toString().toStdString();
+    ASSERT_TRUE(runWhilePumping(
+        [&] { return simulated.device.loadIR(60, library.getIRLibrary().getFileOf(entry), entryName); }));
     auto& slots = page.getSlotList();
     ASSERT_TRUE(
         pumpMessagesUntil([&] { return slots.getRows().size() > 60 && !slots.getRows()[60].name.empty(); }, 5s));

@@ -17,7 +17,7 @@ TEST(IRPageScreenshot, ShowsTheConnectedPedalsSlotsBesideTheLibrary)
     ScopedLanguageSetting language("en");
     ScopedTempFolder folder;
     SimulatedDevice simulated(makeDemoPedal());
-    IRPageComponent page(simulated.device, IRPoolFolders(folder.get().getChildFile("program")));
+    IRPageComponent page(simulated.device, LibraryFolders(folder.get().getChildFile("program")));
     page.setSize(1280, 640);
 
     auto wav = [&](const char* name) {
@@ -37,9 +37,9 @@ TEST(IRPageScreenshot, ShowsTheConnectedPedalsSlotsBesideTheLibrary)
     ASSERT_TRUE(pumpMessagesUntil([&] { return list.getNumRows() > 0; }, 10s));
     EXPECT_EQ(list.getNumRows(), 100);
     EXPECT_EQ(list.getFirstUserSlot(), 50);
-    EXPECT_EQ(trimmedIRName(list.getCellText(IRListComponent::nameColumn, 0).toStdString()), "Factory Cab 01");
-    EXPECT_EQ(trimmedIRName(list.getCellText(IRListComponent::nameColumn, 51).toStdString()), "Open Back 2x12");
-    EXPECT_EQ(list.getCellText(IRListComponent::nameColumn, 56), "") << "an empty slot";
+    EXPECT_EQ(trimmedIRName(list.getCellText(SlotListView::nameColumn, 0).toStdString()), "Factory Cab 01");
+    EXPECT_EQ(trimmedIRName(list.getCellText(SlotListView::nameColumn, 51).toStdString()), "Open Back 2x12");
+    EXPECT_EQ(list.getCellText(SlotListView::nameColumn, 56), "") << "an empty slot";
     list.scrollToEnsureRowIsOnscreen(list.getFirstUserSlot() + 6);
     list.selectRow(list.getFirstUserSlot() + 1, false, true);
     pumpMessages(100);

@@ -36,8 +36,8 @@ juce::Point<int> SlotListUnderTest::pointOnRow(int row)
 {
     list.scrollToEnsureRowIsOnscreen(row);
     const auto* viewport = list.getViewport();
-    return { list.getWidth() / 2, viewport->getY() + row * IRListComponent::rowHeight - viewport->getViewPositionY()
-                                      + IRListComponent::rowHeight / 2 };
+    return { list.getWidth() / 2, viewport->getY() + row * SlotListView::rowHeight - viewport->getViewPositionY()
+                                      + SlotListView::rowHeight / 2 };
 }
 
 void SlotListUnderTest::dropFiles(const juce::Array<juce::File>& fileList, int row)

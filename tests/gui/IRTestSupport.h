@@ -1,7 +1,7 @@
 #pragma once
 
 #include "gui/WidgetTestSupport.h"
-#include "ir/IRListComponent.h"
+#include "ir/SlotListView.h"
 #include "support/ScopedTempFolder.h"
 #include "support/SimulatedDevice.h"
 
@@ -31,7 +31,7 @@ public:
     ScopedLanguageSetting language { "en" };
     ScopedTempFolder files;
     SimulatedDevice simulated;
-    IRListComponent list { simulated.device };
+    SlotListView list { simulated.device };
 };
 
 // The content of the modal dialog window at `index`, if it is of that type.

@@ -1,5 +1,5 @@
 #include "ir/IRWorkflows.h"
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "gui/IRTestSupport.h"
 #include "gui/ShellTestSupport.h"
@@ -8,10 +8,10 @@
 #include "ir/IRProgressUpdater.h"
 #include "support/TestWav.h"
 #include "support/Watchdog.h"
-#include "ui/FLDialogComponent.h"
-#include "ui/FLDialogProgressbar.h"
-#include "ui/FLEditableLabelCellComponent.h"
+#include "ui/EditableCell.h"
 #include "ui/LaunchDialog.h"
+#include "ui/MessageDialog.h"
+#include "ui/ProgressDialog.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -21,13 +21,13 @@ using namespace std::chrono_literals;
 namespace
 {
 // Waits for a message dialog with that text and returns it.
-FLDialogComponent* waitForMessage(const juce::String& message)
+MessageDialog* waitForMessage(const juce::String& message)
 {
-    FLDialogComponent* found = nullptr;
+    MessageDialog* found = nullptr;
     pumpMessagesUntil(
         [&] {
             for (int i = 0; i < countModalComponents() && found == nullptr; ++i)
-                if (auto* dialog = findDialogContent<FLDialogComponent>(i);
+                if (auto* dialog = findDialogContent<MessageDialog>(i);
                     dialog != nullptr && dialog->getMessage() == message)
                     found = dialog;
             return found != nullptr;
@@ -44,7 +44,7 @@ struct ScopedPlainLoads
     ~ScopedPlainLoads() { getAppProperties().getUserSettings()->removeValue(SettingKeys::checkIRsBeforeLoad); }
 };
 
-void selectRows(IRListComponent& list, std::initializer_list<int> rows)
+void selectRows(SlotListView& list, std::initializer_list<int> rows)
 {
     list.deselectAllRows();
     for (const int row : rows)
@@ -52,9 +52,9 @@ void selectRows(IRListComponent& list, std::initializer_list<int> rows)
 }
 
 // Starts the deletion from the row menu and answers the question with the button of that text.
-juce::String deleteAnswering(IRListComponent& list, const juce::String& button)
+juce::String deleteAnswering(SlotListView& list, const juce::String& button)
 {
-    list.performRowMenuItem(IRListComponent::deleteMenuItem);
+    list.performRowMenuItem(SlotListView::deleteMenuItem);
     auto* alert = findAlertWindow();
     if (alert == nullptr)
         return "(no question)";
@@ -93,7 +93,7 @@ TEST(IRWorkflows, ASecondFileThatIsNoIRKeepsTheFirstLoadAndStops)
     t.dropFiles({ t.wav("Good"), t.brokenWav("Broken"), t.wav("Never") }, 60);
     auto* error = waitForMessage("Invalid IR data.");
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(findDialogContent<FLDialogProgressbar>(), nullptr) << "the progress dialog closed";
+    EXPECT_EQ(findDialogContent<ProgressDialog>(), nullptr) << "the progress dialog closed";
     EXPECT_EQ(t.slotName(60), padded("Good"));
     EXPECT_EQ(t.slotName(61), "");
     EXPECT_EQ(t.slotName(62), "");
@@ -117,13 +117,13 @@ TEST(IRWorkflows, DeletingSelectedSlotsAsksFirstAndCancelChangesNothing)
     EXPECT_EQ(t.slotName(50), padded("My First Cab"));
 
     deleteAnswering(t.list, "OK");
-    ASSERT_TRUE(pumpMessagesUntil([] { return findDialogContent<FLDialogProgressbar>() != nullptr; }, 5s));
-    EXPECT_EQ(findDialogContent<FLDialogProgressbar>()->getMessage(), "Deleting IRs...");
+    ASSERT_TRUE(pumpMessagesUntil([] { return findDialogContent<ProgressDialog>() != nullptr; }, 5s));
+    EXPECT_EQ(findDialogContent<ProgressDialog>()->getMessage(), "Deleting IRs...");
     ASSERT_TRUE(t.waitForFlowEnd());
     EXPECT_EQ(t.slotName(50), "");
     EXPECT_EQ(t.slotName(55), "");
     EXPECT_EQ(t.simulated.pedalReceived("IR Delete"), 2);
-    EXPECT_EQ(t.list.getCellText(IRListComponent::nameColumn, 55), "");
+    EXPECT_EQ(t.list.getCellText(SlotListView::nameColumn, 55), "");
 }
 
 TEST(IRWorkflows, DeleteQuestionFollowsTheInterfaceLanguage)
@@ -150,7 +150,7 @@ TEST(IRWorkflows, AFailedDeleteIsReported)
     auto* error = waitForMessage("The IR in slot 001 could not be deleted.");
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(t.slotName(0), padded("Factory Green"));
-    EXPECT_EQ(t.list.getCellText(IRListComponent::nameColumn, 0), padded("Factory Green").c_str());
+    EXPECT_EQ(t.list.getCellText(SlotListView::nameColumn, 0), padded("Factory Green").c_str());
     error->getOkButton()->triggerClick();
     EXPECT_TRUE(t.waitForFlowEnd());
 }
@@ -181,7 +181,7 @@ TEST(IRWorkflows, PedalVanishingDuringALoadClosesTheProgressAndLeavesTheListUsab
     t.dropFiles(files, 60);
     auto* error = waitForMessage("Invalid IR data.");
     ASSERT_NE(error, nullptr);
-    EXPECT_EQ(findDialogContent<FLDialogProgressbar>(), nullptr);
+    EXPECT_EQ(findDialogContent<ProgressDialog>(), nullptr);
     EXPECT_EQ(t.list.getNumRows(), 0) << "the rows went with the pedal";
     error->getOkButton()->triggerClick();
     ASSERT_TRUE(t.waitForFlowEnd());
@@ -198,13 +198,13 @@ TEST(IRWorkflows, AFullStorageMessageStaysAndIsNotReplacedByInvalidData)
 {
     // Fault: the pedal's storage cannot take the first chunk (result -4). A stand-in for the main
     // window shows the storage message, as the program does.
-    struct StorageMessage : FretlumeDeviceDelegate
+    struct StorageMessage : PedalListener
     {
         void storageSpaceResult(bool enough) override
         {
             if (!enough)
                 juce::MessageManager::callAsync(
-                    [] { launchDialog(std::make_unique<FLDialogComponent>("storage full", true), "Error", 124); });
+                    [] { launchDialog(std::make_unique<MessageDialog>("storage full", true), "Error", 124); });
         }
     } storageMessage;
 
@@ -218,8 +218,8 @@ TEST(IRWorkflows, AFullStorageMessageStaysAndIsNotReplacedByInvalidData)
     t.simulated.device.removeListener(&storageMessage);
 
     ASSERT_EQ(countModalComponents(), 1);
-    ASSERT_NE(findDialogContent<FLDialogComponent>(), nullptr);
-    EXPECT_EQ(findDialogContent<FLDialogComponent>()->getMessage(), "storage full");
+    ASSERT_NE(findDialogContent<MessageDialog>(), nullptr);
+    EXPECT_EQ(findDialogContent<MessageDialog>()->getMessage(), "storage full");
     EXPECT_EQ(t.slotName(60), "");
     EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 1);
 }
@@ -256,7 +256,7 @@ TEST(IRWorkflows, ClosingTheProgressDialogEarlyLetsTheLoadFinishAndRefreshTheLis
 
     ASSERT_TRUE(t.waitForFlowEnd());
     EXPECT_EQ(t.slotName(61), padded("Late"));
-    EXPECT_EQ(t.list.getCellText(IRListComponent::nameColumn, 61), padded("Late").c_str());
+    EXPECT_EQ(t.list.getCellText(SlotListView::nameColumn, 61), padded("Late").c_str());
 }
 
 TEST(IRWorkflows, CancelStopsALoadAfterTheFileBeingSentAndTellsHowManyWereLoaded)
@@ -283,7 +283,7 @@ TEST(IRWorkflows, ASingleFileLoadHasNoCancelAndTheCancelNoticeIsTranslated)
     SlotListUnderTest t;
     t.dropFiles({ t.wav("Only") }, 60);
     EXPECT_EQ(findDialogContent<IRCancellableProgress>(), nullptr);
-    EXPECT_NE(findDialogContent<FLDialogProgressbar>(), nullptr);
+    EXPECT_NE(findDialogContent<ProgressDialog>(), nullptr);
     ASSERT_TRUE(t.waitForFlowEnd());
     EXPECT_EQ(t.slotName(60), padded("Only"));
 
@@ -348,7 +348,7 @@ TEST(IRWorkflows, ALongFileIsFittedSentAsItIsOrNotLoadedAsTheUserAnswers)
         if (c.loaded)
         {
             const auto got = receivedWav(t, 60);
-            EXPECT_LE(got.size, FL::maxIRFileBytes);
+            EXPECT_LE(got.size, Pedal::maxIRFileBytes);
             EXPECT_EQ(got.whole, c.whole) << "a fitted copy is a whole WAV file; a file sent as is arrives cut";
         }
         EXPECT_EQ(file.loadFileAsString(), original) << "the user's file never changes";
@@ -406,7 +406,7 @@ TEST(IRWorkflows, ANameThePedalCannotShowArrivesAsAStandInAndItsNameEditorOpens)
     EXPECT_EQ(t.slotName(60), padded("Unicode"));
     EXPECT_EQ(t.slotName(61), padded("IR 062")) << "a stand-in, not blanks";
 
-    auto* cell = dynamic_cast<FLEditableLabelCellComponent*>(t.list.getCellComponent(IRListComponent::nameColumn, 61));
+    auto* cell = dynamic_cast<EditableCell*>(t.list.getCellComponent(SlotListView::nameColumn, 61));
     ASSERT_NE(cell, nullptr);
     auto* editor = cell->getCurrentTextEditor();
     ASSERT_NE(editor, nullptr) << "the name editor did not open";

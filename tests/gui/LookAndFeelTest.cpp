@@ -1,7 +1,7 @@
 #include "gui/WidgetTestSupport.h"
 #include "support/SimulatedDevice.h"
-#include "ui/FretlumeLookAndFeel.h"
-#include "ui/FretlumeWindowButton.h"
+#include "ui/AppLookAndFeel.h"
+#include "ui/TitleBarButton.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +113,7 @@ TEST_F(LookAndFeelTest, WindowButtonsHaveTheirColoursAndStates)
     for (const auto& [kind, name, argb] : kinds)
     {
         std::unique_ptr<juce::Button> created(lookAndFeel.createDocumentWindowButton(kind));
-        auto* button = dynamic_cast<FretlumeWindowButton*>(created.get());
+        auto* button = dynamic_cast<TitleBarButton*>(created.get());
         ASSERT_NE(button, nullptr);
         EXPECT_EQ(button->getName(), name);
         button->setSize(40, 40);
@@ -129,13 +129,13 @@ TEST_F(LookAndFeelTest, WindowButtonsHaveTheirColoursAndStates)
     }
 
     // The shape fills a square of 1.8 r, r being 0.65 of half the side (0.6 while pressed).
-    FretlumeWindowButton square("square", juce::Colours::red,
-                                [] {
-                                    juce::Path p;
-                                    p.addRectangle(0.0f, 0.0f, 1.0f, 1.0f);
-                                    return p;
-                                }(),
-                                {});
+    TitleBarButton square("square", juce::Colours::red,
+                          [] {
+                              juce::Path p;
+                              p.addRectangle(0.0f, 0.0f, 1.0f, 1.0f);
+                              return p;
+                          }(),
+                          {});
     square.setSize(100, 100);
     const auto filledWidth = [&](bool down) {
         auto picture = paintInto(100, 100, [&](juce::Graphics& g) { square.paintButton(g, false, down); });
@@ -155,7 +155,7 @@ TEST_F(LookAndFeelTest, TitleBarIsFilledAndHasNoGlassButtons)
     const auto picture = renderComponent(window);
     EXPECT_EQ(picture.getPixelAt(2, 12), juce::Colour(0xFF364250));
     EXPECT_GT(countPixels(picture, { 0, 0, 300, 24 }, juce::Colour(0xFFD4ECF3)), 0) << "title in the text colour";
-    EXPECT_NE(dynamic_cast<FretlumeWindowButton*>(window.getCloseButton()), nullptr);
+    EXPECT_NE(dynamic_cast<TitleBarButton*>(window.getCloseButton()), nullptr);
     saveScreenshot(window, "title-bar.png");
 }
 

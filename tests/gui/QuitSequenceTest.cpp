@@ -1,4 +1,4 @@
-#include "app/FretlumeApplication.h"
+#include "app/CabvaultApplication.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +21,7 @@ enum QuitResult
 // (each appearing when the previous one is cancelled), and measures when the loop stops.
 [[noreturn]] void quitWithDialogs(int openDialogs)
 {
-    FretlumeApplication app;
+    CabvaultApplication app;
 
     std::vector<std::unique_ptr<juce::Component>> dialogs;
     for (int i = 0; i < openDialogs; ++i)

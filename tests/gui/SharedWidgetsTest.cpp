@@ -1,6 +1,6 @@
 #include "gui/WidgetTestSupport.h"
-#include "ui/FLImageComponent.h"
-#include "ui/HSImageButton.h"
+#include "ui/PictureButton.h"
+#include "ui/PictureComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ juce::Image solid(juce::Colour colour, int width = 20, int height = 20)
     return picture;
 }
 
-juce::Image paintButton(HSImageButton& button, bool over, bool down)
+juce::Image paintButton(PictureButton& button, bool over, bool down)
 {
     juce::Image picture(juce::Image::ARGB, button.getWidth(), button.getHeight(), true);
     juce::Graphics g(picture);
@@ -24,7 +24,7 @@ juce::Image paintButton(HSImageButton& button, bool over, bool down)
 const juce::Colour red { 0xFFFF0000 }, green { 0xFF00FF00 }, blue { 0xFF0000FF }, grey { 0xFF808080 };
 } // namespace
 
-TEST(HSImageButton, ShowsThePictureOfItsState)
+TEST(PictureButton, ShowsThePictureOfItsState)
 {
     struct Case
     {
@@ -38,7 +38,7 @@ TEST(HSImageButton, ShowsThePictureOfItsState)
         { "disabled", true, true, true, false, grey },
     };
 
-    HSImageButton onlyNormal("only normal"), allFour("all four"), noDown("no down picture");
+    PictureButton onlyNormal("only normal"), allFour("all four"), noDown("no down picture");
     onlyNormal.setImages(solid(red), {}, {}, {});
     allFour.setImages(solid(red), solid(green), solid(blue), solid(grey));
     noDown.setImages(solid(red), solid(green), {}, {});
@@ -62,9 +62,9 @@ TEST(HSImageButton, ShowsThePictureOfItsState)
     }
 }
 
-TEST(HSImageButton, PlacesThePictureByItsFlags)
+TEST(PictureButton, PlacesThePictureByItsFlags)
 {
-    HSImageButton button("place");
+    PictureButton button("place");
     button.setImages(solid(red, 20, 10), {}, {}, {});
     button.setSize(40, 40);
 
@@ -84,15 +84,15 @@ TEST(HSImageButton, PlacesThePictureByItsFlags)
     EXPECT_TRUE(picture.getPixelAt(20, 10).isTransparent());
 }
 
-TEST(HSImageButton, CaptionUsesTheColourOfTheState)
+TEST(PictureButton, CaptionUsesTheColourOfTheState)
 {
-    HSImageButton button("IR");
+    PictureButton button("IR");
     button.setButtonText("IR");
     button.setSize(72, 72);
-    button.setColour(HSImageButton::captionColourId, red);
-    button.setColour(HSImageButton::captionOverColourId, green);
-    button.setColour(HSImageButton::captionDownColourId, blue);
-    button.setColour(HSImageButton::captionDisabledColourId, grey);
+    button.setColour(PictureButton::captionColourId, red);
+    button.setColour(PictureButton::captionOverColourId, green);
+    button.setColour(PictureButton::captionDownColourId, blue);
+    button.setColour(PictureButton::captionDisabledColourId, grey);
 
     EXPECT_EQ(countPixels(paintButton(button, false, false), { 0, 0, 72, 72 }, red), 0) << "caption off at first";
 
@@ -110,14 +110,14 @@ TEST(HSImageButton, CaptionUsesTheColourOfTheState)
     EXPECT_GT(countPixels(paintButton(button, false, false), { 0, 0, 72, 16 }, grey), 0);
 }
 
-TEST(HSImageButton, DoubleClickReachesTheParentOrTheListModel)
+TEST(PictureButton, DoubleClickReachesTheParentOrTheListModel)
 {
     struct Parent : juce::Component
     {
         int doubleClicks = 0;
         void mouseDoubleClick(const juce::MouseEvent&) override { ++doubleClicks; }
     } parent;
-    HSImageButton child("child");
+    PictureButton child("child");
     parent.addAndMakeVisible(child);
     child.mouseDoubleClick(makeMouseEvent(child, { 2.0f, 2.0f }, {}, 2));
     EXPECT_EQ(parent.doubleClicks, 1);
@@ -129,7 +129,7 @@ TEST(HSImageButton, DoubleClickReachesTheParentOrTheListModel)
         void paintListBoxItem(int, juce::Graphics&, int, int, bool) override {}
         juce::Component* refreshComponentForRow(int, bool, juce::Component* existing) override
         {
-            return existing != nullptr ? existing : new HSImageButton("row button");
+            return existing != nullptr ? existing : new PictureButton("row button");
         }
         void listBoxItemDoubleClicked(int row, const juce::MouseEvent&) override { doubleClickedRows.push_back(row); }
     } model;
@@ -138,18 +138,18 @@ TEST(HSImageButton, DoubleClickReachesTheParentOrTheListModel)
     list.setSize(100, 100);
     list.updateContent();
 
-    auto* rowButton = dynamic_cast<HSImageButton*>(list.getComponentForRowNumber(2));
+    auto* rowButton = dynamic_cast<PictureButton*>(list.getComponentForRowNumber(2));
     ASSERT_NE(rowButton, nullptr);
     rowButton->mouseDoubleClick(makeMouseEvent(*rowButton, { 2.0f, 2.0f }, {}, 2));
     EXPECT_EQ(model.doubleClickedRows, std::vector<int> { 2 });
 }
 
-TEST(FLImageComponent, DrawsThePictureWithItsPlacementAndTint)
+TEST(PictureComponent, DrawsThePictureWithItsPlacementAndTint)
 {
     // JUCE's look and feels give the tint's id a colour of their own; it must not tint pictures.
     juce::LookAndFeel_V4 juceDefaults;
-    ASSERT_TRUE(juceDefaults.isColourSpecified(FLImageComponent::tintColourId));
-    FLImageComponent image;
+    ASSERT_TRUE(juceDefaults.isColourSpecified(PictureComponent::tintColourId));
+    PictureComponent image;
     image.setLookAndFeel(&juceDefaults);
     image.setSize(40, 20);
     image.setImage(solid(red, 10, 10));
@@ -166,7 +166,7 @@ TEST(FLImageComponent, DrawsThePictureWithItsPlacementAndTint)
 
     // The tint fills the picture's alpha: a half-transparent picture becomes half-transparent green.
     image.setImage(solid(red.withAlpha(0.5f), 10, 10));
-    image.setColour(FLImageComponent::tintColourId, green);
+    image.setColour(PictureComponent::tintColourId, green);
     picture = renderComponent(image);
     EXPECT_TRUE(isCloseTo(picture.getPixelAt(2, 10).withAlpha(1.0f), green));
     EXPECT_NEAR(picture.getPixelAt(2, 10).getAlpha(), 128, 2);

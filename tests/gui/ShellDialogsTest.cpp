@@ -2,10 +2,10 @@
 
 #include "app/AboutComponent.h"
 #include "app/SettingsComponent.h"
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
-#include "ui/FretlumeLookAndFeel.h"
+#include "ui/AppLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -115,7 +115,7 @@ TEST(ShellPreferences, ThePedalPortIsChosenAndUsedAtOnce)
     EXPECT_EQ(box.getText(), "VT-60CX+ MIDI 1");
     EXPECT_EQ(box.getItemText(0), "Usual name (KORO VT Plus Series)");
 
-    auto& midi = FL::getInstance().getMidiManager();
+    auto& midi = Pedal::getInstance().getMidiManager();
     box.setSelectedItemIndex(0, juce::sendNotificationSync);
     EXPECT_EQ(settings.get().getValue(SettingKeys::midiPortName, "unset"), "");
     EXPECT_EQ(midi.getPortNames(), juce::StringArray("KORO VT Plus Series"));

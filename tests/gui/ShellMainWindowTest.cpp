@@ -7,7 +7,7 @@
 #include "device/model/DeviceState.h"
 #include "foundation/AppSettings.h"
 #include "support/Watchdog.h"
-#include "ui/FLDialogComponent.h"
+#include "ui/MessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -194,7 +194,7 @@ TEST_F(ShellMainWindow, FullStorageReplacesAnOpenDialogWithTheError)
     auto* dialog = frontDialog();
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->getName(), "Error");
-    auto* message = dynamic_cast<FLDialogComponent*>(dialog->getContentComponent());
+    auto* message = dynamic_cast<MessageDialog*>(dialog->getContentComponent());
     ASSERT_NE(message, nullptr);
     EXPECT_TRUE(message->getMessage().startsWith("The effect storage space on the device is full."));
     EXPECT_EQ(message->getWidth(), 352);

@@ -3,7 +3,7 @@
 #include "app/QuitSequence.h"
 #include "ir/IRFlowRegistry.h"
 #include "support/Watchdog.h"
-#include "ui/FLDialogComponent.h"
+#include "ui/MessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ TEST(SilentPedal, ARenameReturnsAtOnceAndTheRowShowsTheNewNameOnlyWhenThePedalTo
     StallMeter meter;
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
-    t.list.setCellText(IRListComponent::nameColumn, 55, "New Name");
+    t.list.setCellText(SlotListView::nameColumn, 55, "New Name");
     EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 100.0) << "the rename waited for the pedal";
     EXPECT_EQ(rowName(t, 55), padded("Old Name")) << "shown before the pedal took it";
 
@@ -78,7 +78,7 @@ TEST(SilentPedal, ARenameThePedalNeverAnswersLeavesTheMessageThreadFreeAndIsShow
     t.simulated.ports.setSilent(true);
     StallMeter meter;
 
-    t.list.setCellText(IRListComponent::nameColumn, 55, "New Name");
+    t.list.setCellText(SlotListView::nameColumn, 55, "New Name");
     // The pedal gets 30 s for "Analyze IR"; a second of it is enough to see the window live.
     pumpMessages(1000);
     EXPECT_EQ(getIRFlowRegistry().getNumRunning(), 1);
@@ -88,10 +88,10 @@ TEST(SilentPedal, ARenameThePedalNeverAnswersLeavesTheMessageThreadFreeAndIsShow
 
     // What the end of the pedal's time does, without waiting for it.
     t.simulated.device.getCommandManager().cancelCurrent();
-    ASSERT_TRUE(pumpMessagesUntil([] { return findDialogContent<FLDialogComponent>() != nullptr; }, 10s))
+    ASSERT_TRUE(pumpMessagesUntil([] { return findDialogContent<MessageDialog>() != nullptr; }, 10s))
         << "the failed rename was not told";
     ASSERT_TRUE(t.waitForFlowEnd(1));
-    auto* failure = findDialogContent<FLDialogComponent>();
+    auto* failure = findDialogContent<MessageDialog>();
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->getMessage(), "The IR in slot 056 could not be renamed.");
     EXPECT_EQ(rowName(t, 55), padded("Old Name"));
@@ -104,7 +104,7 @@ TEST(SilentPedal, AQuitWithARenameUnderWayEndsWithinThreeSecondsAndLeavesTheMess
     Watchdog watchdog(60s);
     SlotListUnderTest t;
     t.simulated.ports.setSilent(true);
-    t.list.setCellText(IRListComponent::nameColumn, 55, "New Name");
+    t.list.setCellText(SlotListView::nameColumn, 55, "New Name");
     ASSERT_TRUE(pumpMessagesUntil([&] { return t.simulated.device.getCommandManager().getCurrent() != nullptr; }, 10s));
 
     StallMeter meter;

@@ -7,7 +7,7 @@
 #include "ir/SlotSetDialogs.h"
 #include "support/TestWav.h"
 #include "support/Watchdog.h"
-#include "ui/FLDialogComponent.h"
+#include "ui/MessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,7 @@ protected:
         pumpMessages(20);
     }
 
-    IRListComponent& list() { return page.getSlotList(); }
+    SlotListView& list() { return page.getSlotList(); }
 
     // A WAV file of its own length, so the pedal's copies can be told apart.
     juce::File wav(const juce::String& name, int samples)
@@ -64,7 +64,7 @@ protected:
     ScopedLanguageSetting language { "en" };
     ScopedTempFolder temp;
     SimulatedDevice simulated;
-    IRPageComponent page { simulated.device, IRPoolFolders(temp.get().getChildFile("program")) };
+    IRPageComponent page { simulated.device, LibraryFolders(temp.get().getChildFile("program")) };
 };
 
 TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
@@ -84,7 +84,7 @@ TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
     ASSERT_EQ(simulated.pedalSlotName(51), padded("Room"));
 
     // "Save slot set..." from the row menu asks for a name.
-    list().performRowMenuItem(IRListComponent::saveSlotSetMenuItem);
+    list().performRowMenuItem(SlotListView::saveSlotSetMenuItem);
     auto* question = findAlertWindow();
     ASSERT_NE(question, nullptr);
     question->getTextEditor("name")->setText("Gig");
@@ -99,7 +99,7 @@ TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
     ASSERT_TRUE(desk.deleteFile());
 
     // "Load slot set..." lists the set with its date and slots; Load sends it back.
-    list().performRowMenuItem(IRListComponent::loadSlotSetMenuItem);
+    list().performRowMenuItem(SlotListView::loadSlotSetMenuItem);
     pumpMessages(20);
     auto* sets = findDialogContent<SlotSetsComponent>();
     ASSERT_NE(sets, nullptr);
@@ -120,7 +120,7 @@ TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
     EXPECT_EQ(simulated.pedalSlotName(52), padded("Other C")) << "its source is gone: left alone";
     EXPECT_EQ(simulated.pedalSlotName(55), padded("Old Name"));
 
-    auto* notice = findDialogContent<FLDialogComponent>();
+    auto* notice = findDialogContent<MessageDialog>();
     ASSERT_NE(notice, nullptr);
     EXPECT_EQ(notice->getMessage(), "These slots were left alone:\n"
                                     "053 Desk: its IR is gone\n"

@@ -1,12 +1,12 @@
 #include "ui/BlockCharsEditorFilter.h"
+#include "ui/EditableCell.h"
 #include "ui/FLCharacterRestrictionFilter.h"
-#include "ui/FLEditableLabelCellComponent.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const juce::String slotChars = FLEditableLabelCellComponent::slotNameCharacters;
+const juce::String slotChars = EditableCell::slotNameCharacters;
 
 struct RestrictionCase
 {

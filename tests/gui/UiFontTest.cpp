@@ -1,6 +1,6 @@
 #include "ui/UiFont.h"
 #include "gui/WidgetTestSupport.h"
-#include "ui/FretlumeLookAndFeel.h"
+#include "ui/AppLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -37,7 +37,7 @@ TEST(UiFont, FacesFollowTheLanguageSetting)
     };
 
     const auto installed = juce::Font::findAllTypefaceNames();
-    FretlumeLookAndFeel lookAndFeel;
+    AppLookAndFeel lookAndFeel;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.language.quoted());

@@ -1,6 +1,6 @@
 #include "support/SampleLibrary.h"
 
-#include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/LibraryNodes.h"
 
 juce::ValueTree makeSampleLibrary(int numGroups, int entriesPerGroup, int looseEntries)
 {
@@ -12,8 +12,8 @@ juce::ValueTree makeSampleLibrary(int numGroups, int entriesPerGroup, int looseE
         return makeIRNode(name, "ir" + juce::String(made) + "-1734000000000.wav");
     };
 
-    auto root = makePoolRoot();
-    root.setProperty(IRPoolIds::groupCount, numGroups + 1, nullptr);
+    auto root = makeLibraryRoot();
+    root.setProperty(LibraryIds::groupCount, numGroups + 1, nullptr);
     for (int i = 0; i < looseEntries; ++i)
         root.appendChild(entry(), nullptr);
     for (int g = 0; g < numGroups; ++g)

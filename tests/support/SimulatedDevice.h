@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "simulator/SimulatedPedalPorts.h"
 #include "support/ScopedTempFolder.h"
 
@@ -51,5 +51,5 @@ public:
 
     SimulatedPedalPorts ports;
     ScopedTempFolder pushedFiles;
-    FL device;
+    Pedal device;
 };

@@ -2,7 +2,7 @@
 
 #include "audio/PedalFit.h"
 #include "device/model/IRName.h"
-#include "ir/storage/IRPoolNodes.h"
+#include "ir/storage/LibraryNodes.h"
 #include "simulator/SimulatedPedalSwitch.h"
 
 #include <iostream>
@@ -16,11 +16,11 @@ void printLibraryNode(const juce::ValueTree& node, int depth)
         const auto indent = juce::String::repeatedString("  ", depth);
         if (isGroupNode(child))
         {
-            std::cout << indent << "[" << child[IRPoolIds::name].toString() << "]" << std::endl;
+            std::cout << indent << "[" << child[LibraryIds::name].toString() << "]" << std::endl;
             printLibraryNode(child, depth + 1);
         }
         else if (isIRNode(child))
-            std::cout << indent << child[IRPoolIds::name].toString() << "  (" << child[IRPoolIds::filename].toString()
+            std::cout << indent << child[LibraryIds::name].toString() << "  (" << child[LibraryIds::filename].toString()
                       << ")" << std::endl;
     }
 }
@@ -91,15 +91,15 @@ CliRunner::Outcome CliRunner::openLibrary()
 {
     if (library != nullptr)
         return std::nullopt;
-    library = std::make_unique<IRPool>(libraryFolders());
+    library = std::make_unique<IRLibrary>(libraryFolders());
     if (const auto read = library->deserialize(); read.failed())
         std::cerr << "cabvault-cli: " << read.getErrorMessage() << std::endl;
     return std::nullopt;
 }
 
-IRPoolFolders CliRunner::libraryFolders() const
+LibraryFolders CliRunner::libraryFolders() const
 {
-    return args.libraryFolder == juce::File() ? IRPoolFolders::forCurrentUser() : IRPoolFolders(args.libraryFolder);
+    return args.libraryFolder == juce::File() ? LibraryFolders::forCurrentUser() : LibraryFolders(args.libraryFolder);
 }
 
 SlotSetStore& CliRunner::slotSets()
@@ -183,7 +183,7 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
         return Failure { CliExit::failed, "Cannot load \"" + file.getFullPathName() + "\": no such file" };
     // The pedal is never asked to analyse a file that is not a WAV file at all.
     juce::String notWav;
-    const auto verdict = checkForPedal(file, FL::maxIRFileBytes, notWav);
+    const auto verdict = checkForPedal(file, Pedal::maxIRFileBytes, notWav);
     if (verdict == PedalFileVerdict::notWav)
         return Failure { CliExit::failed, "Cannot load: " + notWav };
 
@@ -194,14 +194,14 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
         // Cut to the pedal's size, the file's header would claim more sound than arrives.
         if (!args.fit && !args.asIs)
             return Failure { CliExit::usage, "\"" + file.getFileName() + "\" has " + juce::String(file.getSize())
-                                                 + " bytes, more than the " + juce::String(FL::maxIRFileBytes)
+                                                 + " bytes, more than the " + juce::String(Pedal::maxIRFileBytes)
                                                  + " the pedal takes: --fit sends a copy trimmed to fit, --as-is "
                                                    "sends the first "
-                                                 + juce::String(FL::maxIRFileBytes) + " bytes" };
+                                                 + juce::String(Pedal::maxIRFileBytes) + " bytes" };
         if (args.asIs)
-            std::cout << "Sending the first " << FL::maxIRFileBytes << " of the " << file.getSize() << " bytes of \""
+            std::cout << "Sending the first " << Pedal::maxIRFileBytes << " of the " << file.getSize() << " bytes of \""
                       << file.getFileName() << "\" (--as-is)" << std::endl;
-        else if (const auto result = fitToPedal(file, fitted.getFile(), FL::maxIRFileBytes); result.failed())
+        else if (const auto result = fitToPedal(file, fitted.getFile(), Pedal::maxIRFileBytes); result.failed())
             return Failure { CliExit::failed, result.getErrorMessage() };
         else
         {
@@ -312,8 +312,8 @@ CliRunner::Outcome CliRunner::listPorts()
 CliRunner::Outcome CliRunner::listLibrary()
 {
     const auto root = library->getRoot();
-    std::cout << collectIRNodes(root).size() << " IRs in \"" << library->getFolders().getPoolFolder().getFullPathName()
-              << "\"" << std::endl;
+    std::cout << collectIRNodes(root).size() << " IRs in \""
+              << library->getFolders().getLibraryFolder().getFullPathName() << "\"" << std::endl;
     printLibraryNode(root, 0);
     return std::nullopt;
 }

@@ -3,7 +3,7 @@
 #include "CliArguments.h"
 #include "PedalSession.h"
 
-#include "ir/storage/IRPool.h"
+#include "ir/storage/IRLibrary.h"
 #include "ir/storage/SlotSets.h"
 
 #include <memory>
@@ -30,7 +30,7 @@ private:
     Outcome runCommand(const CliCommand& command);
     Outcome openPedal();
     Outcome openLibrary();
-    IRPoolFolders libraryFolders() const;
+    LibraryFolders libraryFolders() const;
     SlotSetStore& slotSets();
 
     Outcome listSlots();
@@ -49,6 +49,6 @@ private:
 
     CliArguments args;
     std::unique_ptr<PedalSession> pedal;
-    std::unique_ptr<IRPool> library;
+    std::unique_ptr<IRLibrary> library;
     std::unique_ptr<SlotSetStore> sets;
 };

@@ -30,16 +30,16 @@ PedalSession::PedalSession(const juce::File& trace, const juce::String& portName
         traced = std::make_unique<TracingPortProvider>(*ports, *log);
         ports = traced.get();
     }
-    fl = std::make_unique<FL>(*ports, cliTimings());
-    fl->getMidiManager().setPortNames(withChosenPort(juce::StringArray(acceptedPortName), portName));
+    pedal = std::make_unique<Pedal>(*ports, cliTimings());
+    pedal->getMidiManager().setPortNames(withChosenPort(juce::StringArray(acceptedPortName), portName));
 }
 
 PedalSession::~PedalSession()
 {
     // The exit commands go out on a worker while the message loop runs, as in the application.
-    if (fl->isConnected())
-        runWorking("Closing the connection", [this] { fl->closeConnection(true); });
-    fl->stop();
+    if (pedal->isConnected())
+        runWorking("Closing the connection", [this] { pedal->closeConnection(true); });
+    pedal->stop();
 }
 
 std::optional<juce::String> PedalSession::getTraceFailure() const
@@ -51,20 +51,21 @@ std::optional<juce::String> PedalSession::getTraceFailure() const
 
 std::optional<juce::String> PedalSession::connect(std::chrono::seconds timeout)
 {
-    fl->start();
+    pedal->start();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    keepPumpingUntil([&] { return fl->isConnected() || std::chrono::steady_clock::now() > deadline; },
+    keepPumpingUntil([&] { return pedal->isConnected() || std::chrono::steady_clock::now() > deadline; },
                      "Waiting for the pedal");
-    if (fl->isConnected())
+    if (pedal->isConnected())
         return std::nullopt;
 
-    if (!fl->getMidiManager().isDevicePresent())
-        return "No pedal found: no MIDI port named \"" + fl->getMidiManager().getPortNames().joinIntoString("\" or \"")
-               + "\" appeared within " + juce::String(timeout.count())
+    if (!pedal->getMidiManager().isDevicePresent())
+        return "No pedal found: no MIDI port named \""
+               + pedal->getMidiManager().getPortNames().joinIntoString("\" or \"") + "\" appeared within "
+               + juce::String(timeout.count())
                + " s. Is the VT-60CX+ connected by USB and switched on? If the system names its ports "
                  "otherwise, list them with \"cabvault-cli ports\" and name one with --port.";
     auto reason = "The pedal did not connect within " + juce::String(timeout.count()) + " s";
-    const auto errors = fl->getErrors();
+    const auto errors = pedal->getErrors();
     if (!errors.empty())
         reason += ": " + juce::String(errors.back());
     return reason;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "device/model/FL.h"
+#include "device/model/Pedal.h"
 #include "device/transport/TracingPorts.h"
 
 #include <chrono>
@@ -27,7 +27,7 @@ public:
     // did not come.
     std::optional<juce::String> connect(std::chrono::seconds timeout);
 
-    FL& device() { return *fl; }
+    Pedal& device() { return *pedal; }
 
     // Runs `job` on a worker thread while this thread keeps the message loop going (the device
     // model opens its ports there), printing a line each few seconds so long work shows progress.
@@ -45,5 +45,5 @@ private:
 
     std::unique_ptr<TrafficLog> log;
     std::unique_ptr<TracingPortProvider> traced;
-    std::unique_ptr<FL> fl;
+    std::unique_ptr<Pedal> pedal;
 };

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "device/commands/Catalogue.h"
+#include "device/model/DeviceData.h"
+#include "device/model/PedalConnection.h"
+#include "device/model/PedalListener.h"
+#include "device/model/PushedFileName.h"
+#include "foundation/ThreadSafeBroadcaster.h"
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+// The VT-60CX+ as the program sees it: the connection sequence, what the pedal has told about
+// itself, its file system and the IR operations. The application has one (getInstance()); the
+// command-line tool and the tests build their own on the ports they are given.
+//
+// Listeners (PedalListener) are told about every change on their own threads.
+class Pedal : public PedalConnection, public ThreadSafeBroadcaster<PedalListener*>
+{
+public:
+    static constexpr uint32_t vt60cxPlusId = 0x6E002800;
+    static constexpr std::size_t maxIRFileBytes = 81920;
+    static inline const std::string irTransferFileName = "SOURCE.WAV";
+
+    // Defined by the application, which alone knows which ports the program uses.
+    static Pedal& getInstance();
+
+    explicit Pedal(MidiPortProvider& ports, DeviceTimings timings = {},
+                   juce::File pushedFilesFolder = defaultPushedFilesFolder());
+    ~Pedal() override;
+
+    bool start() override;
+    // Closes within timings.stopCloseMs, also when the pedal no longer answers: the exit commands
+    // and the wait for the queue get what is left of that time.
+    void stop() override;
+    void connect(std::function<void(bool success)> done) override;
+    void disconnect() override;
+    void setState(int newState) override;
+
+    // Sends the exit commands first when asked and connected; cancels the running command and
+    // releases the ports. A second close waits for the first and then does nothing.
+    void closeConnection(bool sendExitCommands);
+
+    void setAppScreen(int screen);
+    void leaveEditor();
+
+    // What the pedal has told; every getter returns a copy taken under the data's lock.
+    const DeviceData& getDeviceData() const { return data; }
+
+    // The pedal's file system. All block the calling thread (never the MIDI input thread) and
+    // throw std::runtime_error with the reason when the pedal refuses or does not answer.
+    Command& writeFile(const std::string& name, std::shared_ptr<const juce::MemoryBlock> contents);
+    void unlinkFile(const std::string& name);
+    void flush();
+
+    // IR operations; false on failure, with the reason in `failure` for the overloads that take it.
+    bool loadIR(uint16_t slot, const juce::File& wavFile, const std::string& name);
+    bool loadIR(uint16_t slot, const juce::File& wavFile, const std::string& name, std::string& failure);
+    bool renameIR(uint16_t slot, const std::string& name);
+    bool renameIR(uint16_t slot, const std::string& name, std::string& failure);
+    bool deleteIR(uint16_t slot);
+    bool deleteIR(uint16_t slot, std::string& failure);
+
+private:
+    using Notification = void (PedalListener::*)();
+    // `wanted`, or less once the model stops: what is left until the close must be done.
+    int closeWaitMs(int wanted) const;
+
+    void notify(Notification notification);
+
+    CommandHandlers makeHandlers();
+    bool onDeviceReply(Command& command, bool afterReply);
+    bool onSystemReply(Command& command, bool afterReply);
+    bool onFileReply(Command& command, bool afterReply);
+    bool onEffectReply(Command& command, bool afterReply);
+
+    void readIdentity(const SysExMessage& reply);
+    void readSlotTable(const SysExMessage& reply, int groupWords);
+    void readSongList(const SysExMessage& reply);
+    void readEffect(const SysExMessage& reply);
+    void onReconnectRequested();
+    void onPowerdownAnnounced();
+    void onEffectScanAnnounced();
+
+    bool onFileWriteReply(Command& command);
+    void failFileWrite(Command& command, const std::string& reason);
+
+    void onFilePushAnnounced(const SysExMessage& reply);
+    void receivePushedFile(const std::string& pedalName);
+    bool onPushedFileReply(Command& command);
+
+    DeviceData data;
+    std::atomic<bool> started { false };
+    std::mutex closeLock;
+    // When a stopping model's close must be done, in steady-clock milliseconds; 0 before stop().
+    std::atomic<int64_t> stopDeadlineMs { 0 };
+    // One file transfer at a time: its state lives in the one "FFS Write" command.
+    std::mutex fileTransferLock;
+    const juce::File pushedFilesFolder;
+};

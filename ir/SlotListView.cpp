@@ -1,0 +1,467 @@
+#include "ir/SlotListView.h"
+
+#include "device/model/DeviceState.h"
+#include "ir/IRWorkflows.h"
+#include "ir/LibraryView.h"
+#include "ir/SlotSetDialogs.h"
+#include "ui/ArtworkImages.h"
+#include "ui/EditableCell.h"
+#include "ui/UiFont.h"
+
+namespace
+{
+const juce::Colour protectedRowColour { 0xFF425C71 };
+const juce::Colour userRowColour { 0xFF60809A };
+const juce::Colour outlineColour { 0xFFF6AB6D };
+const juce::Colour overlayTextColour { 0xFFA6A6A6 };
+
+constexpr int cellGap = 4;
+constexpr int badgeOffsetX = 256;
+constexpr int badgeY = 15;
+constexpr float textHeight = 27.0f;
+constexpr int maximumNameLength = 20;
+constexpr int autoScrollMargin = 20;
+constexpr int autoScrollMaxStep = 10;
+
+bool isIREffect(const EffectRecord& effect)
+{
+    return (effect.id & irEffectIdMask) == irEffectIdBase;
+}
+
+bool allWavFiles(const juce::StringArray& files)
+{
+    for (const auto& path : files)
+        if (!juce::File(path).hasFileExtension(".wav"))
+            return false;
+    return true;
+}
+
+// Pictures are drawn at half their pixel size.
+void drawHalfSize(juce::Graphics& g, const juce::Image& picture, int x, int y)
+{
+    g.drawImage(picture, x, y, picture.getWidth() / 2, picture.getHeight() / 2, 0, 0, picture.getWidth(),
+                picture.getHeight());
+}
+} // namespace
+
+SlotListView::SlotListView(Pedal& deviceModel)
+    : EditableTable("IRList", nullptr),
+      device(deviceModel),
+      inUseBadge(loadArtwork("InUseBadge_png")),
+      noDevicePicture(loadArtwork("NoDevice_png"))
+{
+    setModel(this);
+    setRowHeight(rowHeight);
+    getViewport()->setSingleStepSizes(20, rowHeight);
+    setMultipleSelectionEnabled(true);
+    setHeaderHeight(headerHeight);
+    setAutoSizeMenuOptionShown(false);
+
+    auto& header = getHeader();
+    header.setStretchToFitActive(true);
+    header.addColumn(TRANS("IR Number"), numberColumn, 128, 128, 128, juce::TableHeaderComponent::visible);
+    header.addColumn(TRANS("IR Name"), nameColumn, 400, 200, 4000,
+                     juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable);
+
+    device.addListener(this);
+}
+
+SlotListView::~SlotListView()
+{
+    device.removeListener(this);
+}
+
+bool SlotListView::isConnected() const
+{
+    return device.getState() == DeviceState::Connected;
+}
+
+juce::String SlotListView::slotNumberText(int row)
+{
+    return juce::String(row + 1).paddedLeft('0', 3);
+}
+
+void SlotListView::refreshFromDevice()
+{
+    rows.clear();
+    const auto& data = device.getDeviceData();
+    std::vector<EffectRecord> irEffects;
+    for (const auto& effect : data.getEffects())
+        if (isIREffect(effect))
+            irEffects.push_back(effect);
+
+    // The n-th slot holding an IR goes with the n-th IR effect record.
+    std::size_t nextEffect = 0;
+    for (const auto& name : data.getIRSlots())
+    {
+        SlotRow row { name, false };
+        if (!name.empty() && nextEffect < irEffects.size())
+            row.inUse = irEffects[nextEffect++].useCount != 0;
+        rows.push_back(std::move(row));
+    }
+    firstUserSlot = data.getFirstUserSlot();
+    updateContent();
+    repaint();
+}
+
+void SlotListView::clearRows()
+{
+    rows.clear();
+    updateContent();
+    repaint();
+}
+
+void SlotListView::applyDeviceState(int state)
+{
+    switch (state)
+    {
+    case DeviceState::Connecting:
+        repaint();
+        break;
+    case DeviceState::Connected:
+        refreshFromDevice();
+        break;
+    case DeviceState::Closed:
+    case DeviceState::Closing:
+    case DeviceState::Initializing:
+        clearRows();
+        break;
+    default:
+        break;
+    }
+}
+
+// Notifications arrive on threads of their own. The work goes to the message thread without
+// waiting: removeListener waits for running notifications, and it runs there.
+void SlotListView::deviceStateChanged()
+{
+    juce::MessageManager::callAsync([list = juce::Component::SafePointer<SlotListView>(this)] {
+        if (list != nullptr)
+            list->applyDeviceState(list->device.getState());
+    });
+}
+
+void SlotListView::irInfoReceived()
+{
+    juce::MessageManager::callAsync([list = juce::Component::SafePointer<SlotListView>(this)] {
+        if (list != nullptr && list->isConnected())
+            list->refreshFromDevice();
+    });
+}
+
+juce::String SlotListView::getCellText(int columnId, int row) const
+{
+    if (columnId != nameColumn || row < 0 || row >= static_cast<int>(rows.size()))
+        return {};
+    return juce::String::fromUTF8(rows[static_cast<std::size_t>(row)].name.c_str());
+}
+
+void SlotListView::setCellText(int columnId, int row, const juce::String& text)
+{
+    if (columnId != nameColumn || row < 0 || row >= static_cast<int>(rows.size()))
+        return;
+    renameSlot(*this, row, text);
+    // The cell goes back to the name the pedal holds until the pedal has taken the new one.
+    updateContent();
+    repaintRow(row);
+}
+
+void SlotListView::editName(int row, const juce::String& text)
+{
+    scrollToEnsureRowIsOnscreen(row);
+    selectRow(row);
+    auto* cell = dynamic_cast<EditableCell*>(getCellComponent(nameColumn, row));
+    if (cell == nullptr || !cell->isEditableOnDoubleClick())
+        return;
+    cell->showEditor();
+    if (auto* editor = cell->getCurrentTextEditor())
+    {
+        editor->setText(text, false);
+        editor->selectAll();
+    }
+}
+
+int SlotListView::getNumRows()
+{
+    return static_cast<int>(rows.size());
+}
+
+void SlotListView::paintRowBackground(juce::Graphics& g, int row, int width, int height, bool selected)
+{
+    if (row < 0 || row >= static_cast<int>(rows.size()))
+        return;
+    const auto& slot = rows[static_cast<std::size_t>(row)];
+    auto& header = getHeader();
+
+    g.setColour(row < firstUserSlot ? protectedRowColour : userRowColour);
+    for (int column = 0; column < header.getNumColumns(true); ++column)
+    {
+        const auto cell = header.getColumnPosition(column);
+        g.fillRect(cell.getX(), 0, cell.getWidth() - cellGap, height - cellGap);
+    }
+
+    const auto nameCell = header.getColumnPosition(header.getIndexOfColumnId(nameColumn, true));
+    if (slot.inUse)
+        drawHalfSize(g, inUseBadge, nameCell.getX() + badgeOffsetX, badgeY);
+    if (slot.name.empty())
+    {
+        g.setColour(juce::Colours::white);
+        g.setFont(makeUiFont(textHeight, juce::Font::bold));
+        g.drawText(TRANS("<EMPTY>"), nameCell.getX() + 32, 0, nameCell.getWidth() - 48, height,
+                   juce::Justification::centredLeft, false);
+    }
+
+    // The selection, and during a drag the slots that the drop would fill.
+    const int dropStart = dropRow - 1;
+    const bool dropTarget =
+        dragging && dropStart >= firstUserSlot && row >= dropStart && row <= dropStart + dragItemCount - 1;
+    if (selected || dropTarget)
+    {
+        g.setColour(outlineColour);
+        g.drawRect(0, 0, width - 1, height - cellGap, 2);
+    }
+}
+
+void SlotListView::paintCell(juce::Graphics& g, int row, int columnId, int width, int height, bool)
+{
+    if (columnId != numberColumn)
+        return;
+    g.setColour(juce::Colours::white);
+    g.setFont(makeUiFont(textHeight, juce::Font::bold));
+    g.drawText(slotNumberText(row), 8, 0, width - 16, height, juce::Justification::centred, true);
+}
+
+juce::Component* SlotListView::refreshComponentForCell(int row, int columnId, bool, juce::Component* existing)
+{
+    if (columnId != nameColumn)
+    {
+        delete existing;
+        return nullptr;
+    }
+    auto* cell = dynamic_cast<EditableCell*>(existing);
+    if (cell == nullptr)
+    {
+        delete existing;
+        cell = new EditableCell(*this);
+        cell->setFont(makeUiFont(textHeight, juce::Font::bold));
+        cell->setColour(juce::Label::textColourId, juce::Colours::white);
+        cell->setMaximumLength(maximumNameLength);
+        cell->setBorderSize({ 10, 32, 10, 32 });
+    }
+    cell->setRowAndColumn(row, columnId);
+    const bool editable = row >= firstUserSlot && row < static_cast<int>(rows.size())
+                          && !rows[static_cast<std::size_t>(row)].name.empty();
+    cell->setEditable(false, editable, false);
+    return cell;
+}
+
+void SlotListView::cellClicked(int row, int, const juce::MouseEvent& e)
+{
+    const int previous = lastClickedRow;
+    lastClickedRow = row;
+    repaintRow(previous);
+    repaintRow(row);
+    if (e.mods.isRightButtonDown())
+        showRowMenu(row);
+}
+
+void SlotListView::selectedRowsChanged(int)
+{
+    if (onSelectionChanged)
+        onSelectionChanged();
+}
+
+juce::PopupMenu SlotListView::makeRowMenu(int row) const
+{
+    const bool holdsIR =
+        row >= 0 && row < static_cast<int>(rows.size()) && !rows[static_cast<std::size_t>(row)].name.empty();
+    juce::PopupMenu menu;
+    menu.addItem(deleteMenuItem, TRANS("Delete"), holdsIR);
+    menu.addSeparator();
+    menu.addItem(saveSlotSetMenuItem, TRANS("Save slot set..."), slotSets != nullptr && !rows.empty());
+    menu.addItem(loadSlotSetMenuItem, TRANS("Load slot set..."), slotSets != nullptr && !rows.empty());
+    return menu;
+}
+
+void SlotListView::showRowMenu(int row)
+{
+    makeRowMenu(row).showMenuAsync(juce::PopupMenu::Options(),
+                                   [list = juce::Component::SafePointer<SlotListView>(this)](int itemId) {
+                                       if (list != nullptr)
+                                           list->performRowMenuItem(itemId);
+                                   });
+}
+
+// The menu acts on the selection, not on the clicked row alone.
+void SlotListView::performRowMenuItem(int itemId)
+{
+    if (itemId == deleteMenuItem)
+        deleteSelectedSlots(*this);
+    else if (itemId == saveSlotSetMenuItem)
+        showSaveSlotSetDialog(*this);
+    else if (itemId == loadSlotSetMenuItem)
+        showSlotSetsDialog(*this);
+}
+
+void SlotListView::paintOverChildren(juce::Graphics& g)
+{
+    const int state = device.getState();
+    if (state != DeviceState::Connected)
+        paintStatusOverlay(g, state);
+}
+
+void SlotListView::paintStatusOverlay(juce::Graphics& g, int state)
+{
+    const int w = getWidth();
+    const int h = getHeight();
+    const int x0 = (w - juce::jmin(w, 720)) / 2;
+    const int x = x0 + 120;
+    const int textWidth = w - x;
+    const auto topLeft = juce::Justification::topLeft;
+
+    juce::String heading;
+    switch (state)
+    {
+    case DeviceState::Idle:
+    case DeviceState::Closed:
+        heading = TRANS("No Device Found");
+        break;
+    case DeviceState::Connecting:
+        heading = TRANS("Device Found, Loading...");
+        break;
+    case DeviceState::Initializing:
+        heading = TRANS("ALL Initialize, Processing...");
+        break;
+    case DeviceState::Failed:
+        heading = TRANS("Error");
+        break;
+    default:
+        return;
+    }
+
+    g.setColour(overlayTextColour);
+    g.setFont(makeUiFont(32.0f, juce::Font::bold));
+    g.drawText(heading, x, h / 2 - 40, textWidth, 60, topLeft, true);
+    if (state != DeviceState::Idle && state != DeviceState::Closed)
+        return;
+
+    g.setFont(makeUiFont(16.0f, juce::Font::bold));
+    g.drawText(TRANS("1. Please check that a compatible KORO device is connected to this computer via USB cable."), x,
+               h / 2, textWidth, 20, topLeft, true);
+    g.drawText(TRANS("2. Please turn the KORO device OFF and then ON"), x, h / 2 + 25, textWidth, 20, topLeft, true);
+    g.drawText(TRANS("3. If the pedal is connected but not found, choose its port in MENU > Preferences"), x,
+               h / 2 + 50, textWidth, 20, topLeft, true);
+    drawHalfSize(g, noDevicePicture, x0, h / 2 - 50);
+}
+
+int SlotListView::dropRowAt(juce::Point<int> position)
+{
+    if (position.x < 0 || position.x >= getWidth())
+        return -1;
+    const auto* viewport = getViewport();
+    const int row = (rowHeight / 2 + viewport->getViewPositionY() - viewport->getY() + position.y + 27) / rowHeight;
+    return juce::jlimit(0, getNumRows(), row);
+}
+
+int SlotListView::dropStartSlot(juce::Point<int> position)
+{
+    const int row = dropRowAt(position);
+    return row >= 1 && row - 1 >= firstUserSlot ? row - 1 : -1;
+}
+
+void SlotListView::beginDrag(int itemCount, juce::Point<int> position)
+{
+    dragging = true;
+    dragItemCount = itemCount;
+    dropRow = dropRowAt(position);
+    repaint();
+}
+
+void SlotListView::moveDrag(juce::Point<int> position)
+{
+    auto* viewport = getViewport();
+    const auto inViewport = viewport->getLocalPoint(this, position);
+    viewport->autoScroll(inViewport.x, inViewport.y, autoScrollMargin, autoScrollMaxStep);
+    const int row = dropRowAt(position);
+    if (row != dropRow)
+    {
+        dropRow = row;
+        repaint();
+    }
+}
+
+void SlotListView::resetDragState()
+{
+    dragging = false;
+    dragItemCount = 0;
+    dropRow = -1;
+    repaint();
+}
+
+bool SlotListView::isInterestedInFileDrag(const juce::StringArray& files)
+{
+    return isConnected() && allWavFiles(files);
+}
+
+void SlotListView::fileDragEnter(const juce::StringArray& files, int x, int y)
+{
+    beginDrag(files.size(), { x, y });
+}
+
+void SlotListView::fileDragMove(const juce::StringArray&, int x, int y)
+{
+    moveDrag({ x, y });
+}
+
+void SlotListView::fileDragExit(const juce::StringArray&)
+{
+    resetDragState();
+}
+
+void SlotListView::filesDropped(const juce::StringArray& files, int x, int y)
+{
+    const int start = dropStartSlot({ x, y });
+    if (start < 0)
+        return;
+    juce::Array<juce::File> wavFiles;
+    for (int i = 0; i < juce::jmin(files.size(), getNumRows() - start); ++i)
+        if (juce::File(files[i]).hasFileExtension(".wav"))
+            wavFiles.add(juce::File(files[i]));
+    loadFilesIntoSlots(*this, wavFiles, start);
+    deselectAllRows();
+    resetDragState();
+}
+
+bool SlotListView::isInterestedInDragSource(const SourceDetails& details)
+{
+    return isConnected() && LibraryView::isLibraryDragDescription(details.description);
+}
+
+void SlotListView::itemDragEnter(const SourceDetails& details)
+{
+    beginDrag(library != nullptr ? library->getSelectedIRCount() : 0, details.localPosition);
+}
+
+void SlotListView::itemDragMove(const SourceDetails& details)
+{
+    moveDrag(details.localPosition);
+}
+
+void SlotListView::itemDragExit(const SourceDetails&)
+{
+    resetDragState();
+}
+
+void SlotListView::itemDropped(const SourceDetails& details)
+{
+    const int start = dropStartSlot(details.localPosition);
+    if (start < 0 || library == nullptr)
+        return;
+    juce::Array<juce::File> files;
+    juce::StringArray names;
+    library->getSelectedIRFiles(files, names, getNumRows() - start);
+    if (files.size() == names.size())
+        loadLibraryEntriesIntoSlots(*this, files, names, start);
+    deselectAllRows();
+    resetDragState();
+}

@@ -1,0 +1,40 @@
+#include "ir/storage/FileMoves.h"
+
+#include "ir/storage/TextFill.h"
+
+#include <filesystem>
+
+namespace
+{
+std::filesystem::path toPath(const juce::File& file)
+{
+    const auto utf8 = file.getFullPathName().toStdString();
+    return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+// `text` is a translated message with the source, the target and the system's reason.
+juce::Result failure(const juce::String& text, const juce::File& source, const juce::File& target,
+                     const std::error_code& error)
+{
+    return juce::Result::fail(
+        fillIn(text, { source.getFullPathName(), target.getFullPathName(), juce::String(error.message()) }));
+}
+} // namespace
+
+juce::Result moveReplacing(const juce::File& source, const juce::File& target)
+{
+    std::error_code error;
+    std::filesystem::rename(toPath(source), toPath(target), error);
+    return error ? failure(TRANS("Moving \"%1\" to \"%2\" failed: %3"), source, target, error) : juce::Result::ok();
+}
+
+juce::Result copyToNewFile(const juce::File& source, const juce::File& target)
+{
+    std::error_code error;
+    std::filesystem::copy_file(toPath(source), toPath(target), std::filesystem::copy_options::none, error);
+    if (!error)
+        return juce::Result::ok();
+    if (error != std::errc::file_exists)
+        target.deleteFile();
+    return failure(TRANS("Copying \"%1\" to \"%2\" failed: %3"), source, target, error);
+}

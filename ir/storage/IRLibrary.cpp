@@ -1,0 +1,301 @@
+#include "ir/storage/IRLibrary.h"
+
+#include "ir/storage/DeleteLibraryItemUndoAction.h"
+#include "ir/storage/FileMoves.h"
+#include "ir/storage/ImportedFileUndoAction.h"
+#include "ir/storage/LibraryDatabase.h"
+#include "ir/storage/LibraryFileNames.h"
+#include "ir/storage/LibraryNodes.h"
+#include "ir/storage/SerializeAction.h"
+#include "ir/storage/TextFill.h"
+
+IRLibrary::IRLibrary(LibraryFolders libraryFolders, juce::UndoManager& manager)
+    : folders(std::move(libraryFolders)), undoManager(manager), root(makeLibraryRoot())
+{}
+
+IRLibrary::~IRLibrary()
+{
+    undoManager.clearUndoHistory();
+    folders.getDeletionFolder().deleteRecursively();
+}
+
+juce::Result IRLibrary::serialize()
+{
+    if (saveBlockedReason.isNotEmpty())
+        return juce::Result::fail(saveBlockedReason);
+    return writeLibraryDatabase(root, folders.getDatabaseFile());
+}
+
+juce::Result IRLibrary::deserialize()
+{
+    undoManager.clearUndoHistory();
+    damagedCopy = juce::File();
+    saveBlockedReason = {};
+    if (const auto created = folders.getLibraryFolder().createDirectory(); created.failed())
+    {
+        root = makeLibraryRoot();
+        return juce::Result::fail(fillIn(TRANS("The IR library folder \"%1\" could not be created: %2"),
+                                         { folders.getLibraryFolder().getFullPathName(), created.getErrorMessage() }));
+    }
+    auto read = readLibraryDatabase(folders.getDatabaseFile());
+    root = read.root;
+    damagedCopy = read.damagedCopy;
+    if (!read.mayOverwrite)
+        saveBlockedReason = read.problem;
+    return read.problem.isEmpty() ? juce::Result::ok() : juce::Result::fail(read.problem);
+}
+
+juce::Result IRLibrary::copyIntoLibrary(const juce::File& source, juce::File& copy) const
+{
+    return copyIntoLibraryFolder(folders, source, copy);
+}
+
+juce::Result IRLibrary::addLibraryItem(const juce::File& source, juce::ValueTree parent, int index)
+{
+    juce::File copy;
+    if (auto copied = copyIntoLibrary(source, copy); copied.failed())
+        return copied;
+    undoManager.perform(new ImportedFileUndoAction(copy, folders.getDeletionFolder(), problems));
+    parent.addChild(makeIRNode(source.getFileNameWithoutExtension(), copy.getFileName()), index, &undoManager);
+    return juce::Result::ok();
+}
+
+juce::Result IRLibrary::importFiles(const juce::Array<juce::File>& files, int insertIndex,
+                                    const juce::String& groupName, const juce::Array<juce::ValueTree>& selectedNodes)
+{
+    // Every file given is tried, whatever it is: what cannot be copied is named in the result.
+    ImportedFiles imported;
+    imported.looseFilesAsked = files.size();
+    for (const auto& file : files)
+    {
+        juce::File copy;
+        if (const auto copied = copyIntoLibrary(file, copy); copied.failed())
+            imported.problems.add(copied.getErrorMessage());
+        else
+        {
+            imported.copies.add(copy);
+            imported.looseEntries.add(makeIRNode(file.getFileNameWithoutExtension(), copy.getFileName()));
+        }
+    }
+    return addImported(imported, insertIndex, groupName, selectedNodes);
+}
+
+juce::Result IRLibrary::addImported(const ImportedFiles& imported, int insertIndex, const juce::String& groupName,
+                                    const juce::Array<juce::ValueTree>& selectedNodes)
+{
+    problems = imported.problems;
+    undoManager.beginNewTransaction();
+    for (const auto& copy : imported.copies)
+        undoManager.perform(new ImportedFileUndoAction(copy, folders.getDeletionFolder(), problems));
+
+    const auto first = selectedNodes.isEmpty() ? juce::ValueTree() : selectedNodes.getFirst();
+    // Where new top-level groups go.
+    auto groupIndex = insertIndex;
+    if (first.isValid() && groupIndex == -1)
+        groupIndex = first.getParent() == root ? root.indexOf(first) : root.indexOf(first.getParent());
+    const auto addGroup = [&](const juce::ValueTree& group) {
+        root.addChild(group, groupIndex, &undoManager);
+        if (groupIndex >= 0)
+            ++groupIndex;
+    };
+
+    if (imported.looseFilesAsked == 1)
+    {
+        auto parent = first.getParent().isValid() ? first.getParent() : root;
+        const auto index = (insertIndex == -1 && first.getParent().isValid()) ? parent.indexOf(first) : insertIndex;
+        for (const auto& entry : imported.looseEntries)
+            parent.addChild(entry, index, &undoManager);
+    }
+    else if (imported.looseFilesAsked > 1 || imported.folderGroups.isEmpty())
+    {
+        auto name = groupName;
+        if (name.isEmpty())
+        {
+            const int number = root[LibraryIds::groupCount];
+            root.setProperty(LibraryIds::groupCount, number + 1, nullptr); // outside the history on purpose
+            name = "New IR Group " + juce::String(number);
+        }
+        auto group = makeGroupNode(name);
+        for (const auto& entry : imported.looseEntries)
+            group.appendChild(entry, nullptr);
+        addGroup(group);
+    }
+    for (const auto& group : imported.folderGroups)
+        addGroup(group);
+    return finish();
+}
+
+juce::Result IRLibrary::deleteItems(const juce::Array<juce::ValueTree>& selectedNodes)
+{
+    problems.clear();
+    undoManager.beginNewTransaction();
+    const auto irs = collectSelectedIRs(selectedNodes);
+    undoManager.perform(new SerializeAction(*this, problems));
+    for (int i = irs.size(); --i >= 0;)
+        if (irs.getReference(i).getParent().isValid())
+            undoManager.perform(new DeleteLibraryItemUndoAction(irs.getReference(i), folders, problems));
+    removeEmptyGroups();
+    return finish();
+}
+
+juce::Result IRLibrary::moveItems(const juce::Array<juce::ValueTree>& nodes, juce::ValueTree target, int insertIndex)
+{
+    problems.clear();
+    if (!target.isValid() || isIRNode(target) || !(target == root || target.isAChildOf(root)))
+        return juce::Result::fail(TRANS("Items can only be moved into the library or one of its groups"));
+    undoManager.beginNewTransaction();
+    // Nodes go in from the last to the first at one index, which keeps their order; "at the
+    // end" is made an index for the same reason.
+    if (insertIndex < 0 || insertIndex > target.getNumChildren())
+        insertIndex = target.getNumChildren();
+    for (int i = nodes.size(); --i >= 0;)
+    {
+        auto node = nodes.getReference(i);
+        auto parent = node.getParent();
+        if (!parent.isValid() || node == target || target.isAChildOf(node))
+            continue;
+        if (parent == target && parent.indexOf(node) < insertIndex)
+            --insertIndex;
+        parent.removeChild(node, &undoManager);
+        target.addChild(node, insertIndex, &undoManager);
+    }
+    removeEmptyGroups();
+    return finish();
+}
+
+juce::Result IRLibrary::rename(juce::ValueTree node, const juce::String& newName)
+{
+    problems.clear();
+    if (!node.isAChildOf(root))
+        return juce::Result::fail(TRANS("Only entries and groups of the library can be renamed"));
+    if (node[LibraryIds::name].toString() == newName)
+        return juce::Result::ok();
+    undoManager.beginNewTransaction();
+    node.setProperty(LibraryIds::name, newName, &undoManager);
+    return finish();
+}
+
+juce::Result IRLibrary::undo()
+{
+    problems.clear();
+    if (!undoManager.undo())
+        return juce::Result::ok();
+    return finish();
+}
+
+juce::Result IRLibrary::redo()
+{
+    problems.clear();
+    if (!undoManager.redo())
+        return juce::Result::ok();
+    return finish();
+}
+
+void IRLibrary::removeEmptyGroups()
+{
+    for (int i = 0; i < root.getNumChildren();)
+    {
+        const auto child = root.getChild(i);
+        if (child.getNumChildren() == 0 && isGroupNode(child))
+            root.removeChild(i, &undoManager);
+        else
+            ++i;
+    }
+}
+
+juce::Array<juce::ValueTree> IRLibrary::collectSelectedIRs(const juce::Array<juce::ValueTree>& selectedNodes)
+{
+    juce::Array<juce::ValueTree> irs;
+    for (const auto& node : selectedNodes)
+    {
+        if (isGroupNode(node))
+        {
+            for (const auto& child : node)
+                irs.addIfNotAlreadyThere(child);
+        }
+        else if (!selectedNodes.contains(node.getParent()))
+        {
+            irs.addIfNotAlreadyThere(node);
+        }
+    }
+    return irs;
+}
+
+void IRLibrary::getSelectedIRFiles(const juce::Array<juce::ValueTree>& selectedNodes, juce::Array<juce::File>& files,
+                                   juce::StringArray& names, int maxCount) const
+{
+    const auto irs = collectSelectedIRs(selectedNodes);
+    for (int i = 0; i < juce::jmin(maxCount, irs.size()); ++i)
+    {
+        const auto& ir = irs.getReference(i);
+        const auto file = getFileOf(ir);
+        if (ir.getNumChildren() > 0 || file == juce::File())
+            continue;
+        files.add(file);
+        names.add(ir[LibraryIds::name]);
+    }
+}
+
+juce::File IRLibrary::exportForDrag(const juce::Array<juce::ValueTree>& selectedNodes, juce::Result& outcome) const
+{
+    juce::StringArray failures;
+    const auto copyOut = [&](const juce::ValueTree& ir, const juce::File& folder, const juce::String& prefix) {
+        const auto source = getFileOf(ir);
+        if (!source.existsAsFile())
+            return juce::File();
+        const auto target =
+            folder.getNonexistentChildFile(prefix + cleanNameForPath(ir[LibraryIds::name], "IR"), ".wav", false);
+        if (const auto copied = copyToNewFile(source, target); copied.failed())
+        {
+            failures.add(copied.getErrorMessage());
+            return juce::File();
+        }
+        return target;
+    };
+
+    const auto exportFolder = folders.getExportFolder();
+    exportFolder.deleteRecursively();
+    if (const auto created = exportFolder.createDirectory(); created.failed())
+    {
+        outcome = juce::Result::fail(fillIn(TRANS("The folder \"%1\" could not be created: %2"),
+                                            { exportFolder.getFullPathName(), created.getErrorMessage() }));
+        return {};
+    }
+
+    juce::File offered;
+    if (selectedNodes.size() == 1 && selectedNodes.getFirst().getNumChildren() == 0)
+    {
+        offered = copyOut(selectedNodes.getFirst(), exportFolder, {});
+    }
+    else
+    {
+        auto folderName = "New IR Group " + juce::Time::getCurrentTime().formatted("%Y%m%d %H-%M-%S");
+        if (selectedNodes.size() == 1 && isGroupNode(selectedNodes.getFirst()))
+            folderName = cleanNameForPath(selectedNodes.getFirst()[LibraryIds::name], folderName);
+        offered = exportFolder.getChildFile(folderName);
+        if (const auto created = offered.createDirectory(); created.failed())
+            failures.add(fillIn(TRANS("The folder \"%1\" could not be created: %2"),
+                                { offered.getFullPathName(), created.getErrorMessage() }));
+        int number = 0;
+        for (const auto& element : collectSelectedIRs(selectedNodes))
+            for (const auto& ir :
+                 element.getNumChildren() > 0 ? collectIRNodes(element) : juce::Array<juce::ValueTree> { element })
+                copyOut(ir, offered, juce::String(++number) + " - ");
+    }
+    outcome = failures.isEmpty() ? juce::Result::ok() : juce::Result::fail(failures.joinIntoString("\n"));
+    return offered;
+}
+
+juce::File IRLibrary::getFileOf(const juce::ValueTree& irNode) const
+{
+    return resolvePlainChild(folders.getLibraryFolder(), irNode[LibraryIds::filename]);
+}
+
+juce::Result IRLibrary::finish()
+{
+    if (const auto saved = serialize(); saved.failed())
+        problems.addIfNotAlreadyThere(saved.getErrorMessage());
+    const auto result = problems.isEmpty() ? juce::Result::ok() : juce::Result::fail(problems.joinIntoString("\n"));
+    problems.clear();
+    return result;
+}

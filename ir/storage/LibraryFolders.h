@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+// The folders of the IR library. The program folder is injectable so that tests work in a
+// temporary folder; the program itself uses forCurrentUser().
+class LibraryFolders
+{
+public:
+    explicit LibraryFolders(juce::File programFolder);
+
+    // Documents/"Cabvault for VT-60CX+", computed afresh on each call.
+    static LibraryFolders forCurrentUser();
+
+    juce::File getProgramFolder() const { return programFolder; }
+    juce::File getLibraryFolder() const;  // the copied WAV files and 0
+    juce::File getDeletionFolder() const; // files of deleted entries while their deletion can be undone
+    juce::File getExportFolder() const;   // copies made for a drag out of the application
+    juce::File getDatabaseFile() const;   // 0
+    juce::File getSlotSetsFile() const;   // 0: where the pedal's slots came from, and saved slot sets
+
+private:
+    juce::File programFolder;
+};
+
+// The library folder of the current user.
+juce::File getLibraryFolder();

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+// Node types and property names of the library tree; they are identifiers of the file format.
+namespace LibraryIds
+{
+inline const juce::Identifier libraryRoot { "PoolRoot" };
+inline const juce::Identifier irGroup { "IRGroup" };
+inline const juce::Identifier ir { "IR" };
+inline const juce::Identifier name { "name" };
+inline const juce::Identifier filename { "filename" };
+inline const juce::Identifier groupCount { "GroupCount" };
+} // namespace LibraryIds
+
+// A new, empty library: "name" = "root", "GroupCount" = 1.
+juce::ValueTree makeLibraryRoot();
+
+juce::ValueTree makeIRNode(const juce::String& name, const juce::String& filename);
+
+juce::ValueTree makeGroupNode(const juce::String& name);
+
+bool isIRNode(const juce::ValueTree& node);
+bool isGroupNode(const juce::ValueTree& node);
+
+// The "IR" nodes at or below `node`, in tree order.
+juce::Array<juce::ValueTree> collectIRNodes(const juce::ValueTree& node);

@@ -1,0 +1,65 @@
+#include "ir/storage/LibraryDatabase.h"
+#include "support/SampleLibrary.h"
+#include "support/ScopedTempFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace
+{
+void writeTree(const juce::ValueTree& tree, const juce::File& file)
+{
+    juce::FileOutputStream out(file);
+    out.truncate();
+    tree.writeToStream(out);
+}
+} // namespace
+
+// A child process saves two large libraries in turn and is killed at random moments; whatever
+// the moment, the file reads back as one of the two libraries, and nothing is moved aside.
+TEST(LibraryCrashSafety, AKilledSaveLeavesTheOldOrTheNewLibrary)
+{
+    ScopedTempFolder temp;
+    const auto database = temp.get().getChildFile("IRPool.db");
+    const auto libraryA = makeSampleLibrary(50, 100, 0);
+    const auto libraryB = makeSampleLibrary(60, 90, 7);
+    writeTree(libraryA, temp.get().getChildFile("a.tree"));
+    writeTree(libraryB, temp.get().getChildFile("b.tree"));
+
+    // Kill moments spread over a few saves, whatever the speed of the machine.
+    const auto saveStart = std::chrono::steady_clock::now();
+    ASSERT_TRUE(writeLibraryDatabase(libraryA, database).wasOk());
+    const auto saveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - saveStart).count();
+    const int maxDelayMs = juce::jlimit(2, 200, juce::roundToInt(4 * saveMs));
+
+    juce::Random random(12122026);
+    const auto start = std::chrono::steady_clock::now();
+    int runs = 0;
+    int sawB = 0;
+    while (runs < 30 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    {
+        juce::ChildProcess child;
+        ASSERT_TRUE(child.start(juce::StringArray { CABVAULT_LIBRARY_SAVE_CHILD, database.getFullPathName(),
+                                                    temp.get().getChildFile("a.tree").getFullPathName(),
+                                                    temp.get().getChildFile("b.tree").getFullPathName() },
+                                juce::ChildProcess::wantStdOut));
+        char ready[6] = {};
+        ASSERT_EQ(child.readProcessOutput(ready, 6), 6) << "the child did not start";
+        juce::Thread::sleep(random.nextInt(maxDelayMs));
+        ASSERT_TRUE(child.isRunning()) << "the child stopped by itself: exit code " << child.getExitCode();
+        ASSERT_TRUE(child.kill());
+        ASSERT_TRUE(child.waitForProcessToFinish(5000));
+        ++runs;
+
+        const auto read = readLibraryDatabase(database);
+        ASSERT_TRUE(read.problem.isEmpty()) << "run " << runs << ": " << read.problem;
+        const bool isA = read.root.isEquivalentTo(libraryA);
+        const bool isB = read.root.isEquivalentTo(libraryB);
+        ASSERT_TRUE(isA || isB) << "run " << runs;
+        sawB += isB ? 1 : 0;
+    }
+    EXPECT_GE(runs, 5);
+    EXPECT_GT(sawB, 0) << "the child never finished a save of the second library";
+    EXPECT_LT(sawB, runs) << "the child never left the first library on disk";
+}

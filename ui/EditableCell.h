@@ -1,0 +1,48 @@
+#pragma once
+
+#include "ui/EditableTable.h"
+
+// A table cell that shows its owner's text and edits it in place on a double click. Single
+// clicks, drags and the pointer's comings and goings reach the row, as anywhere else on it.
+class EditableCell : public juce::Label
+{
+public:
+    // The characters a slot name on the pedal may hold (the blank included).
+    static constexpr const char* slotNameCharacters =
+        "!%&'+,-.=_ ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    // Return pads the text with blanks to this many characters, the length of a slot name.
+    static constexpr int paddedLength = 20;
+
+    explicit EditableCell(EditableTable& owner);
+
+    void setRowAndColumn(int newRow, int newColumnId);
+    int getRow() const noexcept { return row; }
+    int getColumnId() const noexcept { return columnId; }
+
+    // The longest text the editor accepts; 0 or less lets any text through.
+    void setMaximumLength(int newMaximumLength) noexcept { maximumLength = newMaximumLength; }
+
+    void mouseEnter(const juce::MouseEvent& e) override;
+    void mouseExit(const juce::MouseEvent& e) override;
+    void mouseDown(const juce::MouseEvent& e) override;
+    void mouseDrag(const juce::MouseEvent& e) override;
+    void mouseUp(const juce::MouseEvent& e) override;
+
+protected:
+    void editorShown(juce::TextEditor* editor) override;
+    void textWasEdited() override;
+    void textEditorReturnKeyPressed(juce::TextEditor& editor) override;
+    void textEditorTextChanged(juce::TextEditor& editor) override;
+    void inputAttemptWhenModal() override;
+
+private:
+    juce::Component* getRowComponent() const;
+    void passToRow(const juce::MouseEvent& e, void (juce::Component::*handler)(const juce::MouseEvent&));
+
+    EditableTable* owner;
+    int row = 0;
+    int columnId = 0;
+    int maximumLength = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EditableCell)
+};
