@@ -1,5 +1,6 @@
 #include "ir/storage/TreeFile.h"
 
+#include "foundation/WrittenSize.h"
 #include "ir/storage/FileMoves.h"
 #include "ir/storage/TextFill.h"
 #include "ir/storage/ValueTreeStreamCheck.h"
@@ -69,6 +70,7 @@ juce::Result writeTreeFile(const juce::ValueTree& root, const juce::File& file, 
     if (!temporary.deleteFile())
         return fail(
             fillIn(TRANS("the old temporary file \"%1\" could not be removed"), { temporary.getFullPathName() }));
+    juce::int64 written = 0;
     {
         juce::FileOutputStream out(temporary, 16384);
         if (out.failedToOpen())
@@ -77,7 +79,10 @@ juce::Result writeTreeFile(const juce::ValueTree& root, const juce::File& file, 
         out.flush(); // also syncs the file to the disk, before the rename makes it the real one
         if (out.getStatus().failed())
             return fail(out.getStatus().getErrorMessage());
+        written = out.getPosition();
     }
+    if (const auto whole = checkWrittenSize(temporary, written); whole.failed())
+        return fail(whole.getErrorMessage());
     if (const auto moved = moveReplacing(temporary, file); moved.failed())
         return fail(moved.getErrorMessage());
     return juce::Result::ok();

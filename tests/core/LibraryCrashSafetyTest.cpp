@@ -6,6 +6,13 @@
 
 #include <chrono>
 
+#if !JUCE_WINDOWS
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 namespace
 {
 void writeTree(const juce::ValueTree& tree, const juce::File& file)
@@ -62,4 +69,47 @@ TEST(LibraryCrashSafety, AKilledSaveLeavesTheOldOrTheNewLibrary)
     EXPECT_GE(runs, 5);
     EXPECT_GT(sawB, 0) << "the child never finished a save of the second library";
     EXPECT_LT(sawB, runs) << "the child never left the first library on disk";
+}
+
+// A disk that fills up mid-save, made real by a file-size limit in a child process: the one write
+// of the stream's buffer is cut short, which leaves the stream's status ok. The save must fail,
+// saying so, and the old library must stay as it was.
+TEST(LibraryCrashSafety, ASaveCutShortByAFullDiskFailsAndKeepsTheOldLibrary)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "file-size limits are a POSIX feature";
+#else
+    ScopedTempFolder temp;
+    const auto database = temp.get().getChildFile("IRPool.db");
+    ASSERT_TRUE(writeLibraryDatabase(makeSampleLibrary(1, 2, 0), database).wasOk());
+    juce::MemoryBlock before;
+    ASSERT_TRUE(database.loadFileAsData(before));
+    const auto larger = makeSampleLibrary(2, 40, 0);
+    juce::MemoryOutputStream largerBytes;
+    larger.writeToStream(largerBytes);
+    // Under the stream's 16 KiB buffer, so the short write is its only write.
+    ASSERT_GT(largerBytes.getDataSize(), before.getSize() + 4096);
+    ASSERT_LT(largerBytes.getDataSize(), 16384u);
+
+    const rlim_t limit = before.getSize() + 1024;
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit fileSize { limit, limit };
+        setrlimit(RLIMIT_FSIZE, &fileSize);
+        const auto saved = writeLibraryDatabase(larger, database);
+        _exit(saved.wasOk() ? 0 : saved.getErrorMessage().contains("reached the disk") ? 1 : 2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1) << "0: the cut save was reported as done; 2: it failed for another reason";
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE(database.loadFileAsData(after));
+    EXPECT_EQ(after, before) << "the cut file replaced the library";
+    EXPECT_FALSE(database.getSiblingFile("IRPool.db.saving").exists());
+#endif
 }
