@@ -1,7 +1,7 @@
 #include "ir/storage/TreeFile.h"
 
+#include "foundation/TextFill.h"
 #include "ir/storage/FileMoves.h"
-#include "ir/storage/TextFill.h"
 #include "ir/storage/ValueTreeStreamCheck.h"
 
 namespace
