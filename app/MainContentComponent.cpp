@@ -6,7 +6,7 @@
 #include "app/SettingsComponent.h"
 #include "device/model/DeviceState.h"
 #include "device/model/Pedal.h"
-#include "foundation/AppSettings.h"
+#include "foundation/Language.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/SlotSetDialogs.h"
 #include "online/ServerConnection.h"
@@ -185,5 +185,5 @@ void MainContentComponent::storageSpaceResult(bool enough)
 
 void MainContentComponent::queryLanguage(std::string& code)
 {
-    code = getAppProperties().getUserSettings()->getValue(SettingKeys::language, "<nonexist>").toStdString();
+    code = interfaceLanguage();
 }

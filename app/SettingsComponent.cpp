@@ -3,6 +3,7 @@
 #include "app/MidiPortChoice.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
+#include "foundation/Language.h"
 #include "online/ServerConnection.h"
 #include "ui/ArtworkImages.h"
 #include "ui/UiFont.h"
@@ -11,7 +12,6 @@ namespace
 {
 const juce::Colour lightText { 0xFFD4ECF3 };
 constexpr int languageRadioGroup = 1234;
-constexpr const char* absent = "<nonexist>";
 constexpr int usualPortId = 1; // the port box's first item; the ports follow from 2
 
 void styleLabel(juce::Label& label, const juce::String& text, float fontHeight)
@@ -34,8 +34,8 @@ void styleLanguageButton(juce::ToggleButton& button)
 // The language the dialog shows as chosen: the user's choice, else the language of this run.
 juce::String chosenLanguage(juce::PropertySet& settings)
 {
-    const auto choice = settings.getValue(SettingKeys::settingLanguage, absent);
-    return choice == absent ? settings.getValue(SettingKeys::language, "en") : choice;
+    const auto choice = settings.getValue(SettingKeys::settingLanguage, noLanguageChosen);
+    return choice == noLanguageChosen ? juce::String(interfaceLanguage()) : choice;
 }
 } // namespace
 

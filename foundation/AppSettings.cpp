@@ -1,7 +1,5 @@
 #include "foundation/AppSettings.h"
 
-#include "foundation/Language.h"
-
 #include <filesystem>
 
 juce::ApplicationProperties& getAppProperties()
@@ -55,11 +53,6 @@ std::string getInstallFolder()
 #else
     return installFolderOf(juce::File::getSpecialLocation(juce::File::currentExecutableFile));
 #endif
-}
-
-std::string getDefaultLanguage()
-{
-    return defaultLanguageFor(getInstallFolder());
 }
 
 std::string joinPath(std::string base, const std::string& part)

@@ -35,9 +35,6 @@ std::string getInstallFolder();
 // The folder of `executable`'s real file, links resolved; the working directory when it has none.
 std::string installFolderOf(const juce::File& executable);
 
-// "ja" when the installation folder holds "licence_jp.rtf", else "en".
-std::string getDefaultLanguage();
-
 // `base` with `part` appended, a separator before it unless the text so far is non-empty and
 // already ends in one (an empty base therefore gives a leading separator).
 std::string joinPath(std::string base, const std::string& part);

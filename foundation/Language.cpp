@@ -18,6 +18,11 @@ std::string defaultLanguageFor(const std::string& installFolder)
     return !path.empty() && fileAt(path).existsAsFile() ? "ja" : "en";
 }
 
+std::string getDefaultLanguage()
+{
+    return defaultLanguageFor(getInstallFolder());
+}
+
 std::string settleLanguage(juce::PropertySet& settings, const std::string& installFolder)
 {
     const auto chosen = settings.getValue(SettingKeys::settingLanguage, noLanguageChosen).toStdString();
@@ -42,4 +47,10 @@ bool applyTranslation(const std::string& language, const std::string& installFol
     }
     juce::LocalisedStrings::setCurrentMappings(nullptr);
     return false;
+}
+
+std::string interfaceLanguage()
+{
+    const auto* settings = getAppProperties().getUserSettings();
+    return settings == nullptr ? "en" : settings->getValue(SettingKeys::language, "en").toStdString();
 }

@@ -5,6 +5,8 @@
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "foundation/DiagnosticLog.h"
+#include "foundation/Language.h"
+#include "foundation/TextFill.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRProgressUpdater.h"
@@ -226,7 +228,7 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
         if (verdict == PedalFileVerdict::notWav)
         {
             diagnosticLog("Not loading %s: %s", item.file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
-            skipped.add(TRANS("%s is not a WAV file and is skipped.").replace("%s", item.file.getFileName()));
+            skipped.add(fillIn(TRANS("%1 is not a WAV file and is skipped."), { item.file.getFileName() }));
             continue;
         }
         if (verdict == PedalFileVerdict::tooLong)
@@ -339,7 +341,7 @@ void renameSlot(SlotListView& list, int slot, const juce::String& name)
             return;
         diagnosticLog("Renaming slot %d to \"%s\" failed: %s", slot, name.c_str(), reason.c_str());
         showFailureLater(
-            TRANS("The IR in slot %s could not be renamed.").replace("%s", SlotListView::slotNumberText(slot)));
+            fillIn(TRANS("The IR in slot %1 could not be renamed."), { SlotListView::slotNumberText(slot) }));
     });
 }
 
@@ -373,9 +375,9 @@ juce::String makeLoadCancelledNotice(int loaded, int total)
 
 juce::String makeFitQuestion(const juce::StringArray& fileNames)
 {
-    return TRANS("These files are longer than the pedal takes, and only their beginning would arrive: %s. "
-                 "Send copies fitted to the pedal instead? Your files are not changed.")
-        .replace("%s", fileNames.joinIntoString(", "));
+    return fillIn(TRANS("These files are longer than the pedal takes, and only their beginning would arrive: %1. "
+                        "Send copies fitted to the pedal instead? Your files are not changed."),
+                  { fileNames.joinIntoString(", ") });
 }
 
 juce::String makeDeleteFailure(const juce::StringArray& failedSlots)
@@ -383,8 +385,8 @@ juce::String makeDeleteFailure(const juce::StringArray& failedSlots)
     if (failedSlots.isEmpty())
         return {};
     if (failedSlots.size() == 1)
-        return TRANS("The IR in slot %s could not be deleted.").replace("%s", failedSlots[0]);
-    return TRANS("The IRs in slots %s could not be deleted.").replace("%s", failedSlots.joinIntoString(", "));
+        return fillIn(TRANS("The IR in slot %1 could not be deleted."), { failedSlots[0] });
+    return fillIn(TRANS("The IRs in slots %1 could not be deleted."), { failedSlots.joinIntoString(", ") });
 }
 
 juce::String makeDeleteQuestion(const juce::StringArray& names, const juce::String& language)
@@ -411,10 +413,10 @@ void deleteSelectedSlots(SlotListView& list)
     if (slots.empty())
         return;
 
-    const auto language = getAppProperties().getUserSettings()->getValue(SettingKeys::language);
     // Asked without a nested modal loop; Cancel, Escape and a lost pedal end the flow here.
     juce::AlertWindow::showOkCancelBox(
-        juce::MessageBoxIconType::NoIcon, programTitle(), makeDeleteQuestion(names, language), {}, {}, nullptr,
+        juce::MessageBoxIconType::NoIcon, programTitle(), makeDeleteQuestion(names, interfaceLanguage()), {}, {},
+        nullptr,
         juce::ModalCallbackFunction::create(
             [target = juce::Component::SafePointer<SlotListView>(&list), slots](int result) {
                 if (result == 1 && target != nullptr)

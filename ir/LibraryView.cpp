@@ -1,6 +1,7 @@
 #include "ir/LibraryView.h"
 
 #include "foundation/AppSettings.h"
+#include "foundation/TextFill.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRConvertComponent.h"
 #include "ir/IRFlowRegistry.h"
@@ -222,8 +223,8 @@ void LibraryView::finishImport(ImportedFiles imported)
         const auto added = irLibrary.addImported(imported, insertIndex, {}, stillThere);
         juce::StringArray report;
         if (imported.skipped > 0)
-            report.add(TRANS("Files skipped because they are not WAV files: %s")
-                           .replace("%s", juce::String(imported.skipped)));
+            report.add(
+                fillIn(TRANS("Files skipped because they are not WAV files: %1"), { juce::String(imported.skipped) }));
         if (added.failed())
             report.add(added.getErrorMessage());
         return report.isEmpty() ? juce::Result::ok() : juce::Result::fail(report.joinIntoString("\n"));
@@ -339,7 +340,7 @@ void LibraryView::setSearchText(const juce::String& text)
 void LibraryView::updateMatchCount()
 {
     matchCount.setText(filter.isActive()
-                           ? TRANS("%s found").replace("%s", juce::String(filter.countMatches(irLibrary.getRoot())))
+                           ? fillIn(TRANS("%1 found"), { juce::String(filter.countMatches(irLibrary.getRoot())) })
                            : juce::String(),
                        juce::dontSendNotification);
 }

@@ -1,5 +1,6 @@
 #include "ir/SlotSetDialogs.h"
 
+#include "foundation/TextFill.h"
 #include "ir/IRWorkflows.h"
 #include "ir/SlotListView.h"
 #include "ui/LaunchDialog.h"
@@ -188,7 +189,7 @@ void SlotSetsComponent::buttonClicked(juce::Button* button)
         });
     else if (set != nullptr && button == &deleteButton)
         juce::AlertWindow::showOkCancelBox(juce::MessageBoxIconType::NoIcon, TRANS("Slot sets"),
-                                           TRANS("Delete the slot set %s?").replace("%s", set->name), {}, {}, nullptr,
+                                           fillIn(TRANS("Delete the slot set %1?"), { set->name }), {}, {}, nullptr,
                                            juce::ModalCallbackFunction::create([safeThis](int result) {
                                                if (result == 1 && safeThis != nullptr)
                                                    safeThis->deleteSelected();

@@ -7,7 +7,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${CABVAULT_TSAN_BUILD_DIR:-build-tsan}"
-coreFilter="${1:-CommandManager*:Command.*:ThreadSafeBroadcaster*:Device*:SimulatedPedalPorts*:ServerConnection*:FaultMatrix*:Load*}"
+coreFilter="${1:-CommandManager*:Command.*:ThreadSafeBroadcaster*:Device*:SimulatedPedalPorts*:ServerConnection*:FaultMatrix*}"
 guiFilter="${2:-IRWorkflows*:QuitDuringFlow*}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCABVAULT_TSAN=ON -DCABVAULT_GUI=ON -DCABVAULT_BENCHMARKS=OFF

@@ -1,7 +1,5 @@
 #include "ui/EditableCell.h"
 
-#include "ui/FLCharacterRestrictionFilter.h"
-
 EditableCell::EditableCell(EditableTable& ownerTable) : owner(&ownerTable)
 {
     setEditable(false, true, false);
@@ -19,7 +17,7 @@ void EditableCell::setRowAndColumn(int newRow, int newColumnId)
 void EditableCell::editorShown(juce::TextEditor* editor)
 {
     if (maximumLength > 0)
-        editor->setInputFilter(new FLCharacterRestrictionFilter(slotNameCharacters, maximumLength), true);
+        editor->setInputRestrictions(maximumLength, slotNameCharacters);
     juce::Label::editorShown(editor);
 }
 

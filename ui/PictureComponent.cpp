@@ -20,9 +20,7 @@ void PictureComponent::setImagePlacement(juce::RectanglePlacement newPlacement)
 
 void PictureComponent::paint(juce::Graphics& g)
 {
-    // Only a tint set on this component counts: JUCE's own look and feels give this id a colour
-    // of theirs (a keyboard widget's), which would tint every picture grey.
-    const bool tinted = isColourSpecified(tintColourId);
+    const bool tinted = isColourSpecified(tintColourId) || getLookAndFeel().isColourSpecified(tintColourId);
     if (tinted)
         g.setColour(findColour(tintColourId));
     g.setOpacity(1.0f);

@@ -2,14 +2,15 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// A picture with a tooltip. When the tint colour is set on it, the picture's alpha is filled with
-// that colour.
+// A picture with a tooltip. When the tint colour is set on it or on its look and feel, the
+// picture's alpha is filled with that colour.
 class PictureComponent : public juce::Component, public juce::SettableTooltipClient
 {
 public:
+    // Outside JUCE's own ids (0x1000000 - 0x100ffff), so no look and feel of JUCE's tints pictures.
     enum ColourIds
     {
-        tintColourId = 0x1004000,
+        tintColourId = 0x2000100,
     };
 
     PictureComponent() = default;

@@ -1,6 +1,6 @@
 #include "ui/UiFont.h"
 
-#include "foundation/AppSettings.h"
+#include "foundation/Language.h"
 
 namespace
 {
@@ -19,8 +19,7 @@ const DefaultTypefaceNames latinDefaults { "DejaVu Sans", "DejaVu Serif", "DejaV
 
 bool isJapaneseInterface()
 {
-    const auto* settings = getAppProperties().getUserSettings();
-    return settings != nullptr && settings->getValue(SettingKeys::language) == "ja";
+    return interfaceLanguage() == "ja";
 }
 
 DefaultTypefaceNames getDefaultTypefaceNames()

@@ -13,7 +13,7 @@ struct DefaultTypefaceNames
     juce::String fallback;
 };
 
-// True when the `language` setting of this run is "ja"; an absent setting counts as not "ja".
+// True when the interface language of this run is "ja".
 bool isJapaneseInterface();
 
 // The faces that stand in for JUCE's default sans-serif, serif and monospaced names, and the

@@ -49,17 +49,9 @@ juce::MidiMessage Command::start(const CommandRequest& startRequest)
     nextRequestIndex = 0;
     nextReplyIndex = 0;
     if (startRequest.resetTransfer)
-    {
-        transferName.clear();
-        transferSize = startRequest.param;
-        transferDone = 0;
-        transferHandle = {};
-        transferFlag = false;
-        transferBuffer.reset();
-        transferStream = nullptr;
-    }
+        transfer.restart(startRequest.param);
     if (startRequest.source)
-        transferSource = startRequest.source;
+        transfer.source = startRequest.source;
 
     {
         const std::lock_guard lock(endLock);

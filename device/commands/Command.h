@@ -2,13 +2,13 @@
 
 #include "device/commands/CommandRequest.h"
 #include "device/commands/CommandState.h"
+#include "device/commands/FileTransferState.h"
 #include "device/transport/SysExMessage.h"
 #include "foundation/ErrorReporter.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_core/juce_core.h>
 
-#include <array>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -27,7 +27,7 @@
 //   built; at start, true makes the first request come from the command's own `request`.
 // - afterReply true: called after each accepted reply (replies[nextReplyIndex - 1] holds the
 //   received bytes) and once more by complete().
-// - A handler may write `request`, move the indexes back, use the transfer fields and fail().
+// - A handler may write `request`, move the indexes back, use the transfer state and fail().
 // - An exception from a handler is caught and its text added to this command's errors. When the
 //   exception is a SysExFieldError (a reader ran past the end of an accepted reply) the run also
 //   fails: a reply too short for its fields is never a success.
@@ -35,7 +35,7 @@
 // Threads: the manager's running thread (its worker, or a caller of execute() when the manager
 // is idle) runs start, nextRequest and waitFinished; the MIDI input thread runs
 // processReply, the handlers and the follow-up requests; fail may come from any thread. The
-// run fields (indexes, templates, request, transfer fields) belong to whoever holds lockRun().
+// run fields (indexes, templates, request, transfer state) belong to whoever holds lockRun().
 // Each run ends exactly once; later attempts to end it change nothing.
 class Command : public ErrorReporter
 {
@@ -44,8 +44,8 @@ public:
 
     Command(std::string name, uint64_t id, std::vector<SysExMessage> requests, std::vector<SysExMessage> replies,
             Handler handler = {});
-    // Copies the id, templates, state, indexes, handler, name and request; the copy gets fresh
-    // transfer fields and a fresh run.
+    // Copies the id, templates, state, indexes, handler, name and request; the copy gets a fresh
+    // transfer state and a fresh run.
     Command(const Command& other);
     Command& operator=(const Command&) = delete;
     ~Command() override;
@@ -83,20 +83,8 @@ public:
     uint32_t nextReplyIndex = 0;
     CommandRequest request;
 
-    // Transfer fields: scratch of piecewise transfers, cleared when a run resets the transfer.
-    std::string transferName;
-    uint32_t transferSize = 0;
-    uint32_t transferDone = 0;
-    std::array<uint8_t, 5> transferHandle {};
-    bool transferFlag = false;
-    juce::MemoryBlock transferBuffer;
-    // A file the pedal pushes, written as its pieces arrive.
-    juce::FileOutputStream* transferStream = nullptr;
-
-    // The data block of the run, from the starting request's `source`. Kept across the transfer
-    // reset so a file prepared before sending survives the start of its run; a start with no
-    // source leaves it as it was.
-    std::shared_ptr<const juce::MemoryBlock> transferSource;
+    // The file transfer of the run; restarted when a run resets the transfer.
+    FileTransferState transfer;
 
     const uint64_t id;
     std::vector<SysExMessage> requests;

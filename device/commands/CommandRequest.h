@@ -57,13 +57,13 @@ private:
 struct CommandRequest
 {
     uint64_t id = 0;
-    // A number for the handler; becomes the command's transferSize when a run resets the transfer.
+    // A number for the handler; becomes the size of the command's transfer when a run resets it.
     uint32_t param = 0;
     uint32_t timeoutMs = 5000;
     std::string text;
     // Data that a handler sends in pieces (a file written to the pedal). Shared, so a caller that
     // stops waiting cannot free a block that a running transfer still reads. At start the
-    // command keeps it in `transferSource`, which no transfer reset clears.
+    // command keeps it as the `source` of its transfer, which no transfer reset clears.
     std::shared_ptr<const juce::MemoryBlock> source;
     std::vector<uint8_t> data;
     std::array<uint8_t, 10> params {};

@@ -88,7 +88,8 @@ private:
     void onEffectScanAnnounced();
 
     bool onFileWriteReply(Command& command);
-    void failFileWrite(Command& command, const std::string& reason);
+    // A result of the open or of a write: a failure skips to the close, a write loops back.
+    void onFileStepResult(Command& command, const SysExMessage& reply, uint32_t position);
 
     void onFilePushAnnounced(const SysExMessage& reply);
     void receivePushedFile(const std::string& pedalName);

@@ -4,10 +4,8 @@
 
 // Files the pedal pushes on its own: it announces one with "f_open", and the program answers
 // through "Rewrite Effects", whose roles are swapped: the pedal sends continue, write and close,
-// the program acknowledges and reports results. The transfer state lives in the command:
-//   transferStream  the local file being written
-//   transferDone    bytes appended so far
-//   transferFlag    an append or the flush at the close failed; the close is then answered with -1
+// the program acknowledges and reports results, keeping the file in the command's transfer state
+// (pushedFile, bytesDone; pushFailed makes the close answered with -1).
 
 namespace
 {
@@ -75,9 +73,9 @@ void Pedal::receivePushedFile(const std::string& pedalName)
     Command* command = getCommandManager().findCommand(CommandId::rewriteEffects);
     {
         const auto runLock = command->lockRun();
-        command->transferStream = &stream;
-        command->transferDone = 0;
-        command->transferFlag = false;
+        command->transfer.pushedFile = &stream;
+        command->transfer.bytesDone = 0;
+        command->transfer.pushFailed = false;
     }
     CommandRequest rewrite;
     rewrite.id = CommandId::rewriteEffects;
@@ -95,11 +93,12 @@ void Pedal::receivePushedFile(const std::string& pedalName)
         // Already in the error list; a push that fails leaves an incomplete file and nothing else.
     }
     const auto runLock = command->lockRun();
-    command->transferStream = nullptr;
+    command->transfer.pushedFile = nullptr;
 }
 
 bool Pedal::onPushedFileReply(Command& command)
 {
+    auto& transfer = command.transfer;
     const uint32_t position = command.nextReplyIndex - 1;
     if (position == pushFirstContinue || position == pushSecondContinue)
     {
@@ -110,12 +109,12 @@ bool Pedal::onPushedFileReply(Command& command)
     {
         // The pedal is told the file is closed only once its bytes are on disk; a failed flush
         // (a full disk) is a failed push, not a success.
-        if (command.transferStream != nullptr && !command.transferFlag)
+        if (transfer.pushedFile != nullptr && !transfer.pushFailed)
         {
-            command.transferStream->flush();
-            command.transferFlag = command.transferStream->getStatus().failed();
+            transfer.pushedFile->flush();
+            transfer.pushFailed = transfer.pushedFile->getStatus().failed();
         }
-        command.request.data = result(command.transferFlag ? -1 : 0);
+        command.request.data = result(transfer.pushFailed ? -1 : 0);
         return true;
     }
 
@@ -127,12 +126,12 @@ bool Pedal::onPushedFileReply(Command& command)
     std::vector<uint8_t> unpacked;
     unpack7(reply.bytes.data() + pos, reply.bytes.size() - pos, unpacked);
 
-    const bool appended = count <= unpacked.size() && command.transferStream != nullptr && !command.transferFlag
-                          && (count == 0 || command.transferStream->write(unpacked.data(), count));
+    const bool appended = count <= unpacked.size() && transfer.pushedFile != nullptr && !transfer.pushFailed
+                          && (count == 0 || transfer.pushedFile->write(unpacked.data(), count));
     if (appended)
-        command.transferDone += count;
+        transfer.bytesDone += count;
     else
-        command.transferFlag = true;
+        transfer.pushFailed = true;
     command.request.data = acknowledgement(echoWrite, appended ? count : 0);
     return true;
 }

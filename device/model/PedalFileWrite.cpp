@@ -5,13 +5,8 @@
 #include "device/transport/SevenBitCodec.h"
 
 // Writing a file into the pedal: "FFS Write" runs open, continue, then write and continue once
-// per chunk (the handler moves the command back to the write step), then close. The transfer
-// state lives in the command's transfer fields:
-//   transferSource  the file (kept across the start of the run)
-//   transferDone    bytes already packed into write messages; size + 1 once all are sent
-//   transferHandle  the handle from the open's acknowledgement, repeated byte for byte
-//   transferFlag    the pedal reported a full storage
-//   transferName    why the transfer failed; empty while it goes well
+// per chunk (the handler moves the command back to the write step), then close. The file, the
+// handle and the progress live in the command's transfer state.
 
 namespace
 {
@@ -61,6 +56,83 @@ std::string stepName(uint32_t reply)
         return "close";
     }
 }
+
+// The first reason is kept: later steps only fail because of it.
+void noteFailure(Command& command, const std::string& reason)
+{
+    if (command.transfer.failure.empty())
+        command.transfer.failure = reason;
+}
+
+// Ends the run at once, for a transfer that cannot even be closed properly.
+void abandon(Command& command, const std::string& reason)
+{
+    noteFailure(command, reason);
+    command.fail();
+}
+
+// The next request and the reply expected for it are those of `step`.
+void moveTo(Command& command, uint32_t step)
+{
+    command.nextRequestIndex = step;
+    command.nextReplyIndex = step;
+}
+
+// The next write message, or, with nothing left, bytesDone past the size so the next result
+// ends the loop.
+void packNextChunk(Command& command)
+{
+    auto& transfer = command.transfer;
+    const auto size = static_cast<uint32_t>(transfer.source->getSize());
+    if (transfer.bytesDone >= size)
+    {
+        transfer.bytesDone = size + 1;
+        return;
+    }
+    const uint32_t length = std::min<uint32_t>(static_cast<uint32_t>(maxChunkBytes), size - transfer.bytesDone);
+    const auto* chunk = static_cast<const uint8_t*>(transfer.source->getData()) + transfer.bytesDone;
+    command.request.data = chunkMessageFields(transfer.handle, chunk, length);
+    transfer.bytesDone += length;
+}
+
+// The close's result ends the run: a transfer that went wrong anywhere fails here, after the
+// pedal has closed its file.
+void onFileCloseResult(Command& command, const SysExMessage& reply)
+{
+    int32_t code = 0;
+    checkFileStatus(command, &code);
+    if (code != 0)
+        noteFailure(command, "the pedal answered the close with " + FsRespondence(reply).text() + " ("
+                                 + std::to_string(code) + ")");
+    if (!command.transfer.failure.empty())
+        command.fail();
+}
+
+// Every acknowledgement of the open or of a write prepares the next chunk: the reply position,
+// moved back for each chunk, says where the transfer stands, not a count of replies.
+void onFileStepAcknowledged(Command& command, const SysExMessage& reply, uint32_t position)
+{
+    if (!command.transfer.failure.empty())
+        return;
+    const uint8_t expectedEcho = position == openAcknowledged ? echoOpen : echoWrite;
+    if (reply.bytes.size() <= echoPosition || reply.bytes[echoPosition] != expectedEcho)
+    {
+        // Without a sound acknowledgement there is no handle to close with.
+        abandon(command, "the pedal acknowledged something other than the " + stepName(position + 1));
+        return;
+    }
+    if (position == openAcknowledged)
+    {
+        auto pos = reply.payloadStart() + handleOffset;
+        reply.getDATA(pos, command.transfer.handle.data(), command.transfer.handle.size());
+    }
+    if (command.transfer.source == nullptr)
+    {
+        abandon(command, "no file was given to write");
+        return;
+    }
+    packNextChunk(command);
+}
 } // namespace
 
 void Pedal::unlinkFile(const std::string& name)
@@ -100,7 +172,7 @@ Command& Pedal::writeFile(const std::string& name, std::shared_ptr<const juce::M
     Command* command = getCommandManager().findCommand(CommandId::ffsWrite);
     {
         const auto runLock = command->lockRun();
-        command->transferName.clear();
+        command->transfer.failure.clear();
     }
     try
     {
@@ -111,7 +183,7 @@ Command& Pedal::writeFile(const std::string& name, std::shared_ptr<const juce::M
         std::string reason;
         {
             const auto runLock = command->lockRun();
-            reason = command->transferName;
+            reason = command->transfer.failure;
         }
         if (reason.empty())
             throw;
@@ -132,96 +204,38 @@ bool Pedal::onFileReply(Command& command, bool afterReply)
     return false;
 }
 
-void Pedal::failFileWrite(Command& command, const std::string& reason)
-{
-    if (command.transferName.empty())
-        command.transferName = reason;
-}
-
 bool Pedal::onFileWriteReply(Command& command)
 {
     const uint32_t position = command.nextReplyIndex - 1;
     const SysExMessage& reply = *lastReply(command);
-
-    // The close's result ends the run: a transfer that went wrong anywhere fails here, after
-    // the pedal has closed its file.
     if (position == closeResult)
-    {
-        int32_t code = 0;
-        checkFileStatus(command, &code);
-        if (code != 0)
-            failFileWrite(command, "the pedal answered the close with " + FsRespondence(reply).text() + " ("
-                                       + std::to_string(code) + ")");
-        if (!command.transferName.empty())
-            command.fail();
-        return true;
-    }
+        onFileCloseResult(command, reply);
+    else if (position == openAcknowledged || position == writeAcknowledged)
+        onFileStepAcknowledged(command, reply, position);
+    else
+        onFileStepResult(command, reply, position);
+    return true;
+}
 
-    // Every acknowledgement of the open or of a write prepares the next chunk: the reply
-    // position, moved back for each chunk, says where the transfer stands, not a count of replies.
-    if (position == openAcknowledged || position == writeAcknowledged)
-    {
-        if (!command.transferName.empty())
-            return true;
-        const uint8_t expectedEcho = position == openAcknowledged ? echoOpen : echoWrite;
-        if (reply.bytes.size() <= echoPosition || reply.bytes[echoPosition] != expectedEcho)
-        {
-            // Without a sound acknowledgement there is no handle to close with.
-            failFileWrite(command, "the pedal acknowledged something other than the " + stepName(position + 1));
-            command.fail();
-            return true;
-        }
-        if (position == openAcknowledged)
-        {
-            auto pos = reply.payloadStart() + handleOffset;
-            reply.getDATA(pos, command.transferHandle.data(), command.transferHandle.size());
-        }
-
-        if (command.transferSource == nullptr)
-        {
-            failFileWrite(command, "no file was given to write");
-            command.fail();
-            return true;
-        }
-        const auto& file = *command.transferSource;
-        const auto size = static_cast<uint32_t>(file.getSize());
-        if (command.transferDone < size)
-        {
-            const uint32_t length =
-                std::min<uint32_t>(static_cast<uint32_t>(maxChunkBytes), size - command.transferDone);
-            const auto* chunk = static_cast<const uint8_t*>(file.getData()) + command.transferDone;
-            command.request.data = chunkMessageFields(command.transferHandle, chunk, length);
-            command.transferDone += length;
-        }
-        else
-        {
-            command.transferDone = size + 1; // nothing left: the next result ends the loop
-        }
-        return true;
-    }
-
-    // A result of the open or of a write. Any error stops the transfer: the pedal still gets the
-    // close it expects, and the run then fails with the reason.
+void Pedal::onFileStepResult(Command& command, const SysExMessage& reply, uint32_t position)
+{
+    // Any error stops the transfer: the pedal still gets the close it expects, and the run then
+    // fails with the reason.
     int32_t code = 0;
     checkFileStatus(command, &code);
     if (code != 0)
     {
-        failFileWrite(command, "the pedal answered the " + stepName(position) + " with " + FsRespondence(reply).text()
-                                   + " (" + std::to_string(code) + ")");
+        noteFailure(command, "the pedal answered the " + stepName(position) + " with " + FsRespondence(reply).text()
+                                 + " (" + std::to_string(code) + ")");
         if (code == storageFullCode)
         {
-            command.transferFlag = true;
+            command.transfer.storageFull = true;
             callAsync([](PedalListener* listener) { listener->storageSpaceResult(false); });
         }
-        command.nextRequestIndex = closeStep;
-        command.nextReplyIndex = closeStep;
-        return true;
+        moveTo(command, closeStep);
+        return;
     }
-    if (position == writeResult && command.transferSource != nullptr
-        && command.transferDone <= command.transferSource->getSize())
-    {
-        command.nextRequestIndex = writeStep;
-        command.nextReplyIndex = writeStep;
-    }
-    return true;
+    const auto& transfer = command.transfer;
+    if (position == writeResult && transfer.source != nullptr && transfer.bytesDone <= transfer.source->getSize())
+        moveTo(command, writeStep);
 }

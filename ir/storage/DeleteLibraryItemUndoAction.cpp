@@ -1,10 +1,10 @@
 #include "ir/storage/DeleteLibraryItemUndoAction.h"
 
+#include "foundation/TextFill.h"
 #include "ir/storage/FileMoves.h"
 #include "ir/storage/LibraryFileNames.h"
 #include "ir/storage/LibraryNodes.h"
 #include "ir/storage/LibraryUndoManager.h"
-#include "ir/storage/TextFill.h"
 
 namespace
 {

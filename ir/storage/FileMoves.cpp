@@ -1,6 +1,6 @@
 #include "ir/storage/FileMoves.h"
 
-#include "ir/storage/TextFill.h"
+#include "foundation/TextFill.h"
 
 #include <filesystem>
 

@@ -1,9 +1,9 @@
 #include "ir/storage/FolderImport.h"
 
+#include "foundation/TextFill.h"
 #include "ir/storage/FileMoves.h"
 #include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryNodes.h"
-#include "ir/storage/TextFill.h"
 
 #include <algorithm>
 

@@ -1,5 +1,6 @@
 #include "ir/storage/IRLibrary.h"
 
+#include "foundation/TextFill.h"
 #include "ir/storage/DeleteLibraryItemUndoAction.h"
 #include "ir/storage/FileMoves.h"
 #include "ir/storage/ImportedFileUndoAction.h"
@@ -7,7 +8,6 @@
 #include "ir/storage/LibraryFileNames.h"
 #include "ir/storage/LibraryNodes.h"
 #include "ir/storage/SerializeAction.h"
-#include "ir/storage/TextFill.h"
 
 IRLibrary::IRLibrary(LibraryFolders libraryFolders, juce::UndoManager& manager)
     : folders(std::move(libraryFolders)), undoManager(manager), root(makeLibraryRoot())

@@ -1,8 +1,8 @@
 #include "ir/storage/ImportedFileUndoAction.h"
 
+#include "foundation/TextFill.h"
 #include "ir/storage/FileMoves.h"
 #include "ir/storage/LibraryUndoManager.h"
-#include "ir/storage/TextFill.h"
 
 ImportedFileUndoAction::ImportedFileUndoAction(juce::File file, juce::File folder, juce::StringArray& problemList)
     : createdFile(std::move(file)), deletionFolder(std::move(folder)), problems(problemList)

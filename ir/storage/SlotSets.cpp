@@ -1,6 +1,7 @@
 #include "ir/storage/SlotSets.h"
 
 #include "device/model/IRName.h"
+#include "foundation/TextFill.h"
 #include "ir/storage/LibraryFileNames.h"
 #include "ir/storage/TreeFile.h"
 
@@ -217,9 +218,9 @@ juce::Result SlotSetStore::renameSet(const juce::String& oldName, const juce::St
     const std::lock_guard guard(lock);
     auto set = findSetNode(oldName);
     if (!set.isValid())
-        return juce::Result::fail(TRANS("There is no slot set named \"%s\".").replace("%s", oldName));
+        return juce::Result::fail(fillIn(TRANS("There is no slot set named \"%1\"."), { oldName }));
     if (newName != oldName && findSetNode(newName).isValid())
-        return juce::Result::fail(TRANS("A slot set named \"%s\" exists already.").replace("%s", newName));
+        return juce::Result::fail(fillIn(TRANS("A slot set named \"%1\" exists already."), { newName }));
     set.setProperty(Ids::name, newName, nullptr);
     return save();
 }
@@ -229,7 +230,7 @@ juce::Result SlotSetStore::deleteSet(const juce::String& name)
     const std::lock_guard guard(lock);
     auto set = findSetNode(name);
     if (!set.isValid())
-        return juce::Result::fail(TRANS("There is no slot set named \"%s\".").replace("%s", name));
+        return juce::Result::fail(fillIn(TRANS("There is no slot set named \"%1\"."), { name }));
     root.removeChild(set, nullptr);
     return save();
 }

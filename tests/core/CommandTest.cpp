@@ -104,18 +104,22 @@ TEST(Command, TransferResetKeepsTheDataBlockOfTheRun)
     auto request = requestFor(command);
     request.param = 1000;
     request.source = file;
-    command.transferDone = 55;
-    command.transferFlag = true;
+    command.transfer.bytesDone = 55;
+    command.transfer.failure = "an earlier run failed";
+    command.transfer.storageFull = true;
+    command.transfer.pushFailed = true;
     command.start(request);
-    EXPECT_EQ(command.transferSource, file);
-    EXPECT_EQ(command.transferSize, 1000u);
-    EXPECT_EQ(command.transferDone, 0u);
-    EXPECT_FALSE(command.transferFlag);
+    EXPECT_EQ(command.transfer.source, file);
+    EXPECT_EQ(command.transfer.size, 1000u);
+    EXPECT_EQ(command.transfer.bytesDone, 0u);
+    EXPECT_TRUE(command.transfer.failure.empty());
+    EXPECT_FALSE(command.transfer.storageFull);
+    EXPECT_FALSE(command.transfer.pushFailed);
     command.fail();
 
     // A later run without a block (a retry of the same transfer) still finds it.
     command.start(requestFor(command));
-    EXPECT_EQ(command.transferSource, file);
+    EXPECT_EQ(command.transfer.source, file);
 }
 
 TEST(Command, EachRunEndsExactlyOnce)

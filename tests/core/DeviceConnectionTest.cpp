@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 #include <set>
+#include <string>
+#include <utility>
 #include <vector>
 
 // The device model's connection lifecycle against the simulated pedal, with a 20 ms poll and no
@@ -148,37 +151,43 @@ TEST(DeviceConnection, RefusesAnotherModelAndRetries)
     EXPECT_NE(sim.device.getState(), DeviceState::Connected);
 }
 
-TEST(DeviceConnection, NoIdentityReplyFailsAndTheNextPollTriesAgain)
+TEST(DeviceConnection, AFailedAttemptGoesBackThenFailsAndTheNextPollTriesAgain)
 {
-    // Fault: the pedal's answer to the first "Identity" is lost; it times out after 5 s.
-    Watchdog watchdog(60s);
-    StateRecordingDevice sim;
-    sim.ports.dropReplyTo(1);
+    struct Case
+    {
+        const char* fault;
+        std::function<void(SimulatedPedalPorts&)> inject;
+        std::vector<int> expectedStates;
+        const char* whyThoseStates;
+        std::vector<std::pair<std::string, int>> expectedReceived;
+    };
+    const std::vector<Case> cases = {
+        { "the pedal's answer to the first \"Identity\" is lost; it times out after 5 s",
+          [](SimulatedPedalPorts& ports) { ports.dropReplyTo(1); },
+          { DeviceState::Idle, DeviceState::Failed, DeviceState::Connecting, DeviceState::Connected },
+          "never identified: back to Idle, Failed, then a new try",
+          { { "Identity", 2 } } },
+        { "the pedal refuses \"Enter Async mode\" (message 2, after \"Identity\") with status 0x0A",
+          [](SimulatedPedalPorts& ports) { ports.refuseWithStatus(2, 0x0A); },
+          { DeviceState::Connecting, DeviceState::Idle, DeviceState::Failed, DeviceState::Connecting,
+            DeviceState::Connected },
+          "Connecting, back to the state before, Failed; then a new try",
+          { { "Identity", 2 }, { "Enter Async mode", 2 } } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fault);
+        Watchdog watchdog(60s);
+        StateRecordingDevice sim;
+        c.inject(sim.ports);
 
-    sim.device.start();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return sim.device.getState() == DeviceState::Connected; }, 30s))
-        << "no retry on the next poll";
-    const std::vector<int> expected { DeviceState::Idle, DeviceState::Failed, DeviceState::Connecting,
-                                      DeviceState::Connected };
-    EXPECT_EQ(sim.statesSet(), expected) << "never identified: back to Idle, Failed, then a new try";
-    EXPECT_EQ(sim.pedalReceived("Identity"), 2);
-}
-
-TEST(DeviceConnection, ARefusedStepOfTheSequenceGoesBackThenFailsAndIsRetried)
-{
-    // Fault: the pedal refuses "Enter Async mode" (message 2, after "Identity") with status 0x0A.
-    Watchdog watchdog(60s);
-    StateRecordingDevice sim;
-    sim.ports.refuseWithStatus(2, 0x0A);
-
-    sim.device.start();
-    ASSERT_TRUE(pumpMessagesUntil([&] { return sim.device.getState() == DeviceState::Connected; }, 30s))
-        << "no retry on the next poll";
-    const std::vector<int> expected { DeviceState::Connecting, DeviceState::Idle, DeviceState::Failed,
-                                      DeviceState::Connecting, DeviceState::Connected };
-    EXPECT_EQ(sim.statesSet(), expected) << "Connecting, back to the state before, Failed; then a new try";
-    EXPECT_EQ(sim.pedalReceived("Identity"), 2);
-    EXPECT_EQ(sim.pedalReceived("Enter Async mode"), 2);
+        sim.device.start();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return sim.device.getState() == DeviceState::Connected; }, 30s))
+            << "no retry on the next poll";
+        EXPECT_EQ(sim.statesSet(), c.expectedStates) << c.whyThoseStates;
+        for (const auto& [name, count] : c.expectedReceived)
+            EXPECT_EQ(sim.pedalReceived(name), count) << name;
+    }
 }
 
 TEST(DeviceConnection, UnplugClosesWithoutExitCommands)

@@ -10,12 +10,22 @@ namespace
 {
 using Bytes = std::vector<uint8_t>;
 
-template <typename Value>
-struct FieldCase
+// One of the little-endian 7-bit number fields, widened to 64 bits for the tables.
+struct Field
 {
-    Value value;
-    Bytes encoded; // least significant 7-bit group first
+    const char* name;
+    void (*append)(Bytes& out, uint64_t value);
+    uint64_t (*decode)(const uint8_t* bytes);
 };
+
+const Field uint16L7 { "UINT16_L7",
+                       [](Bytes& out, uint64_t value) { appendUINT16_L7(out, static_cast<uint32_t>(value)); },
+                       [](const uint8_t* bytes) -> uint64_t { return decodeUINT16_L7(bytes); } };
+const Field uint32L7 { "UINT32_L7",
+                       [](Bytes& out, uint64_t value) { appendUINT32_L7(out, static_cast<uint32_t>(value)); },
+                       [](const uint8_t* bytes) -> uint64_t { return decodeUINT32_L7(bytes); } };
+const Field uint64L7 { "UINT64_L7", [](Bytes& out, uint64_t value) { appendUINT64_L7(out, value); },
+                       [](const uint8_t* bytes) { return decodeUINT64_L7(bytes); } };
 
 std::string hex(uint64_t value)
 {
@@ -25,78 +35,72 @@ std::string hex(uint64_t value)
 }
 } // namespace
 
-TEST(SevenBitFields, UINT16_L7EncodesAndDecodesBoundaryValues)
+TEST(SevenBitFields, EncodeAndDecodeBoundaryValues)
 {
-    const std::vector<FieldCase<uint32_t>> cases = {
-        { 0x0000, { 0x00, 0x00 } }, { 0x007F, { 0x7F, 0x00 } }, // largest value of the first group
-        { 0x0080, { 0x00, 0x01 } },                             // first value that carries into the second group
-        { 0x1234, { 0x34, 0x24 } },                             // 0x1234 = 0x24 << 7 | 0x34
-        { 0x3FFF, { 0x7F, 0x7F } },                             // largest 14-bit value
+    struct Case
+    {
+        const Field& field;
+        uint64_t value;
+        Bytes encoded; // least significant 7-bit group first
+    };
+    const std::vector<Case> cases = {
+        { uint16L7, 0x0000, { 0x00, 0x00 } },
+        { uint16L7, 0x007F, { 0x7F, 0x00 } }, // largest value of the first group
+        { uint16L7, 0x0080, { 0x00, 0x01 } }, // first value that carries into the second group
+        { uint16L7, 0x1234, { 0x34, 0x24 } }, // 0x1234 = 0x24 << 7 | 0x34
+        { uint16L7, 0x3FFF, { 0x7F, 0x7F } }, // largest 14-bit value
+
+        { uint32L7, 0x00000000, { 0x00, 0x00, 0x00, 0x00, 0x00 } },
+        { uint32L7, 0x0000007F, { 0x7F, 0x00, 0x00, 0x00, 0x00 } },
+        { uint32L7, 0x00000080, { 0x00, 0x01, 0x00, 0x00, 0x00 } },
+        { uint32L7, 0x0FFFFFFF, { 0x7F, 0x7F, 0x7F, 0x7F, 0x00 } }, // largest value without the fifth byte
+        { uint32L7, 0x10000000, { 0x00, 0x00, 0x00, 0x00, 0x01 } }, // bit 28 is bit 0 of the fifth byte
+        { uint32L7, 0xF0000000, { 0x00, 0x00, 0x00, 0x00, 0x0F } },
+        { uint32L7, 0x12345678, { 0x78, 0x2C, 0x51, 0x11, 0x01 } },
+        { uint32L7, 0xFFFFFFFF, { 0x7F, 0x7F, 0x7F, 0x7F, 0x0F } },
+
+        { uint64L7, 0, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+        { uint64L7, 0x7F, { 0x7F, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
+        { uint64L7, 0x80, { 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0 } },
+        { uint64L7, 0x00000000FFFFFFFFull, { 0x7F, 0x7F, 0x7F, 0x7F, 0x0F, 0, 0, 0, 0, 0 } },
+        { uint64L7,
+          0x7FFFFFFFFFFFFFFFull,
+          { 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x00 } },       // 63 bits in nine groups
+        { uint64L7, 0x8000000000000000ull, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01 } }, // bit 63 alone in the tenth byte
+        { uint64L7, 0xFFFFFFFFFFFFFFFFull, { 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x01 } },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(hex(c.value));
+        SCOPED_TRACE(std::string(c.field.name) + " " + hex(c.value));
         Bytes out;
-        appendUINT16_L7(out, c.value);
+        c.field.append(out, c.value);
         EXPECT_EQ(out, c.encoded);
-        EXPECT_EQ(decodeUINT16_L7(c.encoded.data()), c.value);
+        EXPECT_EQ(c.field.decode(c.encoded.data()), c.value);
     }
-
-    // A set top bit in a received byte is not part of the value.
-    const Bytes noisy = { 0xFF, 0x80 };
-    EXPECT_EQ(decodeUINT16_L7(noisy.data()), 0x7Fu);
 }
 
-TEST(SevenBitFields, UINT32_L7EncodesAndDecodesBoundaryValues)
+TEST(SevenBitFields, DecodingIgnoresBitsOutsideTheValue)
 {
-    const std::vector<FieldCase<uint32_t>> cases = {
-        { 0x00000000, { 0x00, 0x00, 0x00, 0x00, 0x00 } },
-        { 0x0000007F, { 0x7F, 0x00, 0x00, 0x00, 0x00 } },
-        { 0x00000080, { 0x00, 0x01, 0x00, 0x00, 0x00 } },
-        { 0x0FFFFFFF, { 0x7F, 0x7F, 0x7F, 0x7F, 0x00 } }, // largest value without the fifth byte
-        { 0x10000000, { 0x00, 0x00, 0x00, 0x00, 0x01 } }, // bit 28 is bit 0 of the fifth byte
-        { 0xF0000000, { 0x00, 0x00, 0x00, 0x00, 0x0F } },
-        { 0x12345678, { 0x78, 0x2C, 0x51, 0x11, 0x01 } },
-        { 0xFFFFFFFF, { 0x7F, 0x7F, 0x7F, 0x7F, 0x0F } },
+    struct Case
+    {
+        const Field& field;
+        const char* why;
+        Bytes received;
+        uint64_t value;
+    };
+    const std::vector<Case> cases = {
+        { uint16L7, "a set top bit in a received byte is not part of the value", { 0xFF, 0x80 }, 0x7F },
+        { uint32L7,
+          "only the low four bits of the fifth byte exist in a 32-bit value",
+          { 0x00, 0x00, 0x00, 0x00, 0x7F },
+          0xF0000000 },
+        { uint64L7,
+          "the tenth byte contributes bit 63 only",
+          { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F },
+          0x8000000000000000ull },
     };
     for (const auto& c : cases)
-    {
-        SCOPED_TRACE(hex(c.value));
-        Bytes out;
-        appendUINT32_L7(out, c.value);
-        EXPECT_EQ(out, c.encoded);
-        EXPECT_EQ(decodeUINT32_L7(c.encoded.data()), c.value);
-    }
-
-    // Only the low four bits of the fifth byte exist in a 32-bit value.
-    const Bytes wide = { 0x00, 0x00, 0x00, 0x00, 0x7F };
-    EXPECT_EQ(decodeUINT32_L7(wide.data()), 0xF0000000u);
-}
-
-TEST(SevenBitFields, UINT64_L7EncodesAndDecodesBoundaryValues)
-{
-    const std::vector<FieldCase<uint64_t>> cases = {
-        { 0, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
-        { 0x7F, { 0x7F, 0, 0, 0, 0, 0, 0, 0, 0, 0 } },
-        { 0x80, { 0x00, 0x01, 0, 0, 0, 0, 0, 0, 0, 0 } },
-        { 0x00000000FFFFFFFFull, { 0x7F, 0x7F, 0x7F, 0x7F, 0x0F, 0, 0, 0, 0, 0 } },
-        { 0x7FFFFFFFFFFFFFFFull,
-          { 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x00 } }, // 63 bits in nine groups
-        { 0x8000000000000000ull, { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01 } },     // bit 63 alone in the tenth byte
-        { 0xFFFFFFFFFFFFFFFFull, { 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x7F, 0x01 } },
-    };
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE(hex(c.value));
-        Bytes out;
-        appendUINT64_L7(out, c.value);
-        EXPECT_EQ(out, c.encoded);
-        EXPECT_EQ(decodeUINT64_L7(c.encoded.data()), c.value);
-    }
-
-    // The tenth byte contributes bit 63 only.
-    const Bytes wide = { 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x7F };
-    EXPECT_EQ(decodeUINT64_L7(wide.data()), 0x8000000000000000ull);
+        EXPECT_EQ(c.field.decode(c.received.data()), c.value) << c.field.name << ": " << c.why;
 }
 
 TEST(Pack7, KnownVectors)

@@ -146,9 +146,11 @@ TEST(PictureButton, DoubleClickReachesTheParentOrTheListModel)
 
 TEST(PictureComponent, DrawsThePictureWithItsPlacementAndTint)
 {
-    // JUCE's look and feels give the tint's id a colour of their own; it must not tint pictures.
+    // Without a tint from the component or its look and feel, the picture keeps its colours.
     juce::LookAndFeel_V4 juceDefaults;
-    ASSERT_TRUE(juceDefaults.isColourSpecified(PictureComponent::tintColourId));
+    ASSERT_FALSE(juceDefaults.isColourSpecified(PictureComponent::tintColourId)) << "an id of JUCE's own";
+    juce::LookAndFeel_V4 tinting;
+    tinting.setColour(PictureComponent::tintColourId, green);
     PictureComponent image;
     image.setLookAndFeel(&juceDefaults);
     image.setSize(40, 20);
@@ -164,11 +166,18 @@ TEST(PictureComponent, DrawsThePictureWithItsPlacementAndTint)
     EXPECT_EQ(picture.getPixelAt(2, 10), red);
     EXPECT_TRUE(picture.getPixelAt(20, 10).isTransparent());
 
-    // The tint fills the picture's alpha: a half-transparent picture becomes half-transparent green.
+    // The tint fills the picture's alpha: a half-transparent picture becomes half-transparent
+    // green, whether the tint comes from the look and feel or from the component.
+    const auto expectHalfTransparentGreen = [&](const char* tintFrom) {
+        const auto tinted = renderComponent(image);
+        EXPECT_TRUE(isCloseTo(tinted.getPixelAt(2, 10).withAlpha(1.0f), green)) << tintFrom;
+        EXPECT_NEAR(tinted.getPixelAt(2, 10).getAlpha(), 128, 2) << tintFrom;
+        EXPECT_TRUE(tinted.getPixelAt(20, 10).isTransparent()) << tintFrom;
+    };
     image.setImage(solid(red.withAlpha(0.5f), 10, 10));
+    image.setLookAndFeel(&tinting);
+    expectHalfTransparentGreen("tint from the look and feel");
+    image.setLookAndFeel(&juceDefaults);
     image.setColour(PictureComponent::tintColourId, green);
-    picture = renderComponent(image);
-    EXPECT_TRUE(isCloseTo(picture.getPixelAt(2, 10).withAlpha(1.0f), green));
-    EXPECT_NEAR(picture.getPixelAt(2, 10).getAlpha(), 128, 2);
-    EXPECT_TRUE(picture.getPixelAt(20, 10).isTransparent());
+    expectHalfTransparentGreen("tint set on the component");
 }

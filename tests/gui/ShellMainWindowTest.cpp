@@ -212,7 +212,7 @@ TEST_F(ShellMainWindow, AnswersTheLanguageOfThisRun)
     std::string code = "en";
     settings->get().removeValue("language");
     content().queryLanguage(code);
-    EXPECT_EQ(code, "<nonexist>");
+    EXPECT_EQ(code, "en") << "no language settled: the built-in English texts";
     settings->get().setValue("language", "ja");
     content().queryLanguage(code);
     EXPECT_EQ(code, "ja");

@@ -1,6 +1,5 @@
 #include "ui/BlockCharsEditorFilter.h"
 #include "ui/EditableCell.h"
-#include "ui/FLCharacterRestrictionFilter.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +19,9 @@ struct RestrictionCase
 };
 } // namespace
 
-TEST(FLCharacterRestrictionFilter, KeepsAllowedCharactersWithinTheLength)
+// The restriction EditableCell gives its editor: typed or pasted text keeps only the allowed
+// characters, and only as many as fit beside the text that stays.
+TEST(TextEditorRestrictions, TypedTextKeepsAllowedCharactersWithinTheLength)
 {
     const juce::String eighteen = "ABCDEFGHIJKLMNOPQR";
     const RestrictionCase cases[] = {
@@ -46,17 +47,19 @@ TEST(FLCharacterRestrictionFilter, KeepsAllowedCharactersWithinTheLength)
     {
         SCOPED_TRACE(c.what);
         juce::TextEditor editor;
+        editor.setInputRestrictions(c.maximumLength, c.allowed);
         editor.setText(c.inEditor, false);
+        ASSERT_EQ(editor.getText(), c.inEditor) << "text set by the program is not restricted";
         editor.setHighlightedRegion(c.selected);
-        FLCharacterRestrictionFilter filter(c.allowed, c.maximumLength);
-        EXPECT_EQ(filter.filterNewText(editor, c.typed), c.kept);
+        editor.insertTextAtCaret(c.typed);
+        EXPECT_EQ(editor.getText(), c.inEditor.replaceSection(c.selected.getStart(), c.selected.getLength(), c.kept));
     }
 }
 
-TEST(FLCharacterRestrictionFilter, PastingIntoAnEditorReplacesTheSelectionWithinTheLimit)
+TEST(TextEditorRestrictions, PastingReplacesTheSelectionWithinTheLimit)
 {
     juce::TextEditor editor;
-    editor.setInputFilter(new FLCharacterRestrictionFilter(slotChars, 20), true);
+    editor.setInputRestrictions(20, slotChars);
     editor.setText("ABCDEFGHIJKLMNOPQR", false);
     editor.setHighlightedRegion({ 15, 18 });
     editor.insertTextAtCaret("x(y)z12");

@@ -26,7 +26,7 @@ std::ifstream holdOpen(const juce::File& file)
 }
 } // namespace
 
-TEST(FileReplacement, AMoveReplacesAnExistingFileUnderAnyName)
+TEST(FileMoves, AMoveReplacesAnExistingFileUnderAnyName)
 {
     ScopedTempFolder temp;
     for (const auto* name : { "IRPool.db", "Grüne Box 日本.wav", "a b;c,d.wav" })
@@ -51,7 +51,7 @@ TEST(FileReplacement, AMoveReplacesAnExistingFileUnderAnyName)
     }
 }
 
-TEST(FileReplacement, ASaveOverALibraryFileHeldOpenKeepsOneWholeLibrary)
+TEST(FileMoves, ASaveOverALibraryFileHeldOpenKeepsOneWholeLibrary)
 {
     ScopedTempFolder temp;
     const auto file = temp.get().getChildFile("IRPool.db");
@@ -72,7 +72,7 @@ TEST(FileReplacement, ASaveOverALibraryFileHeldOpenKeepsOneWholeLibrary)
     std::cout << "[          ] save over an open library file: " << (saved.wasOk() ? "replaced" : "refused") << "\n";
 }
 
-TEST(FileReplacement, DeletingAnEntryWhoseFileIsHeldOpenLosesNothing)
+TEST(FileMoves, DeletingAnEntryWhoseFileIsHeldOpenLosesNothing)
 {
     LibraryUnderTest p;
     ASSERT_TRUE(p.import({ "a", "b" }).wasOk());

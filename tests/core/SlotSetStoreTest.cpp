@@ -51,7 +51,7 @@ struct StoreUnderTest
 };
 } // namespace
 
-TEST(SlotSets, TheRecordSurvivesARestartAndKnowsOnlySlotsTheProgramFilled)
+TEST(SlotSetStore, TheRecordSurvivesARestartAndKnowsOnlySlotsTheProgramFilled)
 {
     StoreUnderTest t;
     ok(t.store.noteLoaded(50, "Greenback", { SlotSource::Kind::library, "Greenback-1.wav" }));
@@ -69,7 +69,7 @@ TEST(SlotSets, TheRecordSurvivesARestartAndKnowsOnlySlotsTheProgramFilled)
     EXPECT_FALSE(restarted.sourceOf(52, padded("Green")).isKnown());
 }
 
-TEST(SlotSets, SavedSetsAreListedRenamedDeletedAndPlannedWithTheirMissingSources)
+TEST(SlotSetStore, SavedSetsAreListedRenamedDeletedAndPlannedWithTheirMissingSources)
 {
     StoreUnderTest t;
     const auto libraryFile = t.libraryFile("Greenback-1.wav");
@@ -123,7 +123,7 @@ TEST(SlotSets, SavedSetsAreListedRenamedDeletedAndPlannedWithTheirMissingSources
     EXPECT_EQ(restarted.getSets()[0].slots.size(), 5u);
 }
 
-TEST(SlotSets, ADamagedFileIsKeptAsideAndNeverOverwritten)
+TEST(SlotSetStore, ADamagedFileIsKeptAsideAndNeverOverwritten)
 {
     StoreUnderTest t;
     const auto file = t.folders.getSlotSetsFile();
@@ -146,7 +146,7 @@ TEST(SlotSets, ADamagedFileIsKeptAsideAndNeverOverwritten)
     EXPECT_TRUE(restarted.sourceOf(50, padded("Greenback")).isKnown());
 }
 
-TEST(SlotSets, SourcesInTheFileCannotPointOutsideTheLibraryOrBeRelative)
+TEST(SlotSetStore, SourcesInTheFileCannotPointOutsideTheLibraryOrBeRelative)
 {
     StoreUnderTest t;
     writeTestWav(t.folders.getProgramFolder().getChildFile("secret.wav"));

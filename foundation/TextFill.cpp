@@ -1,4 +1,4 @@
-#include "ir/storage/TextFill.h"
+#include "foundation/TextFill.h"
 
 #include <vector>
 

@@ -28,7 +28,7 @@ long residentPages()
 }
 } // namespace
 
-TEST(Load, TenThousandCommandsFromEightThreads)
+TEST(CommandManagerStress, TenThousandCommandsFromEightThreads)
 {
     // Fault: none; the pedal's reply latency changes at random between 0 and 1 ms while eight
     // threads each run 1,250 commands. Every command completes once and reaches the pedal once.
@@ -83,7 +83,7 @@ TEST(Load, TenThousandCommandsFromEightThreads)
     manager.removeListener(&delegate);
 }
 
-TEST(Load, FiveHundredLoadsKeepMemoryFlat)
+TEST(CommandManagerStress, FiveHundredLoadsKeepMemoryFlat)
 {
     // Fault: none, zero latency. Resident memory after 500 loads stays within 5% of what it was
     // after the first 50.
