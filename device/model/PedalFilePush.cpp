@@ -1,6 +1,7 @@
 #include "device/commands/Catalogue.h"
 #include "device/model/Pedal.h"
 #include "device/transport/SevenBitCodec.h"
+#include "foundation/WrittenSize.h"
 
 // Files the pedal pushes on its own: it announces one with "f_open", and the program answers
 // through "Rewrite Effects", whose roles are swapped: the pedal sends continue, write and close,
@@ -112,7 +113,9 @@ bool Pedal::onPushedFileReply(Command& command)
         if (transfer.pushedFile != nullptr && !transfer.pushFailed)
         {
             transfer.pushedFile->flush();
-            transfer.pushFailed = transfer.pushedFile->getStatus().failed();
+            transfer.pushFailed =
+                transfer.pushedFile->getStatus().failed()
+                || checkWrittenSize(transfer.pushedFile->getFile(), transfer.pushedFile->getPosition()).failed();
         }
         command.request.data = result(transfer.pushFailed ? -1 : 0);
         return true;

@@ -3,6 +3,7 @@
 #include "device/model/Pedal.h"
 #include "device/model/PushedFileName.h"
 #include "device/transport/SevenBitCodec.h"
+#include "support/FileSizeLimit.h"
 #include "support/SimulatedDevice.h"
 #include "support/Watchdog.h"
 
@@ -215,6 +216,28 @@ TEST(PushedFile, OfSeveralChunksArrivesWholeFromTheSimulatedPedal)
     EXPECT_EQ(std::memcmp(written.getData(), contents.data(), contents.size()), 0);
     EXPECT_TRUE(sim.device.getCommandManager().findCommand(CommandId::rewriteEffects)->getState()
                 == CommandState::Completed);
+}
+
+TEST(PushedFile, CutShortByAFullDiskIsAnsweredAsAFailure)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "file-size limits are a POSIX feature";
+#else
+    // Fault: the one write of the stream's buffer was cut short at the close, which leaves the
+    // stream's status ok, and the pedal was told the file had arrived.
+    const int exit = runWithFileSizeLimit(1000, [] {
+        SimulatedDevice sim;
+        if (!sim.connect())
+            return 3;
+        sim.ports.pushFile("CAB.KD2", std::vector<uint8_t>(2000, 0x5A));
+        if (!pumpMessagesUntil([&] { return !sim.pedal<bool>([](SimulatedPedal& p) { return p.isPushing(); }); },
+                               std::chrono::seconds(20)))
+            return 4;
+        const auto results = sim.pedal<std::vector<int32_t>>([](SimulatedPedal& p) { return p.getPushResults(); });
+        return results == std::vector<int32_t> { -1 } ? 1 : results == std::vector<int32_t> { 0 } ? 0 : 2;
+    });
+    EXPECT_EQ(exit, 1) << "0: the cut file was answered as written; 2: an unexpected answer; 3, 4: no pedal, no close";
+#endif
 }
 
 TEST(DeviceData, FxParamInfoReadsEveryEffectOfARun)

@@ -1,17 +1,11 @@
 #include "ir/storage/LibraryDatabase.h"
+#include "support/FileSizeLimit.h"
 #include "support/SampleLibrary.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-
-#if !JUCE_WINDOWS
-#include <csignal>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
 
 namespace
 {
@@ -91,21 +85,11 @@ TEST(LibraryCrashSafety, ASaveCutShortByAFullDiskFailsAndKeepsTheOldLibrary)
     ASSERT_GT(largerBytes.getDataSize(), before.getSize() + 4096);
     ASSERT_LT(largerBytes.getDataSize(), 16384u);
 
-    const rlim_t limit = before.getSize() + 1024;
-    const pid_t child = fork();
-    ASSERT_NE(child, -1);
-    if (child == 0)
-    {
-        std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit fileSize { limit, limit };
-        setrlimit(RLIMIT_FSIZE, &fileSize);
+    const int exit = runWithFileSizeLimit(before.getSize() + 1024, [&] {
         const auto saved = writeLibraryDatabase(larger, database);
-        _exit(saved.wasOk() ? 0 : saved.getErrorMessage().contains("reached the disk") ? 1 : 2);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 1) << "0: the cut save was reported as done; 2: it failed for another reason";
+        return saved.wasOk() ? 0 : saved.getErrorMessage().contains("reached the disk") ? 1 : 2;
+    });
+    EXPECT_EQ(exit, 1) << "0: the cut save was reported as done; 2: it failed for another reason";
 
     juce::MemoryBlock after;
     ASSERT_TRUE(database.loadFileAsData(after));
