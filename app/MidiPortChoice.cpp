@@ -1,5 +1,6 @@
 #include "app/MidiPortChoice.h"
 
+#include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "device/transport/PedalPortNames.h"
 #include "foundation/AppSettings.h"
@@ -18,5 +19,6 @@ juce::StringArray withChosenMidiPort(juce::StringArray usualNames)
 void chooseMidiPort(const juce::String& portName)
 {
     getAppProperties().getUserSettings()->setValue(SettingKeys::midiPortName, portName.trim());
-    Pedal::getInstance().getMidiManager().setPortNames(withChosenMidiPort(juce::StringArray(acceptedPortName)));
+    Pedal::getInstance().getMidiManager().setPortNames(
+        withChosenMidiPort(juce::StringArray(PedalFacts::usualPortName)));
 }

@@ -1,6 +1,7 @@
 #include "app/SettingsComponent.h"
 
 #include "app/MidiPortChoice.h"
+#include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
@@ -120,7 +121,7 @@ void SettingsComponent::chooseLanguage(const juce::String& code)
 // stays listed, so the choice shows.
 void SettingsComponent::fillPortBox()
 {
-    portBox.addItem(TRANS("Usual name") + " (" + acceptedPortName + ")", usualPortId);
+    portBox.addItem(TRANS("Usual name") + " (" + PedalFacts::usualPortName + ")", usualPortId);
     auto names = Pedal::getInstance().getMidiManager().listPortNames();
     const auto chosen = getChosenMidiPort();
     if (chosen.isNotEmpty())

@@ -23,10 +23,6 @@
 class Pedal : public PedalConnection, public ThreadSafeBroadcaster<PedalListener*>
 {
 public:
-    static constexpr uint32_t vt60cxPlusId = 0x6E002800;
-    static constexpr std::size_t maxIRFileBytes = 81920;
-    static inline const std::string irTransferFileName = "SOURCE.WAV";
-
     // Defined by the application, which alone knows which ports the program uses.
     static Pedal& getInstance();
 
