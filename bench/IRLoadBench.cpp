@@ -17,7 +17,7 @@
 
 namespace
 {
-constexpr std::size_t fileBytes = 81920;
+constexpr std::size_t fileBytes = PedalFacts::maxIRFileBytes;
 
 // A mono 16-bit 48 kHz WAV of exactly 81,920 bytes holding a decaying click.
 std::vector<uint8_t> makeWav()

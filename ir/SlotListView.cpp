@@ -245,7 +245,7 @@ juce::Component* SlotListView::refreshComponentForCell(int row, int columnId, bo
         cell = new EditableCell(*this);
         cell->setFont(makeUiFont(textHeight, juce::Font::bold));
         cell->setColour(juce::Label::textColourId, juce::Colours::white);
-        cell->setMaximumLength(static_cast<int>(irNameLength));
+        cell->setTextRules(irNameCharacters, static_cast<int>(irNameLength));
         cell->setBorderSize({ 10, 32, 10, 32 });
     }
     cell->setRowAndColumn(row, columnId);

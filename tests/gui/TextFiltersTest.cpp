@@ -1,12 +1,12 @@
+#include "device/commands/PedalNames.h"
 #include "ui/BlockCharsEditorFilter.h"
-#include "ui/EditableCell.h"
 #include "ui/FLCharacterRestrictionFilter.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const juce::String slotChars = EditableCell::slotNameCharacters;
+const juce::String slotChars = irNameCharacters;
 
 struct RestrictionCase
 {
