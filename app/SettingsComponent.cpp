@@ -4,7 +4,6 @@
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
-#include "online/ServerConnection.h"
 #include "ui/ArtworkImages.h"
 #include "ui/UiFont.h"
 
@@ -40,7 +39,7 @@ juce::String chosenLanguage(juce::PropertySet& settings)
 }
 } // namespace
 
-SettingsComponent::SettingsComponent()
+SettingsComponent::SettingsComponent(Pedal& pedal) : device(pedal)
 {
     auto& settings = *getAppProperties().getUserSettings();
 
@@ -64,7 +63,7 @@ SettingsComponent::SettingsComponent()
 
     fillPortBox();
     portBox.onChange = [this] {
-        chooseMidiPort(portBox.getSelectedId() == usualPortId ? juce::String() : portBox.getText());
+        chooseMidiPort(device, portBox.getSelectedId() == usualPortId ? juce::String() : portBox.getText());
     };
 
     for (auto* child :
@@ -122,7 +121,7 @@ void SettingsComponent::chooseLanguage(const juce::String& code)
 void SettingsComponent::fillPortBox()
 {
     portBox.addItem(TRANS("Usual name") + " (" + PedalFacts::usualPortName + ")", usualPortId);
-    auto names = Pedal::getInstance().getMidiManager().listPortNames();
+    auto names = device.getMidiManager().listPortNames();
     const auto chosen = getChosenMidiPort();
     if (chosen.isNotEmpty())
         names.addIfNotAlreadyThere(chosen);
@@ -133,9 +132,9 @@ void SettingsComponent::fillPortBox()
                           juce::dontSendNotification);
 }
 
-void showPreferencesDialog()
+void showPreferencesDialog(Pedal& pedal)
 {
-    auto content = std::make_unique<SettingsComponent>();
+    auto content = std::make_unique<SettingsComponent>(pedal);
     content->setSize(535, 350);
 
     juce::DialogWindow::LaunchOptions options;

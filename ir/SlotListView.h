@@ -49,7 +49,7 @@ public:
         bool inUse = false;
     };
 
-    explicit SlotListView(Pedal& device = Pedal::getInstance());
+    explicit SlotListView(Pedal& device);
     ~SlotListView() override;
 
     Pedal& getDevice() noexcept { return device; }
