@@ -40,12 +40,12 @@ void AboutComponent::resized()
     noticeLabel.setBounds(english ? 70 : 40, h - 32, 400, 16);
 }
 
-void showVersionDialog()
+void showVersionDialog(const Pedal& pedal)
 {
     auto* app = juce::JUCEApplicationBase::getInstance();
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned(new AboutComponent(app != nullptr ? app->getApplicationVersion() : juce::String(),
-                                                Pedal::getInstance().getDeviceData().getFirmwareVersion()));
+                                                pedal.getDeviceData().getFirmwareVersion()));
     options.dialogTitle = TRANS("Version");
     options.escapeKeyTriggersCloseButton = true;
     options.useNativeTitleBar = true;

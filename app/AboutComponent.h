@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class Pedal;
+
 // The content of the Version dialog: the program's version, the pedal model, the firmware
 // version known when the dialog opened (empty without a pedal) and the copyright line.
 class AboutComponent : public juce::Component
@@ -26,5 +28,6 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AboutComponent)
 };
 
-// Opens Version as a modal dialog that owns its content; returns at once.
-void showVersionDialog();
+// Opens Version, with the firmware version `pedal` knows now, as a modal dialog that owns its
+// content; returns at once.
+void showVersionDialog(const Pedal& pedal);

@@ -1,12 +1,15 @@
 #include "app/CabvaultApplication.h"
 
 #include "app/MainWindow.h"
+#include "app/MidiPortChoice.h"
 #include "app/QuitSequence.h"
 #include "app/TerminationSignals.h"
 #include "device/model/Pedal.h"
+#include "device/transport/TracingPorts.h"
 #include "foundation/AppSettings.h"
 #include "foundation/Language.h"
 #include "ir/IRFlowRegistry.h"
+#include "simulator/SimulatedPedalSwitch.h"
 #include "ui/WindowEventPump.h"
 
 CabvaultApplication::CabvaultApplication() = default;
@@ -43,7 +46,13 @@ void CabvaultApplication::initialise(const juce::String&)
 
     terminationSignals = std::make_unique<TerminationSignals>();
     windowEventPump = std::make_unique<WindowEventPump>();
-    mainWindow = std::make_unique<MainWindow>(applicationName);
+    // The system's MIDI ports or, when asked for, the simulated pedal; its traffic is logged when
+    // CABVAULT_TRACE names a file.
+    pedal = std::make_unique<Pedal>(traceIfAsked(getMidiPortProvider()));
+    mainWindow = std::make_unique<MainWindow>(applicationName, *pedal);
+    // The pedal is looked for whether or not the update server has a version list.
+    lookForChosenMidiPort(*pedal);
+    pedal->start();
 }
 
 void CabvaultApplication::shutdown()
@@ -80,7 +89,13 @@ void CabvaultApplication::closeDown()
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     if (mainWindow != nullptr)
         mainWindow->setVisible(false);
-    quitSequence = std::make_unique<QuitSequence>(Pedal::getInstance(), getIRFlowRegistry(), [] { quit(); });
+    // Before initialise() there is no pedal to stop, nor anything that uses one.
+    if (pedal == nullptr)
+    {
+        quit();
+        return;
+    }
+    quitSequence = std::make_unique<QuitSequence>(*pedal, getIRFlowRegistry(), [] { quit(); });
 }
 
 CabvaultApplication::AsyncQuitRetrier::AsyncQuitRetrier()

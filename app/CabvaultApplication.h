@@ -5,12 +5,14 @@
 #include <memory>
 
 class MainWindow;
+class Pedal;
 class QuitSequence;
 class TerminationSignals;
 class WindowEventPump;
 
-// The application object: opens the settings, settles the language of this run, shows the main
-// window and runs the quit sequence.
+// The application object: opens the settings, settles the language of this run, makes the one
+// device model on the ports the program uses, shows the main window, starts the device model and
+// runs the quit sequence. The device model outlives everything that uses it.
 class CabvaultApplication : public juce::JUCEApplication
 {
 public:
@@ -40,6 +42,8 @@ public:
     };
 
 private:
+    // First, so it goes last: after the quit sequence and the window, which use it.
+    std::unique_ptr<Pedal> pedal;
     std::unique_ptr<TerminationSignals> terminationSignals;
     std::unique_ptr<WindowEventPump> windowEventPump;
     std::unique_ptr<MainWindow> mainWindow;

@@ -2,7 +2,6 @@
 
 #include "app/AboutComponent.h"
 #include "app/AppCommands.h"
-#include "app/MidiPortChoice.h"
 #include "app/SettingsComponent.h"
 #include "device/model/DeviceState.h"
 #include "device/model/Pedal.h"
@@ -17,20 +16,10 @@ namespace
 {
 constexpr int indicatorSize = 100;
 constexpr const char* commandCategory = "General";
-
-// Called by the server connection on its own thread; the device model polls on the message thread.
-void startDeviceModel(const juce::StringArray& portNames)
-{
-    juce::MessageManager::callAsync([portNames] {
-        auto& device = Pedal::getInstance();
-        device.getMidiManager().setPortNames(withChosenMidiPort(portNames));
-        device.start();
-    });
-}
 } // namespace
 
-MainContentComponent::MainContentComponent(Pedal& deviceModel)
-    : device(deviceModel), page(std::make_unique<IRPageComponent>(deviceModel))
+MainContentComponent::MainContentComponent(Pedal& pedal)
+    : device(pedal), navBar(pedal), page(std::make_unique<IRPageComponent>(pedal))
 {
     addAndMakeVisible(navBar);
     addAndMakeVisible(*page);
@@ -40,7 +29,7 @@ MainContentComponent::MainContentComponent(Pedal& deviceModel)
 
     auto& server = getServerConnection();
     server.addListener(this);
-    server.start(startDeviceModel);
+    server.start();
     device.addListener(this);
 }
 
@@ -108,9 +97,9 @@ void MainContentComponent::getCommandInfo(juce::CommandID commandID, juce::Appli
 bool MainContentComponent::perform(const InvocationInfo& info)
 {
     if (info.commandID == AppCommands::showVersion)
-        showVersionDialog();
+        showVersionDialog(device);
     else if (info.commandID == AppCommands::showPreferences)
-        showPreferencesDialog();
+        showPreferencesDialog(device);
     else if (info.commandID == AppCommands::saveSlotSet)
         showSaveSlotSetDialog(page->getSlotList());
     else if (info.commandID == AppCommands::loadSlotSet)

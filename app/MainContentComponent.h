@@ -11,9 +11,10 @@
 
 #include <memory>
 
-// The main window's content: the navigation bar over the IR page. It holds the application
-// commands, starts the server connection, shows the loading indicator while the pedal connects,
-// closes open dialogs when the pedal goes and reports a full pedal storage.
+// The main window's content: the navigation bar over the IR page, both following `pedal`. It
+// holds the application commands, starts the server connection, shows the loading indicator
+// while the pedal connects, closes open dialogs when the pedal goes and reports a full pedal
+// storage. It stops the pedal when it goes.
 class MainContentComponent : public juce::Component,
                              public juce::ApplicationCommandTarget,
                              public PedalListener,
@@ -23,9 +24,7 @@ public:
     static constexpr int defaultWidth = 1280;
     static constexpr int defaultHeight = 700;
 
-    // The program's content follows the process-wide device model; tests give one of their own
-    // (the navigation bar stays with the process-wide one).
-    explicit MainContentComponent(Pedal& deviceModel = Pedal::getInstance());
+    explicit MainContentComponent(Pedal& pedal);
     ~MainContentComponent() override;
 
     // The reaction to a device state, on the message thread.

@@ -6,7 +6,7 @@
 #include "app/WindowActivation.h"
 #include "ui/AppLookAndFeel.h"
 
-MainWindow::MainWindow(const juce::String& title)
+MainWindow::MainWindow(const juce::String& title, Pedal& pedal)
     : juce::DocumentWindow(title, juce::Colour(0xFFD3D3D3), juce::DocumentWindow::allButtons, true)
 {
     menuBarNames.add(TRANS("MENU"));
@@ -20,7 +20,7 @@ MainWindow::MainWindow(const juce::String& title)
     // content keeps its full size.
     setApplicationCommandManagerToWatch(&getCommandManager());
     setMenuBar(this);
-    setContentOwned(new MainContentComponent(), true);
+    setContentOwned(new MainContentComponent(pedal), true);
 
     setResizable(true, true);
     setResizeLimits(minimumWidth, minimumHeight, 32768, 32768);

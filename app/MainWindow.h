@@ -3,9 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MainContentComponent;
+class Pedal;
 
 // The program's only top-level window: native title bar, one menu ("MENU") and the main
-// content. Closing it asks the application to quit.
+// content, which follows `pedal`. Closing it asks the application to quit.
 class MainWindow : public juce::DocumentWindow, public juce::MenuBarModel
 {
 public:
@@ -17,7 +18,7 @@ public:
     static constexpr int minimumWidth = 1140;
     static constexpr int minimumHeight = 640;
 
-    explicit MainWindow(const juce::String& title);
+    MainWindow(const juce::String& title, Pedal& pedal);
     ~MainWindow() override;
 
     MainContentComponent& getContent() const;

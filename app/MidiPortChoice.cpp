@@ -1,22 +1,23 @@
 #include "app/MidiPortChoice.h"
 
+#include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "device/transport/PedalPortNames.h"
 #include "foundation/AppSettings.h"
-#include "online/ServerConnection.h"
 
 juce::String getChosenMidiPort()
 {
     return getAppProperties().getUserSettings()->getValue(SettingKeys::midiPortName).trim();
 }
 
-juce::StringArray withChosenMidiPort(juce::StringArray usualNames)
+void lookForChosenMidiPort(Pedal& pedal)
 {
-    return withChosenPort(std::move(usualNames), getChosenMidiPort());
+    pedal.getMidiManager().setPortNames(
+        withChosenPort(juce::StringArray(PedalFacts::usualPortName), getChosenMidiPort()));
 }
 
-void chooseMidiPort(const juce::String& portName)
+void chooseMidiPort(Pedal& pedal, const juce::String& portName)
 {
     getAppProperties().getUserSettings()->setValue(SettingKeys::midiPortName, portName.trim());
-    Pedal::getInstance().getMidiManager().setPortNames(withChosenMidiPort(juce::StringArray(acceptedPortName)));
+    lookForChosenMidiPort(pedal);
 }

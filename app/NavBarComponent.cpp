@@ -2,7 +2,6 @@
 
 #include "app/PedalPicture.h"
 #include "device/model/DeviceState.h"
-#include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
 #include "online/ui/NewVersionNotice.h"
@@ -20,8 +19,9 @@ void placeAtHalfSize(PictureButton& button, int x, int y)
 }
 } // namespace
 
-NavBarComponent::NavBarComponent()
-    : ejectButton(TRANS("Eject")),
+NavBarComponent::NavBarComponent(Pedal& pedal)
+    : device(pedal),
+      ejectButton(TRANS("Eject")),
       reloadButton(TRANS("Reload")),
       irButton(TRANS("IR")),
       background(loadArtwork("NavBackground_png")),
@@ -47,7 +47,7 @@ NavBarComponent::NavBarComponent()
     irButton.addListener(this);
 
     getServerConnection().addListener(this);
-    Pedal::getInstance().addListener(this);
+    device.addListener(this);
 
     deviceImage.setImage(loadPedalPicture(getServerConnection(), getInstallFolder()));
 }
@@ -55,7 +55,7 @@ NavBarComponent::NavBarComponent()
 NavBarComponent::~NavBarComponent()
 {
     getServerConnection().removeListener(this);
-    Pedal::getInstance().removeListener(this);
+    device.removeListener(this);
     ejectButton.removeListener(this);
     reloadButton.removeListener(this);
     irButton.removeListener(this);
@@ -85,13 +85,13 @@ void NavBarComponent::buttonClicked(juce::Button* button)
         reloadButton.setEnabled(true);
         reloadButton.setToggleState(false, juce::dontSendNotification);
         // The exit commands take a while; the bar shows the result through the state changes.
-        Pedal::getInstance().startDisconnect();
+        device.startDisconnect();
     }
     else if (button == &reloadButton)
     {
         reloadButton.setEnabled(false);
         // Only clears the hold flag and the error list under a short lock: safe to run here.
-        Pedal::getInstance().rearm();
+        device.rearm();
     }
 }
 
@@ -114,7 +114,7 @@ void NavBarComponent::deviceStateChanged()
     // Never wait for the message thread here: unregistering waits for running notifications.
     juce::MessageManager::callAsync([bar = juce::Component::SafePointer<NavBarComponent>(this)] {
         if (bar != nullptr)
-            bar->applyDeviceState(Pedal::getInstance().getState());
+            bar->applyDeviceState(bar->device.getState());
     });
 }
 

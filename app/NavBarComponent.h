@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/model/Pedal.h"
 #include "device/model/PedalListener.h"
 #include "online/ConnectionListener.h"
 #include "ui/PictureButton.h"
@@ -8,7 +9,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The strip at the top of the main window: the pedal picture, Eject or Reload, the IR page
-// button and the logo. Eject disconnects the pedal and keeps it disconnected until Reload.
+// button and the logo. Eject disconnects `pedal` and keeps it disconnected until Reload.
 // It also runs the new-version check whenever the update server delivers a fresh list.
 class NavBarComponent : public juce::Component,
                         public juce::Button::Listener,
@@ -18,7 +19,7 @@ class NavBarComponent : public juce::Component,
 public:
     static constexpr int barHeight = 98;
 
-    NavBarComponent();
+    explicit NavBarComponent(Pedal& pedal);
     ~NavBarComponent() override;
 
     // Shows and hides Eject and Reload for the device state; on the message thread.
@@ -37,6 +38,7 @@ public:
     void appVersionListUpdated() override;
 
 private:
+    Pedal& device;
     PictureComponent deviceImage;
     PictureButton ejectButton;
     PictureButton reloadButton;

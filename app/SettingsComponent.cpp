@@ -1,10 +1,10 @@
 #include "app/SettingsComponent.h"
 
 #include "app/MidiPortChoice.h"
+#include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "foundation/Language.h"
-#include "online/ServerConnection.h"
 #include "ui/ArtworkImages.h"
 #include "ui/UiFont.h"
 
@@ -39,7 +39,7 @@ juce::String chosenLanguage(juce::PropertySet& settings)
 }
 } // namespace
 
-SettingsComponent::SettingsComponent()
+SettingsComponent::SettingsComponent(Pedal& pedal) : device(pedal)
 {
     auto& settings = *getAppProperties().getUserSettings();
 
@@ -63,7 +63,7 @@ SettingsComponent::SettingsComponent()
 
     fillPortBox();
     portBox.onChange = [this] {
-        chooseMidiPort(portBox.getSelectedId() == usualPortId ? juce::String() : portBox.getText());
+        chooseMidiPort(device, portBox.getSelectedId() == usualPortId ? juce::String() : portBox.getText());
     };
 
     for (auto* child :
@@ -120,8 +120,8 @@ void SettingsComponent::chooseLanguage(const juce::String& code)
 // stays listed, so the choice shows.
 void SettingsComponent::fillPortBox()
 {
-    portBox.addItem(TRANS("Usual name") + " (" + acceptedPortName + ")", usualPortId);
-    auto names = Pedal::getInstance().getMidiManager().listPortNames();
+    portBox.addItem(TRANS("Usual name") + " (" + PedalFacts::usualPortName + ")", usualPortId);
+    auto names = device.getMidiManager().listPortNames();
     const auto chosen = getChosenMidiPort();
     if (chosen.isNotEmpty())
         names.addIfNotAlreadyThere(chosen);
@@ -132,9 +132,9 @@ void SettingsComponent::fillPortBox()
                           juce::dontSendNotification);
 }
 
-void showPreferencesDialog()
+void showPreferencesDialog(Pedal& pedal)
 {
-    auto content = std::make_unique<SettingsComponent>();
+    auto content = std::make_unique<SettingsComponent>(pedal);
     content->setSize(535, 350);
 
     juce::DialogWindow::LaunchOptions options;

@@ -4,13 +4,16 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class Pedal;
+
 // The content of the Preferences dialog: the new-version notice switch, the language of the user
 // interface and the pedal's MIDI port where the system does not give it its usual name. Every
-// choice is saved at once; the language takes effect at the next start, the port at once.
+// choice is saved at once; the language takes effect at the next start, the port at once (`pedal`
+// looks for it from then on).
 class SettingsComponent : public juce::Component, public juce::Button::Listener
 {
 public:
-    SettingsComponent();
+    explicit SettingsComponent(Pedal& pedal);
     ~SettingsComponent() override;
 
     juce::Button& getNotifyBox() noexcept { return notifyBox; }
@@ -29,6 +32,7 @@ private:
     void chooseLanguage(const juce::String& code);
     void fillPortBox();
 
+    Pedal& device;
     juce::Label optionsHeading;
     PictureButton notifyBox;
     juce::Label notifyText;
@@ -41,5 +45,5 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsComponent)
 };
 
-// Opens Preferences as a modal dialog that owns its content; returns at once.
-void showPreferencesDialog();
+// Opens Preferences for `pedal` as a modal dialog that owns its content; returns at once.
+void showPreferencesDialog(Pedal& pedal);

@@ -1,5 +1,6 @@
 #include "device/commands/Catalogue.h"
 #include "device/commands/CommandManager.h"
+#include "device/commands/PedalFacts.h"
 #include "simulator/PortCommandDelegate.h"
 #include "simulator/SimulatedPedalPorts.h"
 
@@ -41,8 +42,8 @@ private:
 struct Ports
 {
     explicit Ports(juce::MidiInputCallback& callback)
-        : output(ports.openOutput(SimulatedPedalPorts::portName)),
-          input(ports.openInput(SimulatedPedalPorts::portName, callback))
+        : output(ports.openOutput(PedalFacts::usualPortName)),
+          input(ports.openInput(PedalFacts::usualPortName, callback))
     {
         input->start();
     }

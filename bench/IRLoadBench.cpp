@@ -6,6 +6,7 @@
 // so a load can take no less than exchanges x 2 ms: "floor_ms" is that bound, counted from the
 // messages the pedal received in this run, and "ratio_to_floor" is the measured time over it.
 // BM_LoadIR/0: the pedal answers at once; loads per second and process CPU time per load.
+#include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "simulator/SimulatedPedalPorts.h"
 
@@ -16,7 +17,7 @@
 
 namespace
 {
-constexpr std::size_t fileBytes = 81920;
+constexpr std::size_t fileBytes = PedalFacts::maxIRFileBytes;
 
 // A mono 16-bit 48 kHz WAV of exactly 81,920 bytes holding a decaying click.
 std::vector<uint8_t> makeWav()
@@ -70,7 +71,7 @@ void BM_LoadIR(benchmark::State& state)
     timings.closeSettleMs = 5;
     timings.queueCheckMs = 5;
     Pedal device(ports, timings, folder.getFile());
-    device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
+    device.getMidiManager().setPortNames({ PedalFacts::usualPortName });
     device.start();
     if (!waitUntilConnected(device))
     {

@@ -4,6 +4,7 @@
 // on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a folder of 1,000
 // WAV files, a search typed key by key in a library of 10,000 entries (then cleared), and a
 // slot set of 40 slots loaded back. Needs an X display (run under xvfb-run).
+#include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "gui/IgnoreX11Errors.h"
@@ -95,7 +96,7 @@ struct PedalUnderBench
 {
     PedalUnderBench()
     {
-        device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
+        device.getMidiManager().setPortNames({ PedalFacts::usualPortName });
         device.start();
         connected = pumpMessagesUntil([this] { return device.isConnected() && list.getNumRows() > 0; },
                                       std::chrono::seconds(20));

@@ -1,6 +1,6 @@
 #include "ir/IRPageComponent.h"
 
-#include "device/model/IRName.h"
+#include "device/commands/PedalNames.h"
 #include "ir/storage/LibraryNodes.h"
 
 namespace

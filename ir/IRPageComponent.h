@@ -21,8 +21,7 @@ class IRPageComponent : public juce::Component,
 {
 public:
     // The library lives in `libraryFolders`; the slot list follows `device`.
-    explicit IRPageComponent(Pedal& device = Pedal::getInstance(),
-                             LibraryFolders libraryFolders = LibraryFolders::forCurrentUser());
+    explicit IRPageComponent(Pedal& device, LibraryFolders libraryFolders = LibraryFolders::forCurrentUser());
     ~IRPageComponent() override;
 
     SlotListView& getSlotList() noexcept { return slotList; }

@@ -1,7 +1,8 @@
 #include "ir/IRWorkflows.h"
 
 #include "audio/PedalFit.h"
-#include "device/model/IRName.h"
+#include "device/commands/PedalFacts.h"
+#include "device/commands/PedalNames.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "foundation/DiagnosticLog.h"
@@ -153,7 +154,7 @@ bool loadItem(Pedal& device, const LoadItem& item, std::string& reason)
         return device.loadIR(slot, item.file, name, reason);
     // The copy goes to a temporary file: the user's own file is never changed.
     const juce::TemporaryFile fitted(".wav");
-    if (const auto result = fitToPedal(item.file, fitted.getFile(), Pedal::maxIRFileBytes); result.failed())
+    if (const auto result = fitToPedal(item.file, fitted.getFile(), PedalFacts::maxIRFileBytes); result.failed())
     {
         reason = result.getErrorMessage().toStdString();
         return false;
@@ -224,7 +225,7 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
     for (auto& item : items)
     {
         juce::String reason;
-        const auto verdict = checkForPedal(item.file, Pedal::maxIRFileBytes, reason);
+        const auto verdict = checkForPedal(item.file, PedalFacts::maxIRFileBytes, reason);
         if (verdict == PedalFileVerdict::notWav)
         {
             diagnosticLog("Not loading %s: %s", item.file.getFullPathName().toRawUTF8(), reason.toRawUTF8());

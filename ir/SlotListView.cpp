@@ -1,5 +1,6 @@
 #include "ir/SlotListView.h"
 
+#include "device/commands/PedalNames.h"
 #include "device/model/DeviceState.h"
 #include "ir/IRWorkflows.h"
 #include "ir/LibraryView.h"
@@ -19,7 +20,6 @@ constexpr int cellGap = 4;
 constexpr int badgeOffsetX = 256;
 constexpr int badgeY = 15;
 constexpr float textHeight = 27.0f;
-constexpr int maximumNameLength = 20;
 constexpr int autoScrollMargin = 20;
 constexpr int autoScrollMaxStep = 10;
 
@@ -245,7 +245,7 @@ juce::Component* SlotListView::refreshComponentForCell(int row, int columnId, bo
         cell = new EditableCell(*this);
         cell->setFont(makeUiFont(textHeight, juce::Font::bold));
         cell->setColour(juce::Label::textColourId, juce::Colours::white);
-        cell->setMaximumLength(maximumNameLength);
+        cell->setTextRules(irNameCharacters, static_cast<int>(irNameLength));
         cell->setBorderSize({ 10, 32, 10, 32 });
     }
     cell->setRowAndColumn(row, columnId);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "device/model/PedalListener.h"
 #include "ui/EditableTable.h"
@@ -41,7 +42,6 @@ public:
 
     static constexpr int rowHeight = 56;
     static constexpr int headerHeight = 35;
-    static constexpr int defaultFirstUserSlot = 50;
 
     struct SlotRow
     {
@@ -49,7 +49,7 @@ public:
         bool inUse = false;
     };
 
-    explicit SlotListView(Pedal& device = Pedal::getInstance());
+    explicit SlotListView(Pedal& device);
     ~SlotListView() override;
 
     Pedal& getDevice() noexcept { return device; }
@@ -129,7 +129,7 @@ private:
 
     Pedal& device;
     std::vector<SlotRow> rows;
-    int firstUserSlot = defaultFirstUserSlot;
+    int firstUserSlot = PedalFacts::usualFirstUserSlot;
     int lastClickedRow = -1;
     bool dragging = false;
     int dragItemCount = 0;

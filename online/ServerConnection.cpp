@@ -40,7 +40,7 @@ ServerConnection::~ServerConnection()
     stop();
 }
 
-void ServerConnection::start(DeviceModelStarter startDeviceModel)
+void ServerConnection::start()
 {
     jassert(!monitor.joinable()); // one start per stop
     if (monitor.joinable())
@@ -49,7 +49,6 @@ void ServerConnection::start(DeviceModelStarter startDeviceModel)
     stopRequested = false;
     requests = std::make_unique<WebRequests>();
     workers = std::make_unique<WorkerThreads>();
-    deviceModelStarter = std::move(startDeviceModel);
     monitor = std::thread([this] { runMonitor(); });
 }
 
@@ -155,7 +154,6 @@ void ServerConnection::fetchAppVersionsOnline()
         setState(ServerStatus::Fetching);
         const auto text = downloadList(getListBaseUrl(), appVersionListName);
         parseAppVersionList(text, true);
-        startDeviceModel();
         setState(ServerStatus::Online);
     }
     catch (...)
@@ -185,15 +183,6 @@ void ServerConnection::loadAppVersionsFromCache()
     {
         diagnosticLog("Server connection: no usable cached list (%s)", describe(std::current_exception()).c_str());
     }
-    // Pedal management does not depend on the list, so the device model starts without one too.
-    try
-    {
-        startDeviceModel();
-    }
-    catch (...)
-    {
-        diagnosticLog("Server connection: the device model failed to start");
-    }
 }
 
 juce::String ServerConnection::downloadList(const juce::String& base, const juce::String& name)
@@ -221,15 +210,6 @@ void ServerConnection::parseAppVersionList(const juce::String& text, bool notify
     }
     if (notify && hasRecords)
         call([](ConnectionListener* listener) { listener->appVersionListUpdated(); });
-}
-
-void ServerConnection::startDeviceModel()
-{
-    // Both list paths may get here at once; the device model is started by one at a time.
-    const std::lock_guard lock(deviceModelLock);
-    if (stopRequested || !deviceModelStarter)
-        return;
-    deviceModelStarter(juce::StringArray(acceptedPortName));
 }
 
 juce::File ServerConnection::getDataFolder() const

@@ -19,23 +19,16 @@
 #include <thread>
 #include <vector>
 
-// The USB-MIDI port name the device model looks for.
-inline constexpr const char* acceptedPortName = "KORO VT Plus Series";
-
 // Talks to the maker's update server: fetches the application version list (or reads it from
-// the download cache), watches whether the server can be reached, and starts the device model
-// once a list is present, or once it is clear that there is none.
+// the download cache) and watches whether the server can be reached.
 class ServerConnection : public ErrorReporter, public ThreadSafeBroadcaster<ConnectionListener*>
 {
 public:
-    // Hands the device model its accepted port names and starts it. Later calls must be harmless.
-    using DeviceModelStarter = std::function<void(const juce::StringArray& portNames)>;
-
     explicit ServerConnection(ServerOptions options = {});
     ~ServerConnection() override;
 
     // Returns at once: the first probe runs on the monitor thread. Can start again after stop().
-    void start(DeviceModelStarter startDeviceModel);
+    void start();
     // Ends the monitor and every worker; running requests are aborted. Not from a listener call.
     void stop();
 
@@ -63,13 +56,10 @@ private:
     void loadAppVersionsFromCache();
     juce::String downloadList(const juce::String& base, const juce::String& name);
     void parseAppVersionList(const juce::String& text, bool notify);
-    void startDeviceModel();
     void setState(ServerStatus newState);
     juce::String getListBaseUrl() const;
 
     const ServerOptions options;
-    DeviceModelStarter deviceModelStarter;
-    std::mutex deviceModelLock;
 
     std::vector<AppInfo> apps;
     mutable std::mutex appsLock;

@@ -1,5 +1,6 @@
 #include "simulator/SimulatedPedal.h"
 
+#include "device/commands/PedalNames.h"
 #include "device/transport/Crc32.h"
 #include "device/transport/SevenBitCodec.h"
 #include "simulator/WavValidation.h"
@@ -33,7 +34,7 @@ constexpr std::size_t pushedNameLength = 12;
 constexpr std::size_t commandBytes = 5; // 52 00 6E group function
 constexpr std::size_t numberBytes = 5;  // a 32-bit number in 7-bit bytes
 constexpr uint32_t acknowledgeFieldCount = 4;
-constexpr std::size_t analyzePayload = 2 + SimulatedPedal::slotNameLength;
+constexpr std::size_t analyzePayload = 2 + irNameLength;
 constexpr std::size_t openPayload = 1 + 9 + fileNameLength;
 
 const std::vector<uint8_t> header { 0x52, 0x00, 0x6E };
@@ -200,13 +201,12 @@ void SimulatedPedal::setIdentity(const std::array<uint8_t, 4>& id, const std::st
 
 void SimulatedPedal::setSlot(int slot, const std::string& name, std::vector<uint8_t> wav)
 {
-    jassert(slot >= 0 && slot < getSlotCount() && name.size() <= slotNameLength);
-    jassert(
-        std::all_of(name.begin(), name.end(), [](char c) { return isAllowedNameCharacter(static_cast<uint8_t>(c)); }));
+    jassert(slot >= 0 && slot < getSlotCount() && name.size() <= irNameLength);
+    jassert(std::all_of(name.begin(), name.end(), [](char c) { return isIRNameCharacter(static_cast<uint8_t>(c)); }));
     auto& target = slots.at(static_cast<std::size_t>(slot));
-    target.name = name.substr(0, slotNameLength);
+    target.name = name.substr(0, irNameLength);
     if (!target.name.empty())
-        target.name.resize(slotNameLength, ' ');
+        target.name.resize(irNameLength, ' ');
     target.wav = std::move(wav);
 }
 
@@ -214,12 +214,6 @@ std::size_t SimulatedPedal::getStorageUsed() const
 {
     return std::accumulate(files.begin(), files.end(), std::size_t { 0 },
                            [](std::size_t sum, const auto& file) { return sum + file.second.size(); });
-}
-
-bool SimulatedPedal::isAllowedNameCharacter(uint8_t c)
-{
-    static const std::string allowed = "!%&'+,-.=_ ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    return c != 0 && allowed.find(static_cast<char>(c)) != std::string::npos;
 }
 
 bool SimulatedPedal::isValidFileName(const std::string& name)
@@ -300,7 +294,7 @@ juce::MidiMessage SimulatedPedal::slotTable(uint8_t replyByte, int groupWords) c
     }
 
     for (const auto& slot : slots)
-        appendPadded(bytes, slot.name, slotNameLength);
+        appendPadded(bytes, slot.name, irNameLength);
     return sysEx(bytes);
 }
 
@@ -347,8 +341,7 @@ void SimulatedPedal::analyzeIr(const SysExMessage& request, Replies& out)
     bool changed = false;
     if (!isUserSlot(slot, getSlotCount(), firstUserSlot))
         code = statusIllegalNumber;
-    else if (!std::all_of(name.begin(), name.end(),
-                          [](char c) { return isAllowedNameCharacter(static_cast<uint8_t>(c)); }))
+    else if (!std::all_of(name.begin(), name.end(), [](char c) { return isIRNameCharacter(static_cast<uint8_t>(c)); }))
         code = statusCommunicationsError;
     else
         code = load ? loadSource(slot, name, changed) : rename(slot, name, changed);
@@ -360,7 +353,7 @@ void SimulatedPedal::analyzeIr(const SysExMessage& request, Replies& out)
 
 uint8_t SimulatedPedal::loadSource(int slot, const std::string& name, bool& changed)
 {
-    const auto source = files.find(sourceFileName);
+    const auto source = files.find(PedalFacts::irSourceFileName);
     if (source == files.end())
         return statusInvalidIrData;
 
@@ -451,7 +444,7 @@ void SimulatedPedal::open(const SysExMessage& request, Replies& out)
 
     openFile = opened;
     transferFaulted = false;
-    if (name == sourceFileName)
+    if (name == PedalFacts::irSourceFileName)
         sourceReady = false;
     files[name].clear();
     pendingResult = fsOk;
@@ -517,7 +510,7 @@ void SimulatedPedal::close(const SysExMessage& request, Replies& out)
         return;
     }
 
-    if (openFile->name == sourceFileName && loadArmed)
+    if (openFile->name == PedalFacts::irSourceFileName && loadArmed)
     {
         sourceReady = !transferFaulted;
         loadArmed = !transferFaulted;

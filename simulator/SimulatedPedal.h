@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/commands/PedalFacts.h"
 #include "device/transport/SysExMessage.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
@@ -82,11 +83,8 @@ class SimulatedPedal
 public:
     static constexpr int maxSlots = 512; // what 16 group words of 32 slots cover
     static constexpr std::size_t songNameLength = 16;
-    static constexpr std::size_t slotNameLength = 20;
     static constexpr std::size_t maxChunkLength = 760;
     static constexpr std::size_t defaultStorageLimit = 1024 * 1024;
-    static inline const std::string sourceFileName = "SOURCE.WAV";
-    static inline const std::array<uint8_t, 4> vt60cxPlusId { 0x6E, 0x00, 0x28, 0x00 };
 
     struct Slot
     {
@@ -94,7 +92,7 @@ public:
         std::vector<uint8_t> wav; // the file the IR was analysed from (empty for factory IRs)
     };
 
-    SimulatedPedal(int slotCount = 100, int firstUserSlot = 50);
+    SimulatedPedal(int slotCount = 100, int firstUserSlot = PedalFacts::usualFirstUserSlot);
 
     std::vector<juce::MidiMessage> receive(const juce::MidiMessage& message);
 
@@ -135,8 +133,6 @@ public:
     // for anything else.
     int timesReceived(const std::string& name) const;
     int totalReceived() const { return received; }
-
-    static bool isAllowedNameCharacter(uint8_t c);
 
 private:
     using Replies = std::vector<juce::MidiMessage>;
@@ -205,7 +201,11 @@ private:
     static bool isUserSlot(int slot, int slotCount, int firstUser);
 
     std::vector<Request> requests = makeRequests();
-    std::array<uint8_t, 4> deviceId = vt60cxPlusId;
+    // The identity as it travels, highest byte first.
+    std::array<uint8_t, 4> deviceId { static_cast<uint8_t>(PedalFacts::identity >> 24),
+                                      static_cast<uint8_t>(PedalFacts::identity >> 16),
+                                      static_cast<uint8_t>(PedalFacts::identity >> 8),
+                                      static_cast<uint8_t>(PedalFacts::identity) };
     std::string firmware = "1.10";
     std::vector<Slot> slots;
     int firstUserSlot = 0;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "device/commands/PedalFacts.h"
 #include "device/transport/MidiPorts.h"
 #include "simulator/SimulatedPedal.h"
 
@@ -8,7 +9,7 @@
 #include <thread>
 
 // The simulated pedal as a port provider: while plugged in it lists one input and one output
-// port, named "KORO VT Plus Series" as on Windows unless given another name (as other systems
+// port, named as on Windows unless given another name (as other systems
 // may name the pedal's ports after its USB strings). What is sent on the output goes to the SimulatedPedal at
 // once; its replies reach the started input ports on this object's own delivery thread (the
 // counterpart of JUCE's MIDI input thread), one at a time and in order, `source` being null.
@@ -26,10 +27,8 @@
 class SimulatedPedalPorts : public MidiPortProvider
 {
 public:
-    static inline const juce::String portName { "KORO VT Plus Series" };
-
     explicit SimulatedPedalPorts(SimulatedPedal pedal = SimulatedPedal(), bool pluggedIn = true,
-                                 juce::String offeredPortName = portName);
+                                 juce::String offeredPortName = PedalFacts::usualPortName);
     ~SimulatedPedalPorts() override;
 
     SimulatedPedalPorts(const SimulatedPedalPorts&) = delete;

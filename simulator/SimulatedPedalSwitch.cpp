@@ -1,5 +1,6 @@
 #include "simulator/SimulatedPedalSwitch.h"
 
+#include "device/commands/PedalFacts.h"
 #include "device/transport/JuceMidiPorts.h"
 #include "simulator/SimulatedPedalPorts.h"
 
@@ -29,7 +30,7 @@ public:
 
     SimulatedPedalPorts ports { makeDemoPedal(), true,
                                 juce::SystemStats::getEnvironmentVariable("CABVAULT_SIMULATED_PEDAL_PORT",
-                                                                          SimulatedPedalPorts::portName) };
+                                                                          PedalFacts::usualPortName) };
 
 private:
     static bool markerExists(const juce::String& marker)

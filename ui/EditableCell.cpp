@@ -14,10 +14,16 @@ void EditableCell::setRowAndColumn(int newRow, int newColumnId)
     setText(owner->getCellText(columnId, row), juce::dontSendNotification);
 }
 
+void EditableCell::setTextRules(const juce::String& characters, int newLength)
+{
+    allowedCharacters = characters;
+    length = newLength;
+}
+
 void EditableCell::editorShown(juce::TextEditor* editor)
 {
-    if (maximumLength > 0)
-        editor->setInputRestrictions(maximumLength, slotNameCharacters);
+    if (length > 0)
+        editor->setInputRestrictions(length, allowedCharacters);
     juce::Label::editorShown(editor);
 }
 
@@ -30,7 +36,7 @@ void EditableCell::textEditorReturnKeyPressed(juce::TextEditor& editor)
 {
     const int count = editor.getTotalNumChars();
     editor.moveCaretToEnd(false); // also clears the selection
-    editor.insertTextAtCaret(juce::String::repeatedString(" ", juce::jmax(0, paddedLength - count)));
+    editor.insertTextAtCaret(juce::String::repeatedString(" ", juce::jmax(0, length - count)));
     juce::Label::textEditorReturnKeyPressed(editor);
 }
 

@@ -7,20 +7,16 @@
 class EditableCell : public juce::Label
 {
 public:
-    // The characters a slot name on the pedal may hold (the blank included).
-    static constexpr const char* slotNameCharacters =
-        "!%&'+,-.=_ ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-    // Return pads the text with blanks to this many characters, the length of a slot name.
-    static constexpr int paddedLength = 20;
-
     explicit EditableCell(EditableTable& owner);
 
     void setRowAndColumn(int newRow, int newColumnId);
     int getRow() const noexcept { return row; }
     int getColumnId() const noexcept { return columnId; }
 
-    // The longest text the editor accepts; 0 or less lets any text through.
-    void setMaximumLength(int newMaximumLength) noexcept { maximumLength = newMaximumLength; }
+    // The editor takes only `allowedCharacters`, at most `length` of them, and Return pads the
+    // text with blanks to `length` (a name as its owner keeps it). A length of 0 or less lets any
+    // text through as typed.
+    void setTextRules(const juce::String& allowedCharacters, int length);
 
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
@@ -42,7 +38,8 @@ private:
     EditableTable* owner;
     int row = 0;
     int columnId = 0;
-    int maximumLength = 0;
+    juce::String allowedCharacters;
+    int length = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EditableCell)
 };

@@ -1,6 +1,7 @@
 #include "device/model/Pedal.h"
 
 #include "device/commands/Catalogue.h"
+#include "device/commands/PedalFacts.h"
 
 #include <algorithm>
 #include <chrono>
@@ -62,7 +63,7 @@ void Pedal::connect(std::function<void(bool)> done)
         auto identity = makeRequest(CommandId::identity);
         identity.params[0] = 0x00;
         sendCommand(identity);
-        if (data.getDeviceId() != vt60cxPlusId)
+        if (data.getDeviceId() != PedalFacts::identity)
         {
             PedalConnection::setState(DeviceState::Closing);
             closeConnection(false);

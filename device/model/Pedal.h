@@ -16,20 +16,13 @@
 #include <string>
 
 // The VT-60CX+ as the program sees it: the connection sequence, what the pedal has told about
-// itself, its file system and the IR operations. The application has one (getInstance()); the
-// command-line tool and the tests build their own on the ports they are given.
+// itself, its file system and the IR operations. The application, the command-line tool and the
+// tests each build their own on the ports they choose.
 //
 // Listeners (PedalListener) are told about every change on their own threads.
 class Pedal : public PedalConnection, public ThreadSafeBroadcaster<PedalListener*>
 {
 public:
-    static constexpr uint32_t vt60cxPlusId = 0x6E002800;
-    static constexpr std::size_t maxIRFileBytes = 81920;
-    static inline const std::string irTransferFileName = "SOURCE.WAV";
-
-    // Defined by the application, which alone knows which ports the program uses.
-    static Pedal& getInstance();
-
     explicit Pedal(MidiPortProvider& ports, DeviceTimings timings = {},
                    juce::File pushedFilesFolder = defaultPushedFilesFolder());
     ~Pedal() override;

@@ -1,11 +1,12 @@
 #include "device/model/PedalConnection.h"
 
+#include "device/commands/PedalFacts.h"
 #include "device/commands/Respondence.h"
 
 #include <stdexcept>
 
 PedalConnection::PedalConnection(MidiPortProvider& ports, DeviceTimings deviceTimings)
-    : timings(deviceTimings), midiManager(ports, { "KORO VT-60CX+" })
+    : timings(deviceTimings), midiManager(ports, { PedalFacts::usualPortName })
 {
     commandManager.addListener(this);
 }

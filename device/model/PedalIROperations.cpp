@@ -1,5 +1,6 @@
 #include "device/commands/Catalogue.h"
-#include "device/model/IRName.h"
+#include "device/commands/PedalFacts.h"
+#include "device/commands/PedalNames.h"
 #include "device/model/Pedal.h"
 #include "foundation/DiagnosticLog.h"
 
@@ -39,14 +40,14 @@ bool Pedal::loadIR(uint16_t slot, const juce::File& wavFile, const std::string& 
                 return false;
             }
             // The pedal takes at most the first 80 KiB of a file.
-            stream->readIntoMemoryBlock(*contents, static_cast<ssize_t>(maxIRFileBytes));
+            stream->readIntoMemoryBlock(*contents, static_cast<ssize_t>(PedalFacts::maxIRFileBytes));
         }
         if (contents->getSize() == 0)
         {
             failure = ("\"" + wavFile.getFullPathName() + "\" is empty").toStdString();
             return false;
         }
-        writeFile(irTransferFileName, std::move(contents));
+        writeFile(PedalFacts::irSourceFileName, std::move(contents));
     }
     catch (const std::exception& e)
     {

@@ -1,6 +1,6 @@
 #include "ir/storage/SlotSets.h"
 
-#include "device/model/IRName.h"
+#include "device/commands/PedalNames.h"
 #include "foundation/TextFill.h"
 #include "ir/storage/LibraryFileNames.h"
 #include "ir/storage/TreeFile.h"

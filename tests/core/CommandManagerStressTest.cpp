@@ -1,5 +1,6 @@
 #include "device/commands/Catalogue.h"
 #include "device/commands/CommandManager.h"
+#include "device/commands/PedalFacts.h"
 #include "simulator/PortCommandDelegate.h"
 #include "simulator/SimulatedPedalPorts.h"
 #include "support/SimulatedDevice.h"
@@ -36,8 +37,8 @@ TEST(CommandManagerStress, TenThousandCommandsFromEightThreads)
     SimulatedPedalPorts ports;
     CommandManager manager;
     registerCatalogue(manager, {});
-    auto output = ports.openOutput(SimulatedPedalPorts::portName);
-    auto input = ports.openInput(SimulatedPedalPorts::portName, manager);
+    auto output = ports.openOutput(PedalFacts::usualPortName);
+    auto input = ports.openInput(PedalFacts::usualPortName, manager);
     input->start();
     PortCommandDelegate delegate(*output);
     manager.addListener(&delegate);

@@ -1,5 +1,6 @@
 #include "device/commands/CommandManager.h"
 #include "device/commands/Catalogue.h"
+#include "device/commands/PedalFacts.h"
 #include "simulator/SimulatedPedalPorts.h"
 #include "support/MidiBytes.h"
 #include "support/Watchdog.h"
@@ -69,8 +70,8 @@ protected:
         };
         handlers.onDeviceReply = handlers.onSystemReply;
         registerCatalogue(manager, handlers);
-        output = ports.openOutput(SimulatedPedalPorts::portName);
-        input = ports.openInput(SimulatedPedalPorts::portName, manager);
+        output = ports.openOutput(PedalFacts::usualPortName);
+        input = ports.openInput(PedalFacts::usualPortName, manager);
         input->start();
         delegate = std::make_unique<RecordingDelegate>(output.get());
         manager.addListener(delegate.get());

@@ -1,4 +1,5 @@
-#include "device/model/IRName.h"
+#include "device/commands/PedalFacts.h"
+#include "device/commands/PedalNames.h"
 #include "device/model/Pedal.h"
 #include "support/ScopedTempFolder.h"
 #include "support/SimulatedDevice.h"
@@ -60,7 +61,7 @@ private:
 class StateRecordingDevice
 {
 public:
-    StateRecordingDevice() { device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName }); }
+    StateRecordingDevice() { device.getMidiManager().setPortNames({ PedalFacts::usualPortName }); }
 
     std::vector<int> statesSet() { return device.statesSet(); }
 
@@ -116,7 +117,7 @@ TEST(DeviceConnection, ConnectsAndReadsIdentityAndSlotTable)
     ASSERT_TRUE(sim.connect());
 
     const auto& data = sim.device.getDeviceData();
-    EXPECT_EQ(data.getDeviceId(), Pedal::vt60cxPlusId);
+    EXPECT_EQ(data.getDeviceId(), PedalFacts::identity);
     EXPECT_EQ(data.getFirmwareVersion(), "1.10");
     EXPECT_EQ(data.getFirstUserSlot(), 50);
     const auto slots = data.getIRSlots();

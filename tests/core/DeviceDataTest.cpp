@@ -1,5 +1,5 @@
 #include "device/commands/Catalogue.h"
-#include "device/model/IRName.h"
+#include "device/commands/PedalNames.h"
 #include "device/model/Pedal.h"
 #include "device/model/PushedFileName.h"
 #include "device/transport/SevenBitCodec.h"

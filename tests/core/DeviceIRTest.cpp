@@ -1,4 +1,4 @@
-#include "device/model/IRName.h"
+#include "device/commands/PedalNames.h"
 #include "device/model/Pedal.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestWav.h"

@@ -1,4 +1,5 @@
-#include "device/model/IRName.h"
+#include "device/commands/PedalFacts.h"
+#include "device/commands/PedalNames.h"
 #include "device/model/Pedal.h"
 #include "ir/storage/LibraryNodes.h"
 #include "support/LibraryUnderTest.h"
@@ -239,7 +240,7 @@ private:
         ports.withPedal([beforeWriting](SimulatedPedal& pedal) {
             auto used = pedal.getStorageUsed();
             const auto& files = pedal.getFiles();
-            if (const auto source = files.find(SimulatedPedal::sourceFileName); beforeWriting && source != files.end())
+            if (const auto source = files.find(PedalFacts::irSourceFileName); beforeWriting && source != files.end())
                 used -= source->second.size();
             pedal.setStorageLimit(used);
         });
@@ -368,7 +369,7 @@ TEST(FaultMatrix, EveryFaultAtEveryStepOfALoadOfThreeIRs)
                 FaultTap tap(ports, timings);
                 ScopedTempFolder pushed;
                 Pedal device(tap, timings, pushed.get());
-                device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
+                device.getMidiManager().setPortNames({ PedalFacts::usualPortName });
                 device.start();
                 ASSERT_TRUE(pumpMessagesUntil([&] { return device.getState() == DeviceState::Connected; }, 5s));
 

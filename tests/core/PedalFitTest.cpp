@@ -1,5 +1,6 @@
 #include "audio/PedalFit.h"
 #include "audio/WavFiles.h"
+#include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "simulator/WavValidation.h"
 #include "support/ScopedTempFolder.h"
@@ -30,11 +31,11 @@ TEST(PedalFit, LongFilesBecomeValidWavsOfTheSameFormat)
         ASSERT_TRUE(source.replaceWithData(original.data(), original.size()));
         const auto fitted = folder.get().getChildFile("fitted.wav");
 
-        const auto result = fitToPedal(source, fitted, Pedal::maxIRFileBytes);
+        const auto result = fitToPedal(source, fitted, PedalFacts::maxIRFileBytes);
         ASSERT_TRUE(result.wasOk()) << result.getErrorMessage();
 
-        EXPECT_LE(fitted.getSize(), static_cast<juce::int64>(Pedal::maxIRFileBytes));
-        EXPECT_GT(fitted.getSize(), static_cast<juce::int64>(Pedal::maxIRFileBytes) - 2 * frameBytes)
+        EXPECT_LE(fitted.getSize(), static_cast<juce::int64>(PedalFacts::maxIRFileBytes));
+        EXPECT_GT(fitted.getSize(), static_cast<juce::int64>(PedalFacts::maxIRFileBytes) - 2 * frameBytes)
             << "as much as fits";
         juce::String reason;
         const auto facts = readWavFacts(fitted, reason);
@@ -78,7 +79,7 @@ TEST(PedalFit, FilesThatAreNotWavsAreRefused)
     {
         SCOPED_TRACE(source.getFileName());
         const auto fitted = folder.get().getChildFile("fitted.wav");
-        const auto result = fitToPedal(source, fitted, Pedal::maxIRFileBytes);
+        const auto result = fitToPedal(source, fitted, PedalFacts::maxIRFileBytes);
         EXPECT_TRUE(result.failed());
         EXPECT_TRUE(result.getErrorMessage().contains(source.getFileName())) << result.getErrorMessage();
         EXPECT_FALSE(fitted.exists()) << "nothing is written";
@@ -105,7 +106,7 @@ TEST(PedalFit, FilesAreCheckedBeforeALoad)
     {
         SCOPED_TRACE(file.getFileName());
         juce::String why;
-        EXPECT_EQ(checkForPedal(file, Pedal::maxIRFileBytes, why), verdict);
+        EXPECT_EQ(checkForPedal(file, PedalFacts::maxIRFileBytes, why), verdict);
         EXPECT_TRUE(why.contains(reason)) << why;
     }
 }

@@ -109,16 +109,7 @@ protected:
         connection = std::make_unique<ServerConnection>(options);
         recorder = std::make_unique<Recorder>(*connection);
         connection->addListener(recorder.get());
-        connection->start(countingDeviceStarter());
-    }
-
-    ServerConnection::DeviceModelStarter countingDeviceStarter()
-    {
-        return [this](const juce::StringArray& names) {
-            const std::lock_guard guard(deviceLock);
-            portNames = names;
-            ++deviceStarts;
-        };
+        connection->start();
     }
 
     void stopConnection()
@@ -131,12 +122,6 @@ protected:
     }
 
     void TearDown() override { stopConnection(); }
-
-    int getDeviceStarts()
-    {
-        const std::lock_guard guard(deviceLock);
-        return deviceStarts;
-    }
 
     bool reaches(ServerStatus state, std::chrono::milliseconds limit = 5s) const
     {
@@ -155,9 +140,6 @@ protected:
     ScopedTempFolder temp;
     std::unique_ptr<ServerConnection> connection;
     std::unique_ptr<Recorder> recorder;
-    std::mutex deviceLock;
-    int deviceStarts = 0;
-    juce::StringArray portNames;
 };
 } // namespace
 
@@ -187,8 +169,6 @@ TEST_F(ServerConnectionTest, FreshListRaisesTheNoticeOnlyForANewerVersionAndOnly
         EXPECT_EQ(server.getRequestCount(listPath), 1);
         EXPECT_GE(server.getRequestCount("/"), 2); // the monitor keeps probing
         EXPECT_EQ(connection->getAppRecord(), (AppInfo { "Pedalforge", c.listed, "1.0.0.1" }));
-        EXPECT_GE(getDeviceStarts(), 1);
-        EXPECT_EQ(portNames, juce::StringArray("KORO VT Plus Series"));
 
         // The cache holds the list's UTF-8 bytes and one zero byte.
         juce::MemoryBlock cached;
@@ -199,7 +179,6 @@ TEST_F(ServerConnectionTest, FreshListRaisesTheNoticeOnlyForANewerVersionAndOnly
         EXPECT_EQ(static_cast<const char*>(cached.getData())[expected.size()], '\0');
 
         stopConnection();
-        deviceStarts = 0;
     }
 }
 
@@ -247,13 +226,11 @@ TEST_F(ServerConnectionTest, DownloadsThatAreNoListFallBackOrLeaveTheListEmpty)
 
         start(options);
         ASSERT_TRUE(reaches(c.finalState));
-        ASSERT_TRUE(eventually([&] { return getDeviceStarts() >= 1; })); // the pedal is looked for either way
         ASSERT_TRUE(eventually([&] { return connection->getAppRecord() == c.record; }));
         EXPECT_EQ(recorder->getStates().at(1), ServerStatus::Fetching);
         EXPECT_EQ(recorder->getListUpdates(), 0);
         EXPECT_EQ(cacheFile().loadFileAsString() == juce::String(cached), c.cacheKept);
         stopConnection();
-        deviceStarts = 0;
     }
 }
 
@@ -264,9 +241,7 @@ TEST_F(ServerConnectionTest, SilentServerTimesOutAndStopDoesNotWaitForIt)
     server.setResponse(listPath, { 200, "", false });
     start(fastOptions(server.getRoot()));
     ASSERT_TRUE(reaches(ServerStatus::Failed)); // bounded by the download time-out
-    EXPECT_TRUE(eventually([&] { return getDeviceStarts() == 1; }));
     stopConnection();
-    deviceStarts = 0;
 
     LocalHttpServer silentSite;
     silentSite.setResponse("/", { 200, "", false });
@@ -274,7 +249,6 @@ TEST_F(ServerConnectionTest, SilentServerTimesOutAndStopDoesNotWaitForIt)
     options.probeTimeoutMs = 4000;
     start(options);
     ASSERT_TRUE(reaches(ServerStatus::Unreachable, 10s)); // the first probe runs its 4 s out first
-    EXPECT_TRUE(eventually([&] { return getDeviceStarts() == 1; }));
 
     // The monitor now waits on a second probe that never gets an answer; stop() aborts it.
     ASSERT_TRUE(eventually([&] { return silentSite.getRequestCount("/") >= 2; }));
@@ -292,7 +266,6 @@ TEST_F(ServerConnectionTest, ServerComingBackAfterAnOfflineStartIsFetchedFrom)
     }
     start(fastOptions("http://127.0.0.1:" + juce::String(port)));
     ASSERT_TRUE(reaches(ServerStatus::Unreachable));
-    ASSERT_TRUE(eventually([&] { return getDeviceStarts() == 1; })); // no cache, still started
     EXPECT_EQ(connection->getAppRecord(), AppInfo {});
     std::this_thread::sleep_for(400ms);
 
@@ -319,22 +292,19 @@ TEST_F(ServerConnectionTest, CachedListIsUsedOnTheNextOfflineStart)
         ASSERT_TRUE(reaches(ServerStatus::Online));
         stopConnection();
     }
-    deviceStarts = 0;
 
     start(fastOptions({})); // no server configured: quietly offline
     ASSERT_TRUE(reaches(ServerStatus::Unreachable));
     ASSERT_TRUE(eventually([&] { return connection->getAppRecord().appVersionWin == "1.0.0.17"; }));
-    EXPECT_TRUE(eventually([&] { return getDeviceStarts() == 1; }));
     EXPECT_EQ(recorder->getListUpdates(), 0); // a cached list never raises the notice
     EXPECT_EQ(recorder->getNotices(), 0);
 }
 
-TEST_F(ServerConnectionTest, NoServerAndNoCacheStillStartsTheDeviceModel)
+TEST_F(ServerConnectionTest, NoServerAndNoCacheLeaveTheListEmpty)
 {
     start(fastOptions({}));
     ASSERT_TRUE(reaches(ServerStatus::Unreachable));
-    ASSERT_TRUE(eventually([&] { return getDeviceStarts() == 1; }));
-    EXPECT_EQ(portNames, juce::StringArray("KORO VT Plus Series"));
+    connection->stop(); // waits for the look into the cache, started before the state changed
     EXPECT_EQ(connection->getAppRecord(), AppInfo {});
     EXPECT_FALSE(cacheFile().exists());
 }
@@ -348,10 +318,9 @@ TEST_F(ServerConnectionTest, StartsAgainAfterStop)
     ASSERT_TRUE(reaches(ServerStatus::Online));
     connection->stop();
 
-    connection->start(countingDeviceStarter());
+    connection->start();
     ASSERT_TRUE(eventually([&] { return server.getRequestCount(listPath) == 2; }));
-    ASSERT_TRUE(eventually([&] { return getDeviceStarts() == 2; }));
-    EXPECT_EQ(connection->getState(), ServerStatus::Online);
+    EXPECT_TRUE(reaches(ServerStatus::Online));
 }
 
 TEST_F(ServerConnectionTest, UnwritableCacheFolderKeepsTheListInMemoryOnly)
@@ -371,7 +340,7 @@ TEST_F(ServerConnectionTest, UnwritableCacheFolderKeepsTheListInMemoryOnly)
 
     start(fastOptions({}));
     ASSERT_TRUE(reaches(ServerStatus::Unreachable));
-    ASSERT_TRUE(eventually([&] { return getDeviceStarts() == 2; }));
+    connection->stop(); // waits for the look into the cache, started before the state changed
     EXPECT_EQ(connection->getAppRecord(), AppInfo {});
 }
 
@@ -463,7 +432,6 @@ TEST_F(ServerConnectionTest, AnHttpsServerWhoseCertificateTheSystemDoesNotTrustI
     ASSERT_TRUE(reaches(ServerStatus::Unreachable));
     ASSERT_TRUE(eventually([&] { return connection->getAppRecord().appVersionWin == "1.0.0.15"; }))
         << "the cached list was not used";
-    EXPECT_TRUE(eventually([&] { return getDeviceStarts() == 1; }));
     const auto errors = connection->getErrors();
     ASSERT_FALSE(errors.empty()) << "the refused server was not logged";
     EXPECT_NE(errors.front().find(server.getRoot().toStdString()), std::string::npos) << errors.front();

@@ -1,4 +1,5 @@
 #include "simulator/SimulatedPedalPorts.h"
+#include "device/commands/PedalFacts.h"
 #include "device/transport/Crc32.h"
 #include "device/transport/SevenBitCodec.h"
 #include "support/Watchdog.h"
@@ -59,8 +60,8 @@ public:
 struct Connection
 {
     explicit Connection(SimulatedPedalPorts& ports)
-        : output(ports.openOutput(SimulatedPedalPorts::portName)),
-          input(ports.openInput(SimulatedPedalPorts::portName, collector))
+        : output(ports.openOutput(PedalFacts::usualPortName)),
+          input(ports.openInput(PedalFacts::usualPortName, collector))
     {
         if (input != nullptr)
             input->start();
@@ -85,7 +86,7 @@ TEST(SimulatedPedalPorts, PublishesThePortsWhilePluggedIn)
     Connection first(ports);
     ports.unplug();
     EXPECT_TRUE(ports.getInputNames().isEmpty());
-    EXPECT_EQ(ports.openOutput(SimulatedPedalPorts::portName), nullptr);
+    EXPECT_EQ(ports.openOutput(PedalFacts::usualPortName), nullptr);
     first.send(identityRequest);
     EXPECT_EQ(ports.messagesReceived(), 0);
 

@@ -1,3 +1,4 @@
+#include "device/commands/PedalFacts.h"
 #include "device/transport/TracingPorts.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestWav.h"
@@ -52,7 +53,7 @@ TEST(TrafficLog, ListsEveryMessageOfALoadInOrder)
     ASSERT_TRUE(log.isOpen()) << log.getFailure();
     TracingPortProvider traced(ports, log);
     Pedal device(traced, fastDeviceTimings(), folder.get());
-    device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
+    device.getMidiManager().setPortNames({ PedalFacts::usualPortName });
     device.start();
     ASSERT_TRUE(pumpMessagesUntil([&] { return device.isConnected(); }, 10s));
 

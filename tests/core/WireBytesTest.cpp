@@ -1,4 +1,5 @@
-#include "device/model/IRName.h"
+#include "device/commands/PedalFacts.h"
+#include "device/commands/PedalNames.h"
 #include "device/model/Pedal.h"
 #include "device/transport/TracingPorts.h"
 #include "support/ScopedTempFolder.h"
@@ -23,7 +24,7 @@ class TracedDevice
 public:
     TracedDevice()
     {
-        device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
+        device.getMidiManager().setPortNames({ PedalFacts::usualPortName });
         device.start();
         connected = pumpMessagesUntil([&] { return device.isConnected(); }, 10s);
         sentBefore = sent().size();

@@ -1,4 +1,5 @@
 #include "ui/EditableCell.h"
+#include "device/commands/PedalNames.h"
 #include "gui/WidgetTestSupport.h"
 #include "ui/EditableTable.h"
 
@@ -66,7 +67,7 @@ private:
         {
             delete existing;
             cellComponent = new EditableCell(*this);
-            cellComponent->setMaximumLength(maximumLength);
+            cellComponent->setTextRules(irNameCharacters, maximumLength);
         }
         cellComponent->setRowAndColumn(row, columnId);
         return cellComponent;
@@ -174,7 +175,7 @@ TEST_F(EditableCellTest, ReturnPadsToTwentyCharactersAndCommits)
         table.names[{ nameColumn, 2 }] = "Old name";
         auto& cell = table.cell(2);
         cell.setRowAndColumn(2, nameColumn);
-        cell.setMaximumLength(c.maximumLength);
+        cell.setTextRules(irNameCharacters, c.maximumLength);
 
         auto& editor = typeInto(cell, c.typed);
         ASSERT_TRUE(cell.hasKeyboardFocus(true)) << "the editor must have the focus for this test";

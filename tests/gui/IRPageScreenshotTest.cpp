@@ -1,4 +1,4 @@
-#include "device/model/IRName.h"
+#include "device/commands/PedalNames.h"
 #include "gui/IRTestSupport.h"
 #include "ir/IRPageComponent.h"
 #include "simulator/SimulatedPedalSwitch.h"

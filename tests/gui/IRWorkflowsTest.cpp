@@ -1,4 +1,5 @@
 #include "ir/IRWorkflows.h"
+#include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "gui/IRTestSupport.h"
@@ -348,7 +349,7 @@ TEST(IRWorkflows, ALongFileIsFittedSentAsItIsOrNotLoadedAsTheUserAnswers)
         if (c.loaded)
         {
             const auto got = receivedWav(t, 60);
-            EXPECT_LE(got.size, Pedal::maxIRFileBytes);
+            EXPECT_LE(got.size, PedalFacts::maxIRFileBytes);
             EXPECT_EQ(got.whole, c.whole) << "a fitted copy is a whole WAV file; a file sent as is arrives cut";
         }
         EXPECT_EQ(file.loadFileAsString(), original) << "the user's file never changes";

@@ -14,7 +14,8 @@ TEST(QuitDuringFlow, ClosingTheMainWindowEndsTheRunningLoadBetweenFiles)
 {
     Watchdog watchdog(60s);
     SlotListUnderTest t;
-    auto window = std::make_unique<MainWindow>("Cabvault for VT-60CX+");
+    UnpluggedPedal unplugged;
+    auto window = std::make_unique<MainWindow>("Cabvault for VT-60CX+", unplugged.pedal);
     // Slow enough that the quit lands while the first file is still being written, even when the
     // message thread stalls (sanitizer builds).
     t.simulated.ports.setLatency(100);

@@ -2,7 +2,6 @@
 
 #include "app/AboutComponent.h"
 #include "app/SettingsComponent.h"
-#include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "online/ServerConnection.h"
 #include "ui/AppLookAndFeel.h"
@@ -53,7 +52,8 @@ TEST(ShellPreferences, ShowsTheSettingsAsStored)
         if (c.language != nullptr)
             settings.get().setValue(SettingKeys::language, c.language);
 
-        SettingsComponent preferences;
+        UnpluggedPedal unplugged;
+        SettingsComponent preferences(unplugged.pedal);
         EXPECT_EQ(preferences.getJapaneseButton().getToggleState(), c.japaneseChosen)
             << (c.settingLanguage ? c.settingLanguage : "-") << " / " << (c.language ? c.language : "-");
         EXPECT_NE(preferences.getEnglishButton().getToggleState(), c.japaneseChosen);
@@ -64,7 +64,8 @@ TEST(ShellPreferences, ShowsTheSettingsAsStored)
 TEST(ShellPreferences, LaysOutItsTextsInEnglish)
 {
     ShellTestSettings settings;
-    SettingsComponent preferences;
+    UnpluggedPedal unplugged;
+    SettingsComponent preferences(unplugged.pedal);
     preferences.setSize(535, 350);
     EXPECT_EQ(preferences.getOptionsHeading().getText(), "OPTIONS");
     EXPECT_EQ(preferences.getNotifyText().getText(),
@@ -80,7 +81,8 @@ TEST(ShellPreferences, SavesEachChoiceAtOnceAndAnnouncesTheRestart)
 {
     ShellTestSettings settings;
     settings.get().setValue(SettingKeys::language, "en");
-    SettingsComponent preferences;
+    UnpluggedPedal unplugged;
+    SettingsComponent preferences(unplugged.pedal);
 
     clickAndDeliver(preferences.getNotifyBox());
     EXPECT_FALSE(preferences.getNotifyBox().getToggleState());
@@ -110,12 +112,13 @@ TEST(ShellPreferences, ThePedalPortIsChosenAndUsedAtOnce)
     // A port chosen earlier that is not plugged in now stays shown as the choice.
     ShellTestSettings settings;
     settings.get().setValue(SettingKeys::midiPortName, "VT-60CX+ MIDI 1");
-    SettingsComponent preferences;
+    UnpluggedPedal unplugged;
+    SettingsComponent preferences(unplugged.pedal);
     auto& box = preferences.getPortBox();
     EXPECT_EQ(box.getText(), "VT-60CX+ MIDI 1");
     EXPECT_EQ(box.getItemText(0), "Usual name (KORO VT Plus Series)");
 
-    auto& midi = Pedal::getInstance().getMidiManager();
+    auto& midi = unplugged.pedal.getMidiManager();
     box.setSelectedItemIndex(0, juce::sendNotificationSync);
     EXPECT_EQ(settings.get().getValue(SettingKeys::midiPortName, "unset"), "");
     EXPECT_EQ(midi.getPortNames(), juce::StringArray("KORO VT Plus Series"));
@@ -129,7 +132,8 @@ TEST(ShellPreferences, ThePedalPortIsChosenAndUsedAtOnce)
 TEST(ShellPreferences, DialogOpensModalAndClosesWithTheOthers)
 {
     ShellTestSettings settings;
-    showPreferencesDialog();
+    UnpluggedPedal unplugged;
+    showPreferencesDialog(unplugged.pedal);
     pumpMessages();
     ASSERT_EQ(countModalComponents(), 1);
     auto* dialog = dynamic_cast<juce::DialogWindow*>(juce::ModalComponentManager::getInstance()->getModalComponent(0));
@@ -237,7 +241,8 @@ TEST(ShellTexts, TranslationCoversEveryShownTextAndReachesTheDialogs)
     ShellTestSettings settings;
     settings.get().setValue(SettingKeys::language, "ja"); // the face with Japanese glyphs
     ScopedJapaneseTexts texts;
-    SettingsComponent preferences;
+    UnpluggedPedal unplugged;
+    SettingsComponent preferences(unplugged.pedal);
     preferences.setSize(535, 350);
     EXPECT_EQ(preferences.getOptionsHeading().getText(),
               juce::String(juce::CharPointer_UTF8("\xe3\x82\xaa\xe3\x83\x97\xe3\x82\xb7\xe3\x83\xa7\xe3\x83\xb3")));

@@ -14,8 +14,8 @@
 #include <algorithm>
 #include <thread>
 
-// One window for the whole suite: the window starts the process-wide server connection and
-// device model, which start once per process.
+// One window for the whole suite: the window starts the process-wide server connection, which
+// starts once per process.
 class ShellMainWindow : public ::testing::Test
 {
 protected:
@@ -23,13 +23,16 @@ protected:
     {
         settings = new ShellTestSettings();
         installPedalPicture();
-        window = new MainWindow("Cabvault for VT-60CX+");
+        unplugged = new UnpluggedPedal();
+        window = new MainWindow("Cabvault for VT-60CX+", unplugged->pedal);
     }
 
     static void TearDownTestSuite()
     {
         delete window;
         window = nullptr;
+        delete unplugged;
+        unplugged = nullptr;
         delete settings;
         settings = nullptr;
     }
@@ -61,6 +64,7 @@ protected:
     }
 
     static inline ShellTestSettings* settings = nullptr;
+    static inline UnpluggedPedal* unplugged = nullptr;
     static inline MainWindow* window = nullptr;
 };
 
@@ -169,7 +173,7 @@ TEST_F(ShellMainWindow, ShowsTheSpinnerOnlyWhileConnecting)
 
 TEST_F(ShellMainWindow, LosingThePedalClosesOpenDialogs)
 {
-    showPreferencesDialog();
+    showPreferencesDialog(unplugged->pedal);
     pumpMessages();
     ASSERT_EQ(countModalComponents(), 1);
     content().applyDeviceState(DeviceState::Connected);
@@ -183,7 +187,7 @@ TEST_F(ShellMainWindow, LosingThePedalClosesOpenDialogs)
 TEST_F(ShellMainWindow, FullStorageReplacesAnOpenDialogWithTheError)
 {
     Watchdog watchdog(std::chrono::seconds(10));
-    showPreferencesDialog();
+    showPreferencesDialog(unplugged->pedal);
     pumpMessages();
     ASSERT_EQ(countModalComponents(), 1);
 

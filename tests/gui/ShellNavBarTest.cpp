@@ -40,7 +40,8 @@ juce::MemoryBlock pngBytes(int width, int height)
 TEST(ShellNavBar, PlacesItsButtonsAtHalfTheirArtworkSize)
 {
     ShellTestSettings settings;
-    NavBarComponent bar;
+    UnpluggedPedal unplugged;
+    NavBarComponent bar(unplugged.pedal);
     bar.setSize(1280, NavBarComponent::barHeight);
 
     EXPECT_EQ(bar.getIRButton().getBounds(), juce::Rectangle<int>(604, 24, 72, 72));
@@ -62,7 +63,8 @@ TEST(ShellNavBar, PlacesItsButtonsAtHalfTheirArtworkSize)
 TEST(ShellNavBar, FollowsTheDeviceStateThroughEjectAndUnplugging)
 {
     ShellTestSettings settings;
-    NavBarComponent bar;
+    UnpluggedPedal unplugged;
+    NavBarComponent bar(unplugged.pedal);
 
     // Eject by the user, then Reload.
     bar.applyDeviceState(DeviceState::Connecting);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "device/model/Pedal.h"
+#include "simulator/SimulatedPedalPorts.h"
 #include "support/ScopedTempFolder.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -15,6 +17,14 @@ public:
 
 private:
     ScopedTempFolder folder;
+};
+
+// A device model that finds no pedal, for the shell's components; nothing starts it.
+struct UnpluggedPedal
+{
+    SimulatedPedalPorts ports { SimulatedPedal(), false };
+    ScopedTempFolder pushedFiles;
+    Pedal pedal { ports, DeviceTimings {}, pushedFiles.get() };
 };
 
 // Installs the Japanese translation shipped with the program while it lives.

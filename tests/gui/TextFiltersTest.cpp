@@ -1,3 +1,4 @@
+#include "device/commands/PedalNames.h"
 #include "ui/BlockCharsEditorFilter.h"
 #include "ui/EditableCell.h"
 
@@ -5,7 +6,7 @@
 
 namespace
 {
-const juce::String slotChars = EditableCell::slotNameCharacters;
+const juce::String slotChars = irNameCharacters;
 
 struct RestrictionCase
 {

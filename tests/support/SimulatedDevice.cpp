@@ -1,5 +1,7 @@
 #include "support/SimulatedDevice.h"
 
+#include "device/commands/PedalFacts.h"
+
 #include <juce_events/juce_events.h>
 
 DeviceTimings fastDeviceTimings()
@@ -38,7 +40,7 @@ SimulatedPedal SimulatedDevice::makePedal()
 SimulatedDevice::SimulatedDevice(SimulatedPedal pedal, DeviceTimings timings)
     : ports(std::move(pedal)), device(ports, timings, pushedFiles.get())
 {
-    device.getMidiManager().setPortNames({ SimulatedPedalPorts::portName });
+    device.getMidiManager().setPortNames({ PedalFacts::usualPortName });
 }
 
 bool SimulatedDevice::connect()

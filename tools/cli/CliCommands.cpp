@@ -1,7 +1,8 @@
 #include "CliCommands.h"
 
 #include "audio/PedalFit.h"
-#include "device/model/IRName.h"
+#include "device/commands/PedalFacts.h"
+#include "device/commands/PedalNames.h"
 #include "ir/storage/LibraryNodes.h"
 #include "simulator/SimulatedPedalSwitch.h"
 
@@ -183,7 +184,7 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
         return Failure { CliExit::failed, "Cannot load \"" + file.getFullPathName() + "\": no such file" };
     // The pedal is never asked to analyse a file that is not a WAV file at all.
     juce::String notWav;
-    const auto verdict = checkForPedal(file, Pedal::maxIRFileBytes, notWav);
+    const auto verdict = checkForPedal(file, PedalFacts::maxIRFileBytes, notWav);
     if (verdict == PedalFileVerdict::notWav)
         return Failure { CliExit::failed, "Cannot load: " + notWav };
 
@@ -194,14 +195,14 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
         // Cut to the pedal's size, the file's header would claim more sound than arrives.
         if (!args.fit && !args.asIs)
             return Failure { CliExit::usage, "\"" + file.getFileName() + "\" has " + juce::String(file.getSize())
-                                                 + " bytes, more than the " + juce::String(Pedal::maxIRFileBytes)
+                                                 + " bytes, more than the " + juce::String(PedalFacts::maxIRFileBytes)
                                                  + " the pedal takes: --fit sends a copy trimmed to fit, --as-is "
                                                    "sends the first "
-                                                 + juce::String(Pedal::maxIRFileBytes) + " bytes" };
+                                                 + juce::String(PedalFacts::maxIRFileBytes) + " bytes" };
         if (args.asIs)
-            std::cout << "Sending the first " << Pedal::maxIRFileBytes << " of the " << file.getSize() << " bytes of \""
-                      << file.getFileName() << "\" (--as-is)" << std::endl;
-        else if (const auto result = fitToPedal(file, fitted.getFile(), Pedal::maxIRFileBytes); result.failed())
+            std::cout << "Sending the first " << PedalFacts::maxIRFileBytes << " of the " << file.getSize()
+                      << " bytes of \"" << file.getFileName() << "\" (--as-is)" << std::endl;
+        else if (const auto result = fitToPedal(file, fitted.getFile(), PedalFacts::maxIRFileBytes); result.failed())
             return Failure { CliExit::failed, result.getErrorMessage() };
         else
         {

@@ -1,7 +1,7 @@
 #include "PedalSession.h"
 
+#include "device/commands/PedalFacts.h"
 #include "device/transport/PedalPortNames.h"
-#include "online/ServerConnection.h"
 #include "simulator/SimulatedPedalSwitch.h"
 
 #include <iostream>
@@ -31,7 +31,7 @@ PedalSession::PedalSession(const juce::File& trace, const juce::String& portName
         ports = traced.get();
     }
     pedal = std::make_unique<Pedal>(*ports, cliTimings());
-    pedal->getMidiManager().setPortNames(withChosenPort(juce::StringArray(acceptedPortName), portName));
+    pedal->getMidiManager().setPortNames(withChosenPort(juce::StringArray(PedalFacts::usualPortName), portName));
 }
 
 PedalSession::~PedalSession()

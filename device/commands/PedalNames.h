@@ -10,6 +10,9 @@ inline constexpr std::size_t irNameLength = 20;
 inline constexpr const char* irNameCharacters =
     "!%&'+,-.=_ ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
+// True for the characters above; a byte of a multi-byte UTF-8 letter is none of them.
+bool isIRNameCharacter(juce::juce_wchar c);
+
 // Cut or blank-pad `name` to 20 bytes and turn every byte the pedal does not accept into a
 // blank (so each byte of a multi-byte UTF-8 letter becomes one blank).
 std::string fitName(const std::string& name);

@@ -1,4 +1,4 @@
-#include "device/model/IRName.h"
+#include "device/commands/PedalNames.h"
 
 #include <cstring>
 #include <iterator>
@@ -24,12 +24,12 @@ constexpr const char* baseLetters[] = {
     "U", "u", "U",  "u",  "W", "w", "Y",  "y", "Y", "Z", "z", "Z", "z", "Z", "z",  "s",  // U+0170
 };
 constexpr juce::juce_wchar lastFolded = firstFolded + static_cast<juce::juce_wchar>(std::size(baseLetters)) - 1;
+} // namespace
 
-bool isKeptByThePedal(juce::juce_wchar c)
+bool isIRNameCharacter(juce::juce_wchar c)
 {
     return c > 0 && c < 0x80 && std::strchr(irNameCharacters, static_cast<char>(c)) != nullptr;
 }
-} // namespace
 
 std::string fitName(const std::string& name)
 {
@@ -71,7 +71,7 @@ bool isNameUnshowable(const std::string& name)
             break;
         if (c == ' ')
             continue;
-        if (isKeptByThePedal(c))
+        if (isIRNameCharacter(c))
             ++shown;
         else
             ++lost;
@@ -83,7 +83,7 @@ std::string showableName(const std::string& name)
 {
     juce::String kept;
     for (const auto c : juce::String::fromUTF8(foldAccents(name).c_str()))
-        kept << (isKeptByThePedal(c) ? juce::String::charToString(c) : juce::String(" "));
+        kept << (isIRNameCharacter(c) ? juce::String::charToString(c) : juce::String(" "));
     auto words = juce::StringArray::fromTokens(kept, " ", {});
     words.removeEmptyStrings();
     return words.joinIntoString(" ").toStdString();
