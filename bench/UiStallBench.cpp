@@ -169,7 +169,10 @@ void BM_StallImport1000Files(benchmark::State& state)
     {
         const ScopedTempFolder program;
         juce::UndoManager undoManager(10, 1);
-        LibraryView library(LibraryFolders(program.get()), undoManager);
+        const LibraryFolders folders(program.get());
+        IRLibrary model(folders, undoManager);
+        SlotSetStore slotSets(folders);
+        LibraryView library(model, slotSets);
         library.setSize(300, 600);
         pumpFor(50);
         meter.reset();
@@ -177,7 +180,7 @@ void BM_StallImport1000Files(benchmark::State& state)
         if (!pumpMessagesUntil([&] { return !library.isImporting() && flowsDone(); }, std::chrono::seconds(120)))
             return state.SkipWithError("the import did not end");
         report(state, meter);
-        if (library.getIRLibrary().getRoot().getChild(0).getNumChildren() != 10)
+        if (model.getRoot().getChild(0).getNumChildren() != 10)
             return state.SkipWithError("the import did not make the groups");
     }
 }
@@ -189,7 +192,9 @@ void BM_StallFilter10000Entries(benchmark::State& state)
     folders.getLibraryFolder().createDirectory();
     writeLibraryDatabase(makeSampleLibrary(100, 99, 100), folders.getDatabaseFile());
     juce::UndoManager undoManager(10, 1);
-    LibraryView library(folders, undoManager);
+    IRLibrary model(folders, undoManager);
+    SlotSetStore slotSets(folders);
+    LibraryView library(model, slotSets);
     library.setSize(300, 600);
     const juce::String query = juce::CharPointer_UTF8("gr\xc3\xbc"
                                                       "ne box 12");
@@ -217,13 +222,15 @@ void BM_StallFilter10000Entries(benchmark::State& state)
 
 void BM_StallLoad40SlotSet(benchmark::State& state)
 {
+    const ScopedTempFolder program;
+    const LibraryFolders folders(program.get());
+    SlotSetStore store(folders);
+    store.load();
+    // Made after the store: its end stops the flows, which record into the store.
     PedalUnderBench pedal;
     if (!pedal.connected)
         return state.SkipWithError("the simulated pedal did not connect");
-    const LibraryFolders folders(pedal.folder.get().getChildFile("program"));
-    auto store = std::make_shared<SlotSetStore>(folders);
-    store->load();
-    pedal.list.setSlotSets(store);
+    pedal.list.setSlotSets(&store);
     SlotSet set { "Gig", juce::Time::getCurrentTime(), {} };
     const auto files = makeWavs(folders.getLibraryFolder(), 40, 40000);
     for (int i = 0; i < files.size(); ++i)

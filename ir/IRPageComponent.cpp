@@ -1,6 +1,7 @@
 #include "ir/IRPageComponent.h"
 
 #include "device/commands/PedalNames.h"
+#include "ir/IRFlowRegistry.h"
 #include "ir/storage/LibraryNodes.h"
 
 namespace
@@ -15,14 +16,16 @@ enum LayoutItem
 
 IRPageComponent::IRPageComponent(Pedal& deviceModel, LibraryFolders libraryFolders)
     : device(deviceModel),
+      irLibrary(libraryFolders),
+      slotSets(libraryFolders),
       slotList(deviceModel),
-      library(std::move(libraryFolders)),
+      library(irLibrary, slotSets),
       divider(&layout, dividerItem, true)
 {
     addAndMakeVisible(slotList);
     addAndMakeVisible(library);
     slotList.setLibrary(&library);
-    slotList.setSlotSets(library.getSlotSets());
+    slotList.setSlotSets(&slotSets);
     slotList.onSelectionChanged = [this] { showPreviewOf(findLibraryEntryOfSelectedSlot()); };
 
     layout.setItemLayout(slotListItem, -0.5, -0.9, -0.75);
@@ -37,6 +40,11 @@ IRPageComponent::IRPageComponent(Pedal& deviceModel, LibraryFolders libraryFolde
 
 IRPageComponent::~IRPageComponent()
 {
+    // The load and rename flows record into the slot sets held here: they end their current
+    // file and stop before these go.
+    auto& flows = getIRFlowRegistry();
+    flows.cancelBetweenFiles();
+    flows.waitForAll();
     device.removeListener(this);
     library.removeChangeListener(this);
 }
@@ -65,7 +73,7 @@ juce::ValueTree IRPageComponent::findLibraryEntryOfSelectedSlot()
     if (slotName.isEmpty())
         return {};
     // A load gives the slot the entry's name folded, cut and cleaned to the pedal's 20 characters.
-    for (const auto& entry : collectIRNodes(library.getIRLibrary().getRoot()))
+    for (const auto& entry : collectIRNodes(irLibrary.getRoot()))
         if (trimmedIRName(nameForPedal(entry[LibraryIds::name].toString().toStdString())) == slotName)
             return entry;
     return {};
@@ -75,7 +83,7 @@ void IRPageComponent::showPreviewOf(const juce::ValueTree& entry)
 {
     const bool shown = entry.isValid();
     if (shown)
-        preview.showFile(library.getIRLibrary().getFileOf(entry));
+        preview.showFile(irLibrary.getFileOf(entry));
     else
         preview.clear();
     if (preview.isVisible() != shown)

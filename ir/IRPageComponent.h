@@ -24,6 +24,8 @@ public:
     explicit IRPageComponent(Pedal& device, LibraryFolders libraryFolders = LibraryFolders::forCurrentUser());
     ~IRPageComponent() override;
 
+    IRLibrary& getIRLibrary() noexcept { return irLibrary; }
+    SlotSetStore& getSlotSets() noexcept { return slotSets; }
     SlotListView& getSlotList() noexcept { return slotList; }
     LibraryView& getLibrary() noexcept { return library; }
     juce::StretchableLayoutResizerBar& getDivider() noexcept { return divider; }
@@ -46,6 +48,10 @@ private:
     void showPreviewOf(const juce::ValueTree& entry);
 
     Pedal& device;
+    // The library model of both halves: the slot list loads the library's entries and records
+    // there where each slot's IR came from. Made before the views, which use it.
+    IRLibrary irLibrary;
+    SlotSetStore slotSets;
     SlotListView slotList;
     LibraryView library;
     juce::StretchableLayoutManager layout;

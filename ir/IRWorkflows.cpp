@@ -12,7 +12,7 @@
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRProgressUpdater.h"
 #include "ir/SlotListView.h"
-#include "ir/storage/SlotSets.h"
+#include "ir/storage/SlotLoader.h"
 #include "ui/LaunchDialog.h"
 #include "ui/MessageDialog.h"
 #include "ui/ProgressDialog.h"
@@ -62,7 +62,7 @@ struct Flow : public PedalListener
     Pedal& device;
     const juce::Component::SafePointer<SlotListView> list;
     // Told of every slot loaded, with where its IR came from; none in a list without a library.
-    const std::shared_ptr<SlotSetStore> slotSets;
+    SlotSetStore* const slotSets;
     juce::Component::SafePointer<juce::DialogWindow> progressDialog;
     std::unique_ptr<IRProgressUpdater> updater;
     std::atomic<bool> storageFull { false };
@@ -126,40 +126,24 @@ void finishWorker(Flow& flow, const juce::String& failure, const std::atomic<boo
         showFailureLater(failure, title);
 }
 
+// One file of a load, and whether its name stands in for one the pedal cannot show.
 struct LoadItem
 {
-    juce::File file;
-    std::string name;
-    int slot = 0;
-    bool fit = false; // send a copy fitted to the pedal instead of the file itself
-    SlotSource source;
+    SlotLoadRequest request;
+    bool standIn = false;
 };
 
 // The name a load gives its slot: a name the pedal cannot show (a Japanese one) would arrive as
 // blanks, so the slot gets a stand-in that the user is then asked to change.
-std::string nameToSend(const LoadItem& item)
+LoadItem makeLoadItem(const juce::File& file, const std::string& name, int slot, SlotSource source)
 {
-    if (!isNameUnshowable(item.name))
-        return item.name;
-    const auto standIn = showableName(item.name);
-    return standIn.empty() ? "IR " + SlotListView::slotNumberText(item.slot).toStdString() : standIn;
-}
-
-// Loads `item`, through a fitted temporary copy when asked; false with `reason` on failure.
-bool loadItem(Pedal& device, const LoadItem& item, std::string& reason)
-{
-    const auto slot = static_cast<uint16_t>(item.slot);
-    const auto name = nameToSend(item);
-    if (!item.fit)
-        return device.loadIR(slot, item.file, name, reason);
-    // The copy goes to a temporary file: the user's own file is never changed.
-    const juce::TemporaryFile fitted(".wav");
-    if (const auto result = fitToPedal(item.file, fitted.getFile(), PedalFacts::maxIRFileBytes); result.failed())
+    LoadItem item { { slot, file, name, std::move(source) }, isNameUnshowable(name) };
+    if (item.standIn)
     {
-        reason = result.getErrorMessage().toStdString();
-        return false;
+        const auto showable = showableName(name);
+        item.request.pedalName = showable.empty() ? "IR " + SlotListView::slotNumberText(slot).toStdString() : showable;
     }
-    return device.loadIR(slot, fitted.getFile(), name, reason);
+    return item;
 }
 
 // `notice` is shown at the end of a load that neither failed nor was cancelled.
@@ -175,6 +159,10 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
         std::make_shared<Flow>(list, TRANS("Importing IRs..."), static_cast<int>(items.size()),
                                IRProgressUpdater::loadTicksPerItem, IRProgressUpdater::loadPeriodMs, items.size() > 1);
     getIRFlowRegistry().start([flow, items = std::move(items), notice](const IRFlowRegistry::StopFlag& stop) {
+        auto& device = flow->device;
+        const SlotLoader loader([&device](uint16_t slot, const juce::File& file, const std::string& name,
+                                          std::string& reason) { return device.loadIR(slot, file, name, reason); },
+                                PedalFacts::maxIRFileBytes, flow->slotSets);
         juce::String failure;
         std::function<void(SlotListView&)> askForName;
         std::size_t i = 0;
@@ -182,24 +170,21 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
         for (; i < items.size() && !*stop && !*flow->cancelled; ++i)
         {
             flow->updater->setIndex(static_cast<int>(i));
-            std::string reason;
-            if (!loadItem(flow->device, items[i], reason))
+            const auto& request = items[i].request;
+            const auto loaded = loader.load(request);
+            if (!loaded.wasLoaded())
             {
-                diagnosticLog("Loading %s into slot %d failed: %s", items[i].file.getFullPathName().toRawUTF8(),
-                              items[i].slot, reason.c_str());
+                diagnosticLog("%s", loaded.failure.toRawUTF8());
                 failure = TRANS("Invalid IR data.");
                 break;
             }
+            if (loaded.recorded.failed())
+                diagnosticLog("%s", loaded.recorded.getErrorMessage().toRawUTF8());
             // The first slot that got a stand-in name opens its name editor, prefilled, at the end.
-            if (!askForName && isNameUnshowable(items[i].name))
-                askForName = [slot = items[i].slot, standIn = nameToSend(items[i])](SlotListView& list) {
+            if (!askForName && items[i].standIn)
+                askForName = [slot = request.slot, standIn = request.pedalName](SlotListView& list) {
                     list.editName(slot, juce::String::fromUTF8(standIn.c_str()));
                 };
-            // The record keeps the name the slot really got.
-            if (flow->slotSets != nullptr)
-                if (const auto noted = flow->slotSets->noteLoaded(items[i].slot, nameToSend(items[i]), items[i].source);
-                    noted.failed())
-                    diagnosticLog("%s", noted.getErrorMessage().toRawUTF8());
         }
         if (failure.isEmpty() && i < items.size() && *flow->cancelled)
             return finishWorker(*flow, makeLoadCancelledNotice(static_cast<int>(i), static_cast<int>(items.size())),
@@ -218,23 +203,27 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
 void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice = {})
 {
     if (!getAppProperties().getUserSettings()->getBoolValue(SettingKeys::checkIRsBeforeLoad, true))
+    {
+        for (auto& item : items)
+            item.request.checkFile = false;
         return startLoad(list, std::move(items), notice);
+    }
 
     juce::StringArray skipped, tooLong;
     std::vector<LoadItem> kept;
     for (auto& item : items)
     {
+        const auto& file = item.request.file;
         juce::String reason;
-        const auto verdict = checkForPedal(item.file, PedalFacts::maxIRFileBytes, reason);
+        const auto verdict = checkForPedal(file, PedalFacts::maxIRFileBytes, reason);
         if (verdict == PedalFileVerdict::notWav)
         {
-            diagnosticLog("Not loading %s: %s", item.file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
-            skipped.add(fillIn(TRANS("%1 is not a WAV file and is skipped."), { item.file.getFileName() }));
+            diagnosticLog("Not loading %s: %s", file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
+            skipped.add(fillIn(TRANS("%1 is not a WAV file and is skipped."), { file.getFileName() }));
             continue;
         }
         if (verdict == PedalFileVerdict::tooLong)
-            tooLong.add(item.file.getFileName());
-        item.fit = verdict == PedalFileVerdict::tooLong;
+            tooLong.add(file.getFileName());
         kept.push_back(std::move(item));
     }
 
@@ -262,9 +251,8 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
         TRANS("Cancel"), nullptr, juce::ModalCallbackFunction::create([target, kept, notice](int result) mutable {
             if (result == 0 || target == nullptr)
                 return;
-            if (result == 2)
-                for (auto& item : kept)
-                    item.fit = false;
+            for (auto& item : kept)
+                item.request.longFile = result == 1 ? LongFile::fit : LongFile::sendAsIs;
             startLoad(*target, std::move(kept), notice);
         }));
 }
@@ -297,11 +285,8 @@ void loadFilesIntoSlots(SlotListView& list, const juce::Array<juce::File>& files
 {
     std::vector<LoadItem> items;
     for (int i = 0; i < files.size(); ++i)
-        items.push_back({ files[i],
-                          files[i].getFileNameWithoutExtension().toStdString(),
-                          firstSlot + i,
-                          false,
-                          { SlotSource::Kind::file, files[i].getFullPathName() } });
+        items.push_back(makeLoadItem(files[i], files[i].getFileNameWithoutExtension().toStdString(), firstSlot + i,
+                                     { SlotSource::Kind::file, files[i].getFullPathName() }));
     checkAndStartLoad(list, std::move(items));
 }
 
@@ -311,11 +296,8 @@ void loadLibraryEntriesIntoSlots(SlotListView& list, const juce::Array<juce::Fil
     jassert(files.size() == names.size());
     std::vector<LoadItem> items;
     for (int i = 0; i < juce::jmin(files.size(), names.size()); ++i)
-        items.push_back({ files[i],
-                          names[i].toStdString(),
-                          firstSlot + i,
-                          false,
-                          { SlotSource::Kind::library, files[i].getFileName() } });
+        items.push_back(makeLoadItem(files[i], names[i].toStdString(), firstSlot + i,
+                                     { SlotSource::Kind::library, files[i].getFileName() }));
     checkAndStartLoad(list, std::move(items));
 }
 
@@ -348,13 +330,13 @@ void renameSlot(SlotListView& list, int slot, const juce::String& name)
 
 void loadSlotSet(SlotListView& list, const SlotSet& set)
 {
-    auto slotSets = list.getSlotSets();
+    const auto* slotSets = list.getSlotSets();
     if (slotSets == nullptr)
         return;
     const auto plan = slotSets->planLoad(set);
     std::vector<LoadItem> items;
     for (const auto& item : plan.items)
-        items.push_back({ item.file, item.pedalName, item.slot, false, item.source });
+        items.push_back(makeLoadItem(item.file, item.pedalName, item.slot, item.source));
     checkAndStartLoad(list, std::move(items), makeLeftAloneNotice(plan.leftAlone));
 }
 

@@ -34,8 +34,7 @@ bool LibraryView::isLibraryDragDescription(const juce::var& description)
     return description.toString() == irDragDescription || description.toString() == groupDragDescription;
 }
 
-LibraryView::LibraryView(LibraryFolders folders, juce::UndoManager& undoManager)
-    : irLibrary(folders, undoManager), slotSets(std::make_shared<SlotSetStore>(folders))
+LibraryView::LibraryView(IRLibrary& library, SlotSetStore& slotSets) : irLibrary(library)
 {
     searchField.setTextToShowWhenEmpty(TRANS("Search"), juce::Colour(0xFF7A838F));
     searchField.setColour(juce::TextEditor::backgroundColourId, juce::Colour(0xFF1C2026));
@@ -65,7 +64,7 @@ LibraryView::LibraryView(LibraryFolders folders, juce::UndoManager& undoManager)
 
     // A damaged "IRPool.db" has been set aside by now; the user hears once where it went.
     startupNotice = deserialize();
-    if (const auto record = slotSets->load(); record.failed())
+    if (const auto record = slotSets.load(); record.failed())
         startupNotice = juce::Result::fail(startupNotice.failed()
                                                ? startupNotice.getErrorMessage() + "\n\n" + record.getErrorMessage()
                                                : record.getErrorMessage());

@@ -15,8 +15,9 @@ class LibraryTreeItem;
 
 // The IR library view ("IR Pool"): a tree of groups and entries over the library model, with
 // drops of WAV files, moves by drag and drop, drags out of the application as WAV files, and a
-// context menu to rename, delete and undo. It owns the library model; the slot list asks it for
-// the files of the selected entries when they are dropped on a slot. Message thread only.
+// context menu to rename, delete and undo. The library model is the page's; the slot list asks
+// the view for the files of the selected entries when they are dropped on a slot. Message thread
+// only.
 class LibraryView : public juce::Component,
                     public Serializable,
                     public juce::DragAndDropContainer,
@@ -40,20 +41,16 @@ public:
         redoMenuItem = 5
     };
 
-    // Reads the library from the library folder of `folders`; a damaged "IRPool.db" is set aside and
-    // the user told once where it went, as soon as the view's window is on the screen (a notice
-    // opened before would sit behind the main window and block it unseen).
-    explicit LibraryView(LibraryFolders folders = LibraryFolders::forCurrentUser(),
-                         juce::UndoManager& undoManager = ::getUndoManager());
+    // Reads `library` and the slot record `slotSets` kept beside it, both of which must outlive
+    // the view; a damaged file is set aside and the user told once where it went, as soon as the
+    // view's window is on the screen (a notice opened before would sit behind the main window and
+    // block it unseen).
+    LibraryView(IRLibrary& library, SlotSetStore& slotSets);
     ~LibraryView() override;
 
     juce::Result serialize() override;
     juce::Result deserialize() override;
 
-    IRLibrary& getIRLibrary() noexcept { return irLibrary; }
-    // The record of where the pedal's slots came from and the saved slot sets, kept beside the
-    // library; shared with the load flows, which may outlive this view by a file.
-    const std::shared_ptr<SlotSetStore>& getSlotSets() const noexcept { return slotSets; }
     juce::TreeView& getTreeView() noexcept { return treeView; }
     juce::TextEditor& getSearchField() noexcept { return searchField; }
     // "<n> found" while a search is typed, empty otherwise.
@@ -141,8 +138,7 @@ private:
     int importInsertIndex = -1;
     // Only lends itself to the look and feel's drawing of the "IR Pool" heading; never shown.
     juce::TableHeaderComponent headingForDrawing;
-    IRLibrary irLibrary;
-    std::shared_ptr<SlotSetStore> slotSets;
+    IRLibrary& irLibrary;
     std::unique_ptr<LibraryTreeItem> rootItem;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LibraryView)

@@ -57,9 +57,10 @@ public:
     std::function<void()> onSelectionChanged;
     // The library of the same page, asked for the files of dropped entries.
     void setLibrary(LibraryView* newLibrary) noexcept { library = newLibrary; }
-    // The record of where loaded slots came from, and the saved slot sets; none without a library.
-    void setSlotSets(std::shared_ptr<SlotSetStore> store) noexcept { slotSets = std::move(store); }
-    const std::shared_ptr<SlotSetStore>& getSlotSets() const noexcept { return slotSets; }
+    // The record of where loaded slots came from, and the saved slot sets, held by the page;
+    // none without a library.
+    void setSlotSets(SlotSetStore* store) noexcept { slotSets = store; }
+    SlotSetStore* getSlotSets() const noexcept { return slotSets; }
 
     // Rebuilds the rows from the device model's slot and effect tables.
     void refreshFromDevice();
@@ -135,7 +136,7 @@ private:
     int dragItemCount = 0;
     int dropRow = -1;
     LibraryView* library = nullptr;
-    std::shared_ptr<SlotSetStore> slotSets;
+    SlotSetStore* slotSets = nullptr;
     const juce::Image inUseBadge;
     const juce::Image noDevicePicture;
 

@@ -297,3 +297,45 @@ TEST_F(Cli, SlotSetsAreSavedListedAndLoadedBackAcrossRuns)
     const auto unnamed = run({ "save-set", " " });
     EXPECT_EQ(unnamed.exitCode, 2) << unnamed.output;
 }
+
+TEST_F(Cli, ASetFileLongerThanThePedalTakesIsTreatedAsLoadTreatsIt)
+{
+    // Fault: the file of a saved set is longer than the pedal takes. Cut to the pedal's size its
+    // header would claim more sound than arrives: refused unless --fit or --as-is is given.
+    const auto file = writeTestWav(folder.get().getChildFile("long.wav"), 50000);
+    const juce::StringArray library { "--library", path("library") };
+    auto save = library;
+    save.addArray({ "--fit", "load", "61", file.getFullPathName(), "Long", "then", "save-set", "Gig" });
+    const auto saved = runCli(save);
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+
+    struct Case
+    {
+        const char* option;
+        int exitCode;
+        const char* message;
+    };
+    const Case cases[] = {
+        { "", 2, "\"long.wav\" has %s bytes, more than the 81920 the pedal takes: --fit sends a copy trimmed to fit" },
+        { "--fit", 0, "Sending a copy of \"long.wav\" trimmed to" },
+        { "--as-is", 0, "Sending the first 81920 of the %s bytes of \"long.wav\" (--as-is)" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.option);
+        const auto trace = folder.get().getChildFile("trace.txt");
+        trace.deleteFile();
+        auto args = library;
+        args.addArray({ "--trace", trace.getFullPathName() });
+        if (juce::String(c.option).isNotEmpty())
+            args.add(c.option);
+        args.addArray({ "load-set", "Gig", "then", "slots" });
+        const auto run = runCli(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE(run.output.contains(juce::String(c.message).replace("%s", juce::String(file.getSize()))))
+            << run.output;
+        EXPECT_EQ(run.output.contains(" 61  user     Long\n"), c.exitCode == 0) << run.output;
+        // "Analyze IR" (64 27) is the message that changes a slot.
+        EXPECT_EQ(trace.loadFileAsString().contains("F0 52 00 6E 64 27"), juce::String(c.option).isNotEmpty());
+    }
+}

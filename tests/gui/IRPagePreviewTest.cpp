@@ -62,10 +62,10 @@ TEST(IRPagePreview, ASlotLoadedFromTheLibraryIsPreviewed)
     auto& library = page.getLibrary();
     const auto source = writeTestWav(folder.get().getChildFile("sources/Greenback 4x12 (SM57 edge).wav"), 1800);
     library.importFiles(juce::StringArray { source.getFullPathName() }, -1);
-    const auto entry = collectIRNodes(library.getIRLibrary().getRoot()).getFirst();
+    const auto entry = collectIRNodes(page.getIRLibrary().getRoot()).getFirst();
     const auto entryName = entry[LibraryIds::name].toString().toStdString();
-    ASSERT_TRUE(runWhilePumping(
-        [&] { return simulated.device.loadIR(60, library.getIRLibrary().getFileOf(entry), entryName); }));
+    ASSERT_TRUE(
+        runWhilePumping([&] { return simulated.device.loadIR(60, page.getIRLibrary().getFileOf(entry), entryName); }));
     auto& slots = page.getSlotList();
     ASSERT_TRUE(
         pumpMessagesUntil([&] { return slots.getRows().size() > 60 && !slots.getRows()[60].name.empty(); }, 5s));

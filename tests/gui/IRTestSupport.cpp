@@ -20,6 +20,10 @@ SlotListUnderTest::~SlotListUnderTest()
     pumpMessages(20);
 }
 
+LibraryViewUnderTest::LibraryViewUnderTest(const LibraryFolders& folders, juce::UndoManager& undoManager)
+    : library(folders, undoManager), slotSets(folders), view(library, slotSets)
+{}
+
 juce::File SlotListUnderTest::wav(const juce::String& name) const
 {
     return writeTestWav(files.get().getChildFile(name + ".wav"));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "gui/WidgetTestSupport.h"
+#include "ir/LibraryView.h"
 #include "ir/SlotListView.h"
 #include "support/ScopedTempFolder.h"
 #include "support/SimulatedDevice.h"
@@ -32,6 +33,17 @@ public:
     ScopedTempFolder files;
     SimulatedDevice simulated;
     SlotListView list { simulated.device };
+};
+
+// A library view with the library model it shows, as the IR page holds them: the library and
+// the slot record in `folders`. The model is read afresh, as at a start of the program.
+struct LibraryViewUnderTest
+{
+    explicit LibraryViewUnderTest(const LibraryFolders& folders, juce::UndoManager& undoManager = ::getUndoManager());
+
+    IRLibrary library;
+    SlotSetStore slotSets;
+    LibraryView view;
 };
 
 // The content of the modal dialog window at `index`, if it is of that type.

@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <optional>
+
 using namespace std::chrono_literals;
 
 namespace
@@ -45,7 +47,7 @@ struct ScopedPlainLoads
     ~ScopedPlainLoads() { getAppProperties().getUserSettings()->removeValue(SettingKeys::checkIRsBeforeLoad); }
 };
 
-void selectRows(SlotListView& list, std::initializer_list<int> rows)
+void selectRows(SlotListView& list, const std::vector<int>& rows)
 {
     list.deselectAllRows();
     for (const int row : rows)
@@ -141,35 +143,42 @@ TEST(IRWorkflows, DeleteQuestionFollowsTheInterfaceLanguage)
         EXPECT_EQ(makeDeleteQuestion({ "Clean", "Crunch" }, c.language), c.expected) << c.language;
 }
 
-TEST(IRWorkflows, AFailedDeleteIsReported)
-{
-    // Fault: the pedal refuses to delete a protected slot (status 10).
-    Watchdog watchdog(60s);
-    SlotListUnderTest t;
-    selectRows(t.list, { 0 });
-    deleteAnswering(t.list, "OK");
-    auto* error = waitForMessage("The IR in slot 001 could not be deleted.");
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(t.slotName(0), padded("Factory Green"));
-    EXPECT_EQ(t.list.getCellText(SlotListView::nameColumn, 0), padded("Factory Green").c_str());
-    error->getOkButton()->triggerClick();
-    EXPECT_TRUE(t.waitForFlowEnd());
-}
-
 TEST(IRWorkflows, ADeleteGoesOnPastRefusedSlotsAndReportsThemAllInOneMessage)
 {
-    Watchdog watchdog(60s);
-    SlotListUnderTest t;
-    selectRows(t.list, { 0, 1, 50 });
-    deleteAnswering(t.list, "OK");
-    auto* error = waitForMessage("The IRs in slots 001, 002 could not be deleted.");
-    ASSERT_NE(error, nullptr);
-    EXPECT_EQ(countModalComponents(), 1) << "one message";
-    EXPECT_EQ(t.simulated.pedalReceived("IR Delete"), 3);
-    EXPECT_EQ(t.slotName(50), "") << "the slot after the refused ones was deleted";
-    EXPECT_EQ(t.slotName(1), padded("Factory Blue"));
-    error->getOkButton()->triggerClick();
-    EXPECT_TRUE(t.waitForFlowEnd());
+    // Fault: the pedal refuses to delete a protected slot (status 10).
+    struct Case
+    {
+        std::vector<int> rows;
+        const char* message;
+        int deletes;                                   // "IR Delete" messages the pedal got
+        std::vector<std::pair<int, const char*>> kept; // refused slots, with the IR they keep
+        std::vector<int> emptied;                      // slots after the refused ones
+    };
+    const Case cases[] = {
+        { { 0 }, "The IR in slot 001 could not be deleted.", 1, { { 0, "Factory Green" } }, {} },
+        { { 0, 1, 50 }, "The IRs in slots 001, 002 could not be deleted.", 3, { { 1, "Factory Blue" } }, { 50 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.message);
+        Watchdog watchdog(60s);
+        SlotListUnderTest t;
+        selectRows(t.list, c.rows);
+        deleteAnswering(t.list, "OK");
+        auto* error = waitForMessage(c.message);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(countModalComponents(), 1) << "one message";
+        EXPECT_EQ(t.simulated.pedalReceived("IR Delete"), c.deletes);
+        for (const auto& [slot, name] : c.kept)
+        {
+            EXPECT_EQ(t.slotName(slot), padded(name));
+            EXPECT_EQ(t.list.getCellText(SlotListView::nameColumn, slot), padded(name).c_str());
+        }
+        for (const int slot : c.emptied)
+            EXPECT_EQ(t.slotName(slot), "") << "the slot after the refused ones was deleted";
+        error->getOkButton()->triggerClick();
+        EXPECT_TRUE(t.waitForFlowEnd());
+    }
 }
 
 TEST(IRWorkflows, PedalVanishingDuringALoadClosesTheProgressAndLeavesTheListUsable)
@@ -325,24 +334,32 @@ TEST(IRWorkflows, ALongFileIsFittedSentAsItIsOrNotLoadedAsTheUserAnswers)
 {
     struct Case
     {
-        const char* answer;
+        const char* answer; // none: with the check switched off no question is asked
         bool loaded;
         bool whole;
     };
-    for (const auto& c :
-         { Case { "Fit", true, true }, Case { "Send as is", true, false }, Case { "Cancel", false, false } })
+    for (const auto& c : { Case { "Fit", true, true }, Case { "Send as is", true, false },
+                           Case { "Cancel", false, false }, Case { nullptr, true, false } })
     {
-        SCOPED_TRACE(c.answer);
+        SCOPED_TRACE(c.answer != nullptr ? c.answer : "check switched off");
         Watchdog watchdog(60s);
         SlotListUnderTest t;
+        std::optional<ScopedPlainLoads> plain;
+        if (c.answer == nullptr)
+            plain.emplace();
         const auto file = longWav(t, "Long");
         const auto original = file.loadFileAsString();
         t.dropFiles({ file }, 60);
         pumpMessages(50);
         auto* alert = findAlertWindow();
-        ASSERT_NE(alert, nullptr) << "a long file is asked about";
-        EXPECT_TRUE(alert->getDescription().contains("Long.wav"));
-        alert->triggerButtonClick(c.answer);
+        if (c.answer == nullptr)
+            EXPECT_EQ(alert, nullptr) << "no question";
+        else
+        {
+            ASSERT_NE(alert, nullptr) << "a long file is asked about";
+            EXPECT_TRUE(alert->getDescription().contains("Long.wav"));
+            alert->triggerButtonClick(c.answer);
+        }
         ASSERT_TRUE(t.waitForFlowEnd());
 
         EXPECT_EQ(t.slotName(60), c.loaded ? padded("Long") : "");
@@ -350,7 +367,8 @@ TEST(IRWorkflows, ALongFileIsFittedSentAsItIsOrNotLoadedAsTheUserAnswers)
         {
             const auto got = receivedWav(t, 60);
             EXPECT_LE(got.size, PedalFacts::maxIRFileBytes);
-            EXPECT_EQ(got.whole, c.whole) << "a fitted copy is a whole WAV file; a file sent as is arrives cut";
+            EXPECT_EQ(got.whole, c.whole) << "a fitted copy is a whole WAV file; a file sent as is arrives cut "
+                                             "(the plain behaviour sends the first 81,920 bytes)";
         }
         EXPECT_EQ(file.loadFileAsString(), original) << "the user's file never changes";
     }
@@ -371,20 +389,6 @@ TEST(IRWorkflows, AFileThatIsNoWavIsSkippedWithAWarningAndTheOthersLoadIntoTheir
     EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 1) << "the pedal never gets the garbage";
     EXPECT_EQ(t.slotName(60), "");
     EXPECT_EQ(t.slotName(61), padded("Good"));
-}
-
-TEST(IRWorkflows, WithTheCheckSwitchedOffFilesAreSentAsTheyAre)
-{
-    Watchdog watchdog(60s);
-    SlotListUnderTest t;
-    ScopedPlainLoads plain;
-    t.dropFiles({ longWav(t, "Long") }, 60);
-    pumpMessages(50);
-    EXPECT_EQ(findAlertWindow(), nullptr) << "no question";
-    ASSERT_TRUE(t.waitForFlowEnd());
-
-    EXPECT_EQ(t.slotName(60), padded("Long"));
-    EXPECT_FALSE(receivedWav(t, 60).whole) << "the plain behaviour sends the first 81,920 bytes";
 }
 
 TEST(IRWorkflows, ANameThePedalCannotShowArrivesAsAStandInAndItsNameEditorOpens)

@@ -1,3 +1,4 @@
+#include "IRTestSupport.h"
 #include "ShellTestSupport.h"
 #include "WidgetTestSupport.h"
 
@@ -52,24 +53,33 @@ bool isMenuItemEnabled(const juce::PopupMenu& menu, int itemId)
 class IRLibraryView : public ::testing::Test
 {
 protected:
-    void SetUp() override { library = makeLibrary(); }
+    void SetUp() override { openLibrary(); }
 
     void TearDown() override
     {
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         pumpMessages();
-        library.reset();
+        closeLibrary();
     }
 
-    std::unique_ptr<LibraryView> makeLibrary()
+    // Reads the library afresh into a new view, as a start of the program does.
+    void openLibrary()
     {
-        auto view = std::make_unique<LibraryView>(folders, undoManager);
-        view->setSize(300, 600);
-        return view;
+        closeLibrary();
+        opened = std::make_unique<LibraryViewUnderTest>(folders, undoManager);
+        library = &opened->view;
+        library->setSize(300, 600);
     }
 
+    void closeLibrary()
+    {
+        library = nullptr;
+        opened.reset();
+    }
+
+    IRLibrary& irLibrary() { return opened->library; }
     juce::TreeView& tree() { return library->getTreeView(); }
-    std::string describe() const { return LibraryUnderTest::describe(library->getIRLibrary().getRoot()); }
+    std::string describe() const { return LibraryUnderTest::describe(opened->library.getRoot()); }
 
     juce::String desktopWav(const char* name)
     {
@@ -131,7 +141,8 @@ protected:
     ScopedTempFolder temp;
     LibraryFolders folders { temp.get().getChildFile("Cabvault for VT-60CX+") };
     juce::UndoManager undoManager { 10, 1 };
-    std::unique_ptr<LibraryView> library;
+    std::unique_ptr<LibraryViewUnderTest> opened;
+    LibraryView* library = nullptr; // the view of `opened`
 };
 
 TEST_F(IRLibraryView, DropsOfDesktopFilesImportOnlyWavFilesWherePlaced)
@@ -213,7 +224,7 @@ TEST_F(IRLibraryView, DragsOutOfTheApplicationOfferWavCopies)
 {
     dropFiles({ desktopWav("Clean.wav") }, rowPoint(0));
     dropFiles(desktopWavs({ "Room.wav", "Hall.wav" }), rowPoint(1));
-    library->getIRLibrary().rename(library->getIRLibrary().getRoot().getChild(1), "Rooms");
+    irLibrary().rename(irLibrary().getRoot().getChild(1), "Rooms");
     const auto dragOut = [this](const juce::String& description, juce::StringArray& files) {
         bool canMove = false;
         const juce::DragAndDropTarget::SourceDetails details(description, &tree(), {});
@@ -396,12 +407,12 @@ TEST_F(IRLibraryView, LibraryFailuresAreShownToTheUser)
 
 TEST_F(IRLibraryView, DamagedLibraryFileIsReportedOnceWithItsNewPlace)
 {
-    library.reset();
+    closeLibrary();
     ASSERT_TRUE(folders.getDatabaseFile().replaceWithText("not a library"));
 
-    library = makeLibrary();
+    openLibrary();
     EXPECT_EQ(describe(), "") << "a new library";
-    const auto kept = library->getIRLibrary().getDamagedLibraryCopy();
+    const auto kept = irLibrary().getDamagedLibraryCopy();
     ASSERT_TRUE(kept.existsAsFile());
     pumpMessages(300);
     EXPECT_EQ(countModalComponents(), 0) << "told before the window is on the screen, it would open behind it";
@@ -417,8 +428,8 @@ TEST_F(IRLibraryView, DamagedLibraryFileIsReportedOnceWithItsNewPlace)
     library->removeFromDesktop();
 
     dropFiles({ desktopWav("Clean.wav") }, rowPoint(0));
-    library.reset();
-    library = makeLibrary();
+    closeLibrary();
+    openLibrary();
     library->addToDesktop(juce::ComponentPeer::windowHasTitleBar);
     library->setVisible(true);
     pumpMessages(300);
@@ -456,7 +467,7 @@ TEST_F(IRLibraryView, ConvertFromTheMenuAddsAConvertedEntryAfterTheOriginalOrTel
         << "a group is not converted";
     const auto cab = itemOnRow(0).getNode();
     ASSERT_TRUE(isMenuItemEnabled(library->makeContextMenu(cab), LibraryView::convertMenuItem));
-    const auto original = library->getIRLibrary().getFileOf(cab).loadFileAsString();
+    const auto original = irLibrary().getFileOf(cab).loadFileAsString();
 
     // Cancel changes nothing.
     library->performMenuItem(LibraryView::convertMenuItem, cab);
@@ -479,11 +490,11 @@ TEST_F(IRLibraryView, ConvertFromTheMenuAddsAConvertedEntryAfterTheOriginalOrTel
     pumpMessages();
     EXPECT_EQ(describe(), "Cab Cab " + describeConversion(options).toStdString() + " New IR Group 1(Room Hall)")
         << "the converted entry comes right after the original";
-    EXPECT_EQ(library->getIRLibrary().getFileOf(cab).loadFileAsString(), original) << "the original file is kept";
+    EXPECT_EQ(irLibrary().getFileOf(cab).loadFileAsString(), original) << "the original file is kept";
 
     // A conversion that fails (the entry's file is gone) says why and adds nothing.
     const auto before = describe();
-    ASSERT_TRUE(library->getIRLibrary().getFileOf(cab).deleteFile());
+    ASSERT_TRUE(irLibrary().getFileOf(cab).deleteFile());
     library->performMenuItem(LibraryView::convertMenuItem, cab);
     ASSERT_NE(frontDialogContent<IRConvertComponent>(), nullptr);
     frontDialogContent<IRConvertComponent>()->getConvertButton().triggerClick();
@@ -528,10 +539,10 @@ protected:
         dropFiles(desktopWavs({ "Mesa SM57.wav", "Mesa R121.wav", "ÄRGER sm57.wav" }), rowPoint(1));
         dropFiles(desktopWavs({ "グリーンバック SM57.wav", "グリーンバック U87.wav" }), rowPoint(2));
         dropFiles(desktopWavs({ "Room.wav", "Hall.wav" }), rowPoint(3));
-        auto& irLibrary = library->getIRLibrary();
-        irLibrary.rename(irLibrary.getRoot().getChild(1), "Mesa");
-        irLibrary.rename(irLibrary.getRoot().getChild(2), utf8("日本"));
-        irLibrary.rename(irLibrary.getRoot().getChild(3), "Rooms");
+        auto& model = irLibrary();
+        model.rename(model.getRoot().getChild(1), "Mesa");
+        model.rename(model.getRoot().getChild(2), utf8("日本"));
+        model.rename(model.getRoot().getChild(3), "Rooms");
         // Mesa open, the others closed, Clean and Room selected.
         itemOnRow(3).setOpen(true);
         itemOnRow(1).setOpen(true);
@@ -642,7 +653,7 @@ TEST_F(IRLibraryView, ADroppedFolderIsImportedOnAWorkerAsNestedGroupsAndOtherFil
 TEST_F(IRLibrarySearch, TheSearchSpeaksJapanese)
 {
     ScopedJapaneseTexts japanese;
-    library = makeLibrary();
+    openLibrary();
     EXPECT_EQ(library->getSearchField().getTextToShowWhenEmpty(), utf8("検索"));
     type("SM57");
     EXPECT_EQ(library->getMatchCountText(), utf8("3 件"));

@@ -106,14 +106,15 @@ TEST(SlotListView, DroppedLibraryEntriesLoadUnderTheEntriesNames)
     Watchdog watchdog(60s);
     SlotListUnderTest t;
     ScopedTempFolder libraryFolder;
-    LibraryView library(LibraryFolders(libraryFolder.get().getChildFile("program")));
+    LibraryViewUnderTest viewed(LibraryFolders(libraryFolder.get().getChildFile("program")));
+    auto& library = viewed.view;
     t.list.setLibrary(&library);
     library.importFiles({ t.wav("take1").getFullPathName() }, -1);
     library.importFiles({ t.wav("take2").getFullPathName() }, -1);
     auto* root = library.getTreeView().getRootItem();
     ASSERT_EQ(root->getNumSubItems(), 2);
-    library.rename(library.getIRLibrary().getRoot().getChild(0), "Room Mic");
-    library.rename(library.getIRLibrary().getRoot().getChild(1), "Close Mic");
+    library.rename(viewed.library.getRoot().getChild(0), "Room Mic");
+    library.rename(viewed.library.getRoot().getChild(1), "Close Mic");
     root->getSubItem(0)->setSelected(true, true);
     root->getSubItem(1)->setSelected(true, false);
 

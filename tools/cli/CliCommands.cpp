@@ -1,6 +1,5 @@
 #include "CliCommands.h"
 
-#include "audio/PedalFit.h"
 #include "device/commands/PedalFacts.h"
 #include "device/commands/PedalNames.h"
 #include "ir/storage/LibraryNodes.h"
@@ -180,49 +179,39 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
     if (!slot)
         return failure;
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
-    if (!file.existsAsFile())
-        return Failure { CliExit::failed, "Cannot load \"" + file.getFullPathName() + "\": no such file" };
-    // The pedal is never asked to analyse a file that is not a WAV file at all.
-    juce::String notWav;
-    const auto verdict = checkForPedal(file, PedalFacts::maxIRFileBytes, notWav);
-    if (verdict == PedalFileVerdict::notWav)
-        return Failure { CliExit::failed, "Cannot load: " + notWav };
+    return loadIntoSlot({ *slot, file, name.toStdString(), { SlotSource::Kind::file, file.getFullPathName() } });
+}
 
-    const juce::TemporaryFile fitted(".wav");
-    auto sent = file;
-    if (verdict == PedalFileVerdict::tooLong)
-    {
-        // Cut to the pedal's size, the file's header would claim more sound than arrives.
-        if (!args.fit && !args.asIs)
-            return Failure { CliExit::usage, "\"" + file.getFileName() + "\" has " + juce::String(file.getSize())
-                                                 + " bytes, more than the " + juce::String(PedalFacts::maxIRFileBytes)
-                                                 + " the pedal takes: --fit sends a copy trimmed to fit, --as-is "
-                                                   "sends the first "
-                                                 + juce::String(PedalFacts::maxIRFileBytes) + " bytes" };
-        if (args.asIs)
-            std::cout << "Sending the first " << PedalFacts::maxIRFileBytes << " of the " << file.getSize()
-                      << " bytes of \"" << file.getFileName() << "\" (--as-is)" << std::endl;
-        else if (const auto result = fitToPedal(file, fitted.getFile(), PedalFacts::maxIRFileBytes); result.failed())
-            return Failure { CliExit::failed, result.getErrorMessage() };
-        else
-        {
-            std::cout << "Sending a copy of \"" << file.getFileName() << "\" trimmed to " << fitted.getFile().getSize()
-                      << " bytes" << std::endl;
-            sent = fitted.getFile();
-        }
-    }
+CliRunner::Outcome CliRunner::loadIntoSlot(SlotLoadRequest request)
+{
+    request.longFile = args.fit ? LongFile::fit : args.asIs ? LongFile::sendAsIs : LongFile::refuse;
+    const auto& original = request.file;
+    const SlotLoader loader(
+        [&](uint16_t slot, const juce::File& sent, const std::string& name, std::string& reason) {
+            if (sent != original)
+                std::cout << "Sending a copy of \"" << original.getFileName() << "\" trimmed to " << sent.getSize()
+                          << " bytes" << std::endl;
+            else if (sent.getSize() > static_cast<juce::int64>(PedalFacts::maxIRFileBytes))
+                std::cout << "Sending the first " << PedalFacts::maxIRFileBytes << " of the " << sent.getSize()
+                          << " bytes of \"" << original.getFileName() << "\" (--as-is)" << std::endl;
+            std::cout << "Loading \"" << original.getFileName() << "\" into slot " << slot << " as \""
+                      << trimmedIRName(name) << "\"" << std::endl;
+            return pedal->runWorking("Loading", [&] { return pedal->device().loadIR(slot, sent, name, reason); });
+        },
+        PedalFacts::maxIRFileBytes, &slotSets());
 
-    std::cout << "Loading \"" << file.getFileName() << "\" into slot " << *slot << " as \"" << name << "\""
-              << std::endl;
-    std::string reason;
-    const bool loaded =
-        pedal->runWorking("Loading", [&] { return pedal->device().loadIR(*slot, sent, name.toStdString(), reason); });
-    if (!loaded)
-        return Failure { CliExit::failed, "Loading \"" + file.getFileName() + "\" into slot " + slotText
-                                              + " failed: " + juce::String(reason) };
-    warnIfFailed(slotSets().noteLoaded(*slot, name.toStdString(), { SlotSource::Kind::file, file.getFullPathName() }));
-    std::cout << "Slot " << *slot << " now holds \""
-              << trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(*slot)) << "\"" << std::endl;
+    const auto result = loader.load(request);
+    warnIfFailed(result.recorded);
+    // Cut to the pedal's size, the file's header would claim more sound than arrives.
+    if (result.outcome == SlotLoadResult::Outcome::tooLong)
+        return Failure { CliExit::usage, result.failure
+                                             + ": --fit sends a copy trimmed to fit, --as-is sends the first "
+                                             + juce::String(PedalFacts::maxIRFileBytes) + " bytes" };
+    if (!result.wasLoaded())
+        return Failure { CliExit::failed, result.failure };
+    std::cout << "Slot " << request.slot << " now holds \""
+              << trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(static_cast<std::size_t>(request.slot)))
+              << "\"" << std::endl;
     return std::nullopt;
 }
 
@@ -361,15 +350,8 @@ CliRunner::Outcome CliRunner::loadSet(const juce::String& name)
         if (item.slot < first || item.slot >= count)
             return Failure { CliExit::failed,
                              "Slot " + juce::String(item.slot) + " of the set is not a user slot of this pedal" };
-        std::string reason;
-        const bool loaded = pedal->runWorking("Loading", [&] {
-            return pedal->device().loadIR(static_cast<uint16_t>(item.slot), item.file, item.pedalName, reason);
-        });
-        if (!loaded)
-            return Failure { CliExit::failed, "Loading \"" + item.file.getFullPathName() + "\" into slot "
-                                                  + juce::String(item.slot) + " failed: " + juce::String(reason) };
-        warnIfFailed(slotSets().noteLoaded(item.slot, item.pedalName, item.source));
-        std::cout << "Slot " << item.slot << " now holds \"" << trimmedIRName(item.pedalName) << "\"" << std::endl;
+        if (auto failure = loadIntoSlot({ item.slot, item.file, item.pedalName, item.source }))
+            return failure;
     }
     for (const auto& slot : plan.leftAlone)
         std::cout << "Left alone: slot " << slot.slot << " \"" << trimmedIRName(slot.pedalName) << "\": " << slot.reason

@@ -4,6 +4,7 @@
 #include "PedalSession.h"
 
 #include "ir/storage/IRLibrary.h"
+#include "ir/storage/SlotLoader.h"
 #include "ir/storage/SlotSets.h"
 
 #include <memory>
@@ -43,6 +44,10 @@ private:
     Outcome listSets();
     Outcome saveSet(const juce::String& name);
     Outcome loadSet(const juce::String& name);
+
+    // Loads one file by the rules every load keeps (--fit and --as-is say what a file longer than
+    // the pedal takes becomes), telling what goes to the pedal, and records where it came from.
+    Outcome loadIntoSlot(SlotLoadRequest request);
 
     // The slot number if `text` names a user slot of the connected pedal.
     std::optional<uint16_t> userSlot(const juce::String& text, Failure& failure);
