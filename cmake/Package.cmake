@@ -35,10 +35,17 @@ foreach(icon ${app_icons})
   install(FILES ${icon} DESTINATION share/icons/hicolor/${CMAKE_MATCH_1}x${CMAKE_MATCH_1}/apps RENAME cabvault.png)
 endforeach()
 
+# The tool's man page is made from its own --help, so it cannot fall behind the tool.
+find_program(HELP2MAN help2man REQUIRED)
+add_custom_command(OUTPUT ${package_build}/cabvault-cli.1
+  COMMAND ${HELP2MAN} --no-info --no-discard-stderr --section=1 --source=Cabvault "--manual=User Commands"
+          --include=${package_source}/cabvault-cli.h2m --output=${package_build}/cabvault-cli.1 $<TARGET_FILE:cabvault-cli>
+  DEPENDS cabvault-cli ${package_source}/cabvault-cli.h2m VERBATIM)
+
 # Man pages and the changelog go compressed, without time stamps, as Debian wants them.
 configure_file(${package_source}/changelog ${package_build}/changelog @ONLY)
 set(compressed)
-foreach(source ${package_source}/cabvault.1 ${package_source}/cabvault-cli.1 ${package_build}/changelog)
+foreach(source ${package_source}/cabvault.1 ${package_build}/cabvault-cli.1 ${package_build}/changelog)
   get_filename_component(name ${source} NAME)
   add_custom_command(OUTPUT ${package_build}/${name}.gz
     COMMAND gzip -9nc ${source} > ${package_build}/${name}.gz

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-  cmake ninja-build g++ pkg-config git python3 clang-format
+  cmake ninja-build g++ pkg-config git python3 clang-format help2man
   juce-modules-source libcurl4-openssl-dev zlib1g-dev
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxcomposite-dev libxext-dev libpng-dev libjpeg-dev

@@ -137,6 +137,7 @@ juce::String cliUsage()
            "                           then claims more sound than arrives); without --fit or\n"
            "                           --as-is such a file is refused\n"
            "  --version                show the version and stop\n"
+           "  --help                   show this help and stop\n"
            "\n"
            "Commands run in order and stop at the first failure. Exit codes: 0 done, 1 an\n"
            "operation failed, 2 wrong command line, 3 no pedal found.\n"
