@@ -1,6 +1,8 @@
 #include "app/AboutComponent.h"
 
 #include "device/model/Pedal.h"
+#include "foundation/DiagnosticLog.h"
+#include "foundation/TextFill.h"
 #include "online/ServerConnection.h"
 #include "ui/UiFont.h"
 
@@ -14,12 +16,19 @@ AboutComponent::AboutComponent(const juce::String& applicationVersion, const juc
                           juce::dontSendNotification);
     noticeLabel.setText("Copyright (c) 2026 KORO. All rights reserved.", juce::dontSendNotification);
 
-    for (auto* label : { &versionLabel, &modelLabel, &firmwareLabel, &noticeLabel })
+    // Where to look when something failed: the messages name the failure, the log its reason.
+    logLabel.setText(fillIn(TRANS("Diagnostic log: %1"), { getDiagnosticLogFile().getFullPathName() }),
+                     juce::dontSendNotification);
+    logLabel.setJustificationType(juce::Justification::centredTop);
+    logLabel.setMinimumHorizontalScale(1.0f);
+
+    for (auto* label : { &versionLabel, &modelLabel, &firmwareLabel, &noticeLabel, &logLabel })
     {
         label->setFont(makeUiFont(14.0f, juce::Font::plain));
         label->setColour(juce::Label::textColourId, juce::Colours::white);
         addAndMakeVisible(label);
     }
+    logLabel.setFont(makeUiFont(12.0f, juce::Font::plain));
     setSize(480, 270);
 }
 
@@ -38,6 +47,7 @@ void AboutComponent::resized()
     modelLabel.setBounds(x, h - 160, 200, 16);
     firmwareLabel.setBounds(x, h - 140, 200, 16);
     noticeLabel.setBounds(english ? 70 : 40, h - 32, 400, 16);
+    logLabel.setBounds(10, h - 100, getWidth() - 20, 48);
 }
 
 void showVersionDialog(const Pedal& pedal)

@@ -5,7 +5,8 @@
 class Pedal;
 
 // The content of the Version dialog: the program's version, the pedal model, the firmware
-// version known when the dialog opened (empty without a pedal) and the copyright line.
+// version known when the dialog opened (empty without a pedal), where the diagnostic log is kept
+// and the copyright line.
 class AboutComponent : public juce::Component
 {
 public:
@@ -15,6 +16,7 @@ public:
     const juce::Label& getModelLabel() const noexcept { return modelLabel; }
     const juce::Label& getFirmwareLabel() const noexcept { return firmwareLabel; }
     const juce::Label& getNoticeLabel() const noexcept { return noticeLabel; }
+    const juce::Label& getLogLabel() const noexcept { return logLabel; }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -24,6 +26,7 @@ private:
     juce::Label modelLabel;
     juce::Label firmwareLabel;
     juce::Label noticeLabel;
+    juce::Label logLabel;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(AboutComponent)
 };

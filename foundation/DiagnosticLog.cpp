@@ -1,3 +1,79 @@
 #include "foundation/DiagnosticLog.h"
 
-void diagnosticLog(const char*, ...) {}
+#include "foundation/AppSettings.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+struct LogPlace
+{
+    std::mutex lock;
+    juce::File file;
+    juce::int64 maxBytes = 1024 * 1024;
+};
+
+LogPlace& logPlace()
+{
+    static LogPlace place;
+    return place;
+}
+
+juce::File defaultLogFile()
+{
+    return makeSettingsOptions().getDefaultFile().getSiblingFile("Cabvault.log");
+}
+
+juce::String formatted(const char* format, va_list arguments)
+{
+    va_list measuring;
+    va_copy(measuring, arguments);
+    const int length = std::vsnprintf(nullptr, 0, format, measuring);
+    va_end(measuring);
+    if (length < 0)
+        return format;
+    std::vector<char> text(static_cast<std::size_t>(length) + 1);
+    std::vsnprintf(text.data(), text.size(), format, arguments);
+    return juce::String::fromUTF8(text.data(), length);
+}
+} // namespace
+
+void diagnosticLog(const char* format, ...)
+{
+    va_list arguments;
+    va_start(arguments, format);
+    const auto message = formatted(format, arguments);
+    va_end(arguments);
+    const auto line = juce::Time::getCurrentTime().formatted("%Y-%m-%d %H:%M:%S ") + message + "\n";
+
+    auto& place = logPlace();
+    const std::lock_guard<std::mutex> guard(place.lock);
+    if (place.file == juce::File())
+        place.file = defaultLogFile();
+    // A log that cannot be written must never stop the program: failures here are dropped.
+    if (place.file.getSize() + static_cast<juce::int64>(line.getNumBytesAsUTF8()) > place.maxBytes)
+        place.file.moveFileTo(place.file.getSiblingFile(place.file.getFileName() + ".1"));
+    if (!place.file.getParentDirectory().createDirectory().wasOk())
+        return;
+    juce::FileOutputStream out(place.file);
+    if (out.openedOk())
+        out.writeText(line, false, false, nullptr);
+}
+
+juce::File getDiagnosticLogFile()
+{
+    auto& place = logPlace();
+    const std::lock_guard<std::mutex> guard(place.lock);
+    return place.file == juce::File() ? defaultLogFile() : place.file;
+}
+
+void setDiagnosticLogFile(const juce::File& file, juce::int64 maxBytes)
+{
+    auto& place = logPlace();
+    const std::lock_guard<std::mutex> guard(place.lock);
+    place.file = file;
+    place.maxBytes = maxBytes;
+}

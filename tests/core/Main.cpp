@@ -1,3 +1,5 @@
+#include "foundation/DiagnosticLog.h"
+
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
 
@@ -6,6 +8,9 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The tests' failures on purpose stay out of the user's own diagnostic log.
+    setDiagnosticLogFile(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("cabvault-tests.log"),
+                         1024 * 1024);
     juce::MessageManager::getInstance();
     const int result = RUN_ALL_TESTS();
     juce::MessageManager::deleteInstance();

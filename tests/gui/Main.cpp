@@ -1,3 +1,4 @@
+#include "foundation/DiagnosticLog.h"
 #include "gui/IgnoreX11Errors.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,9 @@
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
+    // The tests' failures on purpose stay out of the user's own diagnostic log.
+    setDiagnosticLogFile(juce::File::getSpecialLocation(juce::File::tempDirectory).getChildFile("cabvault-tests.log"),
+                         1024 * 1024);
     if (!ignoreX11ErrorsAsTheApplicationDoes())
         std::cerr << "No X11 library: windows cannot be shown\n";
     int result = 0;

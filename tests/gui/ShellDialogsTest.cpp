@@ -3,6 +3,7 @@
 #include "app/AboutComponent.h"
 #include "app/SettingsComponent.h"
 #include "foundation/AppSettings.h"
+#include "foundation/DiagnosticLog.h"
 #include "online/ServerConnection.h"
 #include "ui/AppLookAndFeel.h"
 
@@ -156,6 +157,8 @@ TEST(ShellVersion, ShowsTheVersionsUntranslatedAndPlacedByLanguage)
         EXPECT_EQ(about.getFirmwareLabel().getText(), "Firmware Version: ") << "no pedal: nothing after the colon";
         EXPECT_EQ(about.getWidth(), 480);
         EXPECT_EQ(about.getHeight(), 270);
+        EXPECT_TRUE(about.getLogLabel().getText().endsWith(getDiagnosticLogFile().getFullPathName()))
+            << "the log is named where a user can find it";
     }
 
     struct Case
