@@ -1,6 +1,7 @@
 #include "ir/SlotListView.h"
 
 #include "device/commands/PedalNames.h"
+#include "device/commands/SlotNumbers.h"
 #include "device/model/DeviceState.h"
 #include "ir/IRWorkflows.h"
 #include "ir/LibraryView.h"
@@ -78,7 +79,7 @@ bool SlotListView::isConnected() const
 
 juce::String SlotListView::slotNumberText(int row)
 {
-    return juce::String(row + 1).paddedLeft('0', 3);
+    return juce::String(shownSlotNumber(row)).paddedLeft('0', 3);
 }
 
 void SlotListView::refreshFromDevice()

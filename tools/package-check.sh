@@ -86,7 +86,7 @@ cd /root
 cabvault-cli --version
 CABVAULT_SIMULATED_PEDAL=1 cabvault-cli slots > /tmp/slots.txt
 head -3 /tmp/slots.txt
-grep -q "  1  factory  Factory Cab 02" /tmp/slots.txt
+grep -q "  2  factory  Factory Cab 02" /tmp/slots.txt
 CABVAULT_SIMULATED_PEDAL=1 cabvault > /tmp/app.log 2>&1 &
 echo "$!" > /tmp/app.pid
 CHROOT

@@ -56,9 +56,9 @@ with wave.open(sys.argv[1], "wb") as w:
 PY
 cli() { (cd "$work" && CABVAULT_SIMULATED_PEDAL=1 "$wine" "$build/tools/cli/cabvault-cli.exe" "$@") 2>&1 | tr -d '\r'; }
 cli --version
-output="$(cli --trace traffic.txt load 61 cab.wav "Loaded Cab" then rename 50 Renamed then empty 51 then slots)"
-echo "$output" | grep -E "^ *(1|50|51|61) "
-for line in " 61  user     Loaded Cab" " 50  user     Renamed" " 51  user     (empty)" "  1  factory  Factory Cab 02"; do
+output="$(cli --trace traffic.txt load 62 cab.wav "Loaded Cab" then rename 51 Renamed then empty 52 then slots)"
+echo "$output" | grep -E "^ *(2|51|52|62) "
+for line in " 62  user     Loaded Cab" " 51  user     Renamed" " 52  user     (empty)" "  2  factory  Factory Cab 02"; do
   grep -qF -- "$line" <<< "$output" || { echo "Missing from the slot list: \"$line\""; echo "$output"; exit 1; }
 done
 [ -s "$work/traffic.txt" ] || { echo "No traffic log was written."; exit 1; }

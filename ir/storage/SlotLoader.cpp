@@ -1,6 +1,7 @@
 #include "ir/storage/SlotLoader.h"
 
 #include "audio/PedalFit.h"
+#include "device/commands/SlotNumbers.h"
 
 namespace
 {
@@ -48,7 +49,7 @@ SlotLoadResult SlotLoader::send(const SlotLoadRequest& request, bool fitted) con
     if (!sendToPedal(static_cast<uint16_t>(request.slot), fitted ? copy.getFile() : request.file, request.pedalName,
                      reason))
         return failed(SlotLoadResult::Outcome::notSent, "Loading \"" + request.file.getFileName() + "\" into slot "
-                                                            + juce::String(request.slot)
+                                                            + juce::String(shownSlotNumber(request.slot))
                                                             + " failed: " + juce::String(reason));
     SlotLoadResult result;
     if (record != nullptr)

@@ -76,7 +76,8 @@ protected:
 
 TEST_F(Cli, PedalCommandsChangeTheSlots)
 {
-    // Fault: none. The demo pedal holds user IRs in slots 50 to 53 and 60.
+    // Fault: none. The demo pedal holds user IRs in slots 51 to 54 and 61 (numbered as the
+    // application shows them).
     writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
     // Its header declares more data than the pedal takes: it loads only as a fitted copy.
     writeTestWav(folder.get().getChildFile("long.wav"), 600000);
@@ -98,14 +99,14 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
         const char* expected; // a line of the final slot list
     };
     const std::vector<Case> cases {
-        { { "load", "61", path("cab.wav"), "Loaded Cab", "then", "slots" }, " 61  user     Loaded Cab" },
-        { { "--fit", "load", "62", path("long.wav"), "Fitted Cab", "then", "slots" }, " 62  user     Fitted Cab" },
-        { { "rename", "50", "Renamed", "then", "slots" }, " 50  user     Renamed" },
+        { { "load", "62", path("cab.wav"), "Loaded Cab", "then", "slots" }, " 62  user     Loaded Cab" },
+        { { "--fit", "load", "63", path("long.wav"), "Fitted Cab", "then", "slots" }, " 63  user     Fitted Cab" },
+        { { "rename", "51", "Renamed", "then", "slots" }, " 51  user     Renamed" },
         // Accented letters arrive as their base letters; the snowman, which the pedal lacks, as a blank.
-        { { "rename", "52", accented, "then", "slots" }, " 52  user     Unicode Strasse" },
-        { { "--as-is", "load", "63", path("cab.wav"), "Short Cab", "then", "slots" }, " 63  user     Short Cab" },
-        { { "empty", "51", "then", "slots" }, " 51  user     (empty)" },
-        { { "empty", "54", "then", "slots" }, " 54  user     (empty)" },
+        { { "rename", "53", accented, "then", "slots" }, " 53  user     Unicode Strasse" },
+        { { "--as-is", "load", "64", path("cab.wav"), "Short Cab", "then", "slots" }, " 64  user     Short Cab" },
+        { { "empty", "52", "then", "slots" }, " 52  user     (empty)" },
+        { { "empty", "55", "then", "slots" }, " 55  user     (empty)" },
     };
     for (const auto& c : cases)
     {
@@ -116,7 +117,62 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
         const auto run = runCli(args);
         EXPECT_EQ(run.exitCode, 0) << run.output;
         EXPECT_TRUE(run.output.contains(c.expected)) << run.output;
-        EXPECT_TRUE(run.output.contains("  1  factory  Factory Cab 02")) << "the factory slots are listed unchanged";
+        EXPECT_TRUE(run.output.contains("  2  factory  Factory Cab 02")) << "the factory slots are listed unchanged";
+    }
+}
+
+TEST_F(Cli, SlotsAreNumberedAsTheApplicationShowsThem)
+{
+    // Fault: a number copied from the application's slot list naming the slot before it. Slot 61
+    // there (row "061") is the pedal's slot 60, which holds "Room Mic Blend" on the demo pedal.
+    const auto listed = runCli({ "slots" });
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_TRUE(listed.output.startsWith("100 slots, user slots from 51\n  1  factory  Factory Cab 01\n"))
+        << listed.output;
+    EXPECT_TRUE(listed.output.contains(" 50  factory  Factory Cab 50\n 51  user     Studio 4x12\n")) << listed.output;
+    EXPECT_TRUE(listed.output.contains(" 61  user     Room Mic Blend\n")) << listed.output;
+    EXPECT_TRUE(listed.output.endsWith("\n100  user     (empty)\n")) << listed.output;
+
+    writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
+    struct Case
+    {
+        juce::StringArray args;
+        const char* said;     // what the command says it did
+        const char* listedAs; // the slot's line in the list after it
+        const char* sent;     // the message that changed the pedal's slot 60 (3C 00)
+    };
+    const auto analyzeSlot60 = "F0 52 00 6E 64 27 3C 00";
+    const Case cases[] = {
+        { { "load", "61", path("cab.wav"), "Loaded Cab" },
+          "Loading \"cab.wav\" into slot 61 as \"Loaded Cab\"\nSlot 61 now holds \"Loaded Cab\"",
+          " 61  user     Loaded Cab\n",
+          analyzeSlot60 },
+        { { "load", "061", path("cab.wav"), "Loaded Cab" },
+          "Slot 61 now holds \"Loaded Cab\"",
+          " 61  user     Loaded Cab\n",
+          analyzeSlot60 },
+        { { "rename", "00061", "Renamed" },
+          "Slot 61 renamed to \"Renamed\"",
+          " 61  user     Renamed\n",
+          analyzeSlot60 },
+        { { "empty", "061" }, "Slot 61 emptied", " 61  user     (empty)\n", "F0 52 00 6E 64 4A 3C 00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const auto trace = folder.get().getChildFile("trace.txt");
+        trace.deleteFile();
+        juce::StringArray args { "--library", path("library"), "--trace", trace.getFullPathName() };
+        args.addArray(c.args);
+        args.addArray({ "then", "slots" });
+        const auto run = runCli(args);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        EXPECT_TRUE(run.output.contains(c.said)) << run.output;
+        EXPECT_TRUE(run.output.contains(c.listedAs)) << run.output;
+        EXPECT_FALSE(run.output.contains("Room Mic Blend")) << run.output;
+        EXPECT_TRUE(run.output.contains(" 60  user     (empty)\n 61  ")) << "the slot before is left alone";
+        EXPECT_TRUE(run.output.contains(" 62  user     (empty)\n")) << "the slot after is left alone";
+        EXPECT_TRUE(trace.loadFileAsString().contains(c.sent)) << trace.loadFileAsString();
     }
 }
 
@@ -127,6 +183,8 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
     writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
     folder.get().getChildFile("noise.wav").replaceWithData("not a wave file at all", 22);
     writeTestWav(folder.get().getChildFile("long.wav"), 600000);
+    const char* refusedBySize = "Loading \"long.wav\" into slot 61 failed: ERROR in command response : Analyze IR - "
+                                "Error: IR data size is too large";
     struct Case
     {
         juce::StringArray args;
@@ -136,27 +194,33 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
     const std::vector<Case> cases {
         { {}, 2, "usage: cabvault-cli" },
         { { "format-pedal" }, 2, "Unknown command \"format-pedal\"" },
-        { { "load", "60", path("cab.wav") }, 2, "Wrong number of arguments for \"load\"" },
+        { { "load", "61", path("cab.wav") }, 2, "Wrong number of arguments for \"load\"" },
         { { "slots", "then" }, 2, "A command is missing" },
         { { "--timeout", "soon", "slots" }, 2, "--timeout needs a whole number" },
-        { { "rename", "fifty", "X" }, 2, "\"fifty\" is not a slot number; the user slots are 50 to 99" },
-        { { "empty", "3", "then", "empty", "50" }, 1, "Slot 3 is a factory slot: the user slots are 50 to 99" },
-        { { "load", "100", path("cab.wav"), "X" }, 1, "Slot 100 does not exist" },
-        { { "load", "60", path("gone.wav"), "X" }, 1, "no such file" },
+        { { "rename", "fifty", "X" }, 2, "\"fifty\" is not a slot number; the user slots are 51 to 100" },
+        { { "rename", "-61", "X" }, 2, "\"-61\" is not a slot number; the user slots are 51 to 100" },
+        { { "empty", "3", "then", "empty", "51" }, 1, "Slot 3 is a factory slot: the user slots are 51 to 100" },
+        // The last and the first factory slot as the application shows them; none before, none past the end.
+        { { "load", "50", path("cab.wav"), "X" }, 1, "Slot 50 is a factory slot: the user slots are 51 to 100" },
+        { { "rename", "1", "X" }, 1, "Slot 1 is a factory slot: the user slots are 51 to 100" },
+        { { "empty", "0" }, 1, "Slot 0 does not exist: the user slots are 51 to 100" },
+        { { "empty", "000" }, 1, "Slot 0 does not exist: the user slots are 51 to 100" },
+        { { "load", "101", path("cab.wav"), "X" }, 1, "Slot 101 does not exist: the user slots are 51 to 100" },
+        { { "load", "61", path("gone.wav"), "X" }, 1, "no such file" },
         // Cut to the pedal's size its header would claim more sound than arrives: refused
         // unless asked for, and then the pedal itself refuses it after its "Analyze IR".
-        { { "load", "60", path("long.wav"), "X" }, 2, "the pedal takes: --fit sends a copy trimmed to fit, --as-is" },
-        { { "--as-is", "load", "60", path("long.wav"), "X" }, 1, "IR data size is too large" },
+        { { "load", "61", path("long.wav"), "X" }, 2, "the pedal takes: --fit sends a copy trimmed to fit, --as-is" },
+        { { "--as-is", "load", "61", path("long.wav"), "X" }, 1, refusedBySize },
         { { "--fit", "--as-is", "slots" }, 2, "--fit and --as-is exclude each other" },
-        { { "rename", "50", juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e IR")) },
+        { { "rename", "51", juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e IR")) },
           2,
           "The pedal cannot show the name" },
-        { { "rename", "50", juce::String(juce::CharPointer_UTF8("\xe2\x98\x83")) },
+        { { "rename", "51", juce::String(juce::CharPointer_UTF8("\xe2\x98\x83")) },
           2,
           "The pedal shows only the letters A to Z" },
-        { { "load", "60", path("noise.wav"), "X" }, 1, "noise.wav\" is not a WAV file" },
-        { { "rename", "50", "  " }, 2, "The IR name is empty" },
-        { { "rename", "57", "X" }, 1, "Slot 57 is empty: there is no IR to rename" },
+        { { "load", "61", path("noise.wav"), "X" }, 1, "noise.wav\" is not a WAV file" },
+        { { "rename", "51", "  " }, 2, "The IR name is empty" },
+        { { "rename", "58", "X" }, 1, "Slot 58 is empty: there is no IR to rename" },
         { { "import", path("gone.wav") }, 1, "Cannot import" },
     };
     for (const auto& c : cases)
@@ -176,7 +240,7 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
         const auto traffic = trace.loadFileAsString();
         EXPECT_FALSE(traffic.contains("F0 52 00 6E 64 4A")) << traffic;
         // Only the pedal itself refuses the long file, after its "Analyze IR".
-        if (juce::String(c.message) != "IR data size is too large")
+        if (juce::String(c.message) != refusedBySize)
         {
             EXPECT_FALSE(traffic.contains("F0 52 00 6E 64 27")) << traffic;
         }
@@ -214,7 +278,7 @@ TEST_F(Cli, APedalWithoutTheUsualPortNameIsListedAndFoundByPort)
           0,
           "MIDI inputs:\n  VT-60CX+:VT-60CX+ MIDI 1 24:0\nMIDI outputs:\n  VT-60CX+:VT-60CX+ MIDI 1 24:0" },
         { { "--timeout", "1", "slots" }, 3, "list them with \"cabvault-cli ports\" and name one with --port" },
-        { { "--port", "VT-60CX+ MIDI 1", "slots" }, 0, " 60  user     Room Mic Blend" },
+        { { "--port", "VT-60CX+ MIDI 1", "slots" }, 0, " 61  user     Room Mic Blend" },
         { { "--timeout", "1", "--port", "Other Synth", "slots" }, 3, "\"KORO VT Plus Series\" or \"Other Synth\"" },
     };
     for (const auto& c : cases)
@@ -271,14 +335,14 @@ TEST_F(Cli, SlotSetsAreSavedListedAndLoadedBackAcrossRuns)
         return runCli(args);
     };
 
-    const auto first = run({ "load",  "61",   path("a.wav"), "Amp A", "then", "load", "62", path("b.wav"),
-                             "Amp B", "then", "save-set",    "Gig",   "then", "load", "61", path("c.wav"),
+    const auto first = run({ "load",  "62",   path("a.wav"), "Amp A", "then", "load", "63", path("b.wav"),
+                             "Amp B", "then", "save-set",    "Gig",   "then", "load", "62", path("c.wav"),
                              "Other", "then", "load-set",    "Gig",   "then", "slots" });
     EXPECT_EQ(first.exitCode, 0) << first.output;
     EXPECT_TRUE(first.output.contains("Saved slot set \"Gig\": 7 slots, 2 with a known source")) << first.output;
     EXPECT_TRUE(first.output.contains("Loading slot set \"Gig\": 2 of 7 slots")) << first.output;
-    EXPECT_TRUE(first.output.contains("Left alone: slot 50 ")) << first.output;
-    EXPECT_TRUE(first.output.contains(" 61  user     Amp A\n")) << first.output;
+    EXPECT_TRUE(first.output.contains("Left alone: slot 51 ")) << first.output;
+    EXPECT_TRUE(first.output.contains(" 62  user     Amp A\n")) << first.output;
 
     // The next run (a fresh simulated pedal) knows the set; b.wav has gone meanwhile.
     ASSERT_TRUE(folder.get().getChildFile("b.wav").deleteFile());
@@ -287,9 +351,9 @@ TEST_F(Cli, SlotSetsAreSavedListedAndLoadedBackAcrossRuns)
     EXPECT_TRUE(second.output.contains("1 slot set\nGig  " + juce::Time::getCurrentTime().formatted("%Y-")))
         << second.output;
     EXPECT_TRUE(second.output.contains("  7 slots\n")) << second.output;
-    EXPECT_TRUE(second.output.contains("Left alone: slot 62 \"Amp B\": \"" + path("b.wav") + "\" is gone"))
+    EXPECT_TRUE(second.output.contains("Left alone: slot 63 \"Amp B\": \"" + path("b.wav") + "\" is gone"))
         << second.output;
-    EXPECT_TRUE(second.output.contains(" 61  user     Amp A\n")) << second.output;
+    EXPECT_TRUE(second.output.contains(" 62  user     Amp A\n")) << second.output;
 
     const auto missing = run({ "load-set", "Nope" });
     EXPECT_EQ(missing.exitCode, 1) << missing.output;
@@ -305,7 +369,7 @@ TEST_F(Cli, ASetFileLongerThanThePedalTakesIsTreatedAsLoadTreatsIt)
     const auto file = writeTestWav(folder.get().getChildFile("long.wav"), 50000);
     const juce::StringArray library { "--library", path("library") };
     auto save = library;
-    save.addArray({ "--fit", "load", "61", file.getFullPathName(), "Long", "then", "save-set", "Gig" });
+    save.addArray({ "--fit", "load", "62", file.getFullPathName(), "Long", "then", "save-set", "Gig" });
     const auto saved = runCli(save);
     ASSERT_EQ(saved.exitCode, 0) << saved.output;
 
@@ -334,7 +398,7 @@ TEST_F(Cli, ASetFileLongerThanThePedalTakesIsTreatedAsLoadTreatsIt)
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_TRUE(run.output.contains(juce::String(c.message).replace("%s", juce::String(file.getSize()))))
             << run.output;
-        EXPECT_EQ(run.output.contains(" 61  user     Long\n"), c.exitCode == 0) << run.output;
+        EXPECT_EQ(run.output.contains(" 62  user     Long\n"), c.exitCode == 0) << run.output;
         // "Analyze IR" (64 27) is the message that changes a slot.
         EXPECT_EQ(trace.loadFileAsString().contains("F0 52 00 6E 64 27"), juce::String(c.option).isNotEmpty());
     }

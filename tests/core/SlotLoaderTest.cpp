@@ -104,8 +104,9 @@ TEST(SlotLoader, ChecksFitsSendsAndRecordsAsTheRequestSays)
           "gone.wav\": no such file" },
         { "a file that cannot be fitted", "endless.wav", LongFile::fit, true, "", Outcome::notFitted, Sent::nothing,
           "longer than a minute" },
+        // Slot 61 is the one people see as 62.
         { "refused by the pedal", "short.wav", LongFile::refuse, true, "IR data size is too large", Outcome::notSent,
-          Sent::original, "Loading \"short.wav\" into slot 61 failed: IR data size is too large" },
+          Sent::original, "Loading \"short.wav\" into slot 62 failed: IR data size is too large" },
     };
     for (const auto& c : cases)
     {

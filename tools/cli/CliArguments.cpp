@@ -118,6 +118,8 @@ juce::String cliUsage()
            "  empty SLOT               remove the IR of a user slot\n"
            "  save-set NAME            save the user slots and where their IRs came from as a set\n"
            "  load-set NAME            load a saved set back into the same slots\n"
+           "  SLOT is the number the application shows for a slot: 1 (or 001) is the first;\n"
+           "  the slots command says where the user slots begin (51 on the VT-60CX+).\n"
            "Library commands:\n"
            "  import FILE|FOLDER...    import WAV files into the IR library; a folder becomes a\n"
            "                           group, its subfolders groups inside it\n"

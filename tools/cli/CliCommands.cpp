@@ -2,6 +2,7 @@
 
 #include "device/commands/PedalFacts.h"
 #include "device/commands/PedalNames.h"
+#include "device/commands/SlotNumbers.h"
 #include "ir/storage/LibraryNodes.h"
 #include "simulator/SimulatedPedalSwitch.h"
 
@@ -115,6 +116,12 @@ SlotSetStore& CliRunner::slotSets()
 
 namespace
 {
+// A slot as the user sees and types it.
+juce::String shownSlot(int slot)
+{
+    return juce::String(shownSlotNumber(slot));
+}
+
 void warnIfFailed(const juce::Result& result)
 {
     if (result.failed())
@@ -138,17 +145,19 @@ std::optional<uint16_t> CliRunner::userSlot(const juce::String& text, Failure& f
     const auto& data = pedal->device().getDeviceData();
     const int first = data.getFirstUserSlot();
     const int count = static_cast<int>(data.getIRSlots().size());
-    const auto range = "the user slots are " + juce::String(first) + " to " + juce::String(count - 1);
+    const auto range = "the user slots are " + shownSlot(first) + " to " + shownSlot(count - 1);
     if (text.isEmpty() || !text.containsOnly("0123456789") || text.length() > 5)
     {
         failure = { CliExit::usage, "\"" + text + "\" is not a slot number; " + range };
         return std::nullopt;
     }
-    const int slot = text.getIntValue();
+    // Leading zeros are allowed: the application shows the slots as 001, 002 and so on.
+    const int slot = slotOfShownNumber(text.getIntValue());
     if (slot < first || slot >= count)
     {
+        const bool exists = slot >= 0 && slot < count;
         failure = { CliExit::failed,
-                    "Slot " + text + (slot < first ? " is a factory slot" : " does not exist") + ": " + range };
+                    "Slot " + shownSlot(slot) + (exists ? " is a factory slot" : " does not exist") + ": " + range };
         return std::nullopt;
     }
     return static_cast<uint16_t>(slot);
@@ -159,11 +168,11 @@ CliRunner::Outcome CliRunner::listSlots()
     const auto& data = pedal->device().getDeviceData();
     const auto slots = data.getIRSlots();
     const int first = data.getFirstUserSlot();
-    std::cout << slots.size() << " slots, user slots from " << first << std::endl;
+    std::cout << slots.size() << " slots, user slots from " << shownSlot(first) << std::endl;
     for (std::size_t slot = 0; slot < slots.size(); ++slot)
     {
         const auto name = trimmedIRName(slots[slot]);
-        std::cout << juce::String(slot).paddedLeft(' ', 3)
+        std::cout << shownSlot(static_cast<int>(slot)).paddedLeft(' ', 3)
                   << (static_cast<int>(slot) < first ? "  factory  " : "  user     ")
                   << (name.isEmpty() ? juce::String("(empty)") : name) << std::endl;
     }
@@ -194,7 +203,7 @@ CliRunner::Outcome CliRunner::loadIntoSlot(SlotLoadRequest request)
             else if (sent.getSize() > static_cast<juce::int64>(PedalFacts::maxIRFileBytes))
                 std::cout << "Sending the first " << PedalFacts::maxIRFileBytes << " of the " << sent.getSize()
                           << " bytes of \"" << original.getFileName() << "\" (--as-is)" << std::endl;
-            std::cout << "Loading \"" << original.getFileName() << "\" into slot " << slot << " as \""
+            std::cout << "Loading \"" << original.getFileName() << "\" into slot " << shownSlot(slot) << " as \""
                       << trimmedIRName(name) << "\"" << std::endl;
             return pedal->runWorking("Loading", [&] { return pedal->device().loadIR(slot, sent, name, reason); });
         },
@@ -209,7 +218,7 @@ CliRunner::Outcome CliRunner::loadIntoSlot(SlotLoadRequest request)
                                              + juce::String(PedalFacts::maxIRFileBytes) + " bytes" };
     if (!result.wasLoaded())
         return Failure { CliExit::failed, result.failure };
-    std::cout << "Slot " << request.slot << " now holds \""
+    std::cout << "Slot " << shownSlot(request.slot) << " now holds \""
               << trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(static_cast<std::size_t>(request.slot)))
               << "\"" << std::endl;
     return std::nullopt;
@@ -224,15 +233,15 @@ CliRunner::Outcome CliRunner::rename(const juce::String& slotText, const juce::S
     if (!slot)
         return failure;
     if (trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(*slot)).isEmpty())
-        return Failure { CliExit::failed, "Slot " + slotText + " is empty: there is no IR to rename" };
+        return Failure { CliExit::failed, "Slot " + shownSlot(*slot) + " is empty: there is no IR to rename" };
 
     std::string reason;
     const bool renamed =
         pedal->runWorking("Renaming", [&] { return pedal->device().renameIR(*slot, name.toStdString(), reason); });
     if (!renamed)
-        return Failure { CliExit::failed, "Renaming slot " + slotText + " failed: " + juce::String(reason) };
+        return Failure { CliExit::failed, "Renaming slot " + shownSlot(*slot) + " failed: " + juce::String(reason) };
     warnIfFailed(slotSets().noteRenamed(*slot, name.toStdString()));
-    std::cout << "Slot " << *slot << " renamed to \""
+    std::cout << "Slot " << shownSlot(*slot) << " renamed to \""
               << trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(*slot)) << "\"" << std::endl;
     return std::nullopt;
 }
@@ -245,14 +254,14 @@ CliRunner::Outcome CliRunner::empty(const juce::String& slotText)
         return failure;
     if (trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(*slot)).isEmpty())
     {
-        std::cout << "Slot " << *slot << " is already empty" << std::endl;
+        std::cout << "Slot " << shownSlot(*slot) << " is already empty" << std::endl;
         return std::nullopt;
     }
     std::string reason;
     const bool emptied = pedal->runWorking("Emptying", [&] { return pedal->device().deleteIR(*slot, reason); });
     if (!emptied)
-        return Failure { CliExit::failed, "Emptying slot " + slotText + " failed: " + juce::String(reason) };
-    std::cout << "Slot " << *slot << " emptied" << std::endl;
+        return Failure { CliExit::failed, "Emptying slot " + shownSlot(*slot) + " failed: " + juce::String(reason) };
+    std::cout << "Slot " << shownSlot(*slot) << " emptied" << std::endl;
     return std::nullopt;
 }
 
@@ -349,12 +358,12 @@ CliRunner::Outcome CliRunner::loadSet(const juce::String& name)
     {
         if (item.slot < first || item.slot >= count)
             return Failure { CliExit::failed,
-                             "Slot " + juce::String(item.slot) + " of the set is not a user slot of this pedal" };
+                             "Slot " + shownSlot(item.slot) + " of the set is not a user slot of this pedal" };
         if (auto failure = loadIntoSlot({ item.slot, item.file, item.pedalName, item.source }))
             return failure;
     }
     for (const auto& slot : plan.leftAlone)
-        std::cout << "Left alone: slot " << slot.slot << " \"" << trimmedIRName(slot.pedalName) << "\": " << slot.reason
-                  << std::endl;
+        std::cout << "Left alone: slot " << shownSlot(slot.slot) << " \"" << trimmedIRName(slot.pedalName)
+                  << "\": " << slot.reason << std::endl;
     return std::nullopt;
 }

@@ -49,7 +49,8 @@ private:
     // the pedal takes becomes), telling what goes to the pedal, and records where it came from.
     Outcome loadIntoSlot(SlotLoadRequest request);
 
-    // The slot number if `text` names a user slot of the connected pedal.
+    // The slot, counted from 0, if `text` names a user slot of the connected pedal by the number
+    // the application shows for it (counted from 1).
     std::optional<uint16_t> userSlot(const juce::String& text, Failure& failure);
 
     CliArguments args;
