@@ -8,7 +8,7 @@ juce::String fillIn(const juce::String& text, std::initializer_list<juce::String
     juce::String result;
     for (int i = 0; i < text.length(); ++i)
     {
-        const auto number = text[i + 1] - '1';
+        const int number = static_cast<int>(text[i + 1]) - '1';
         if (text[i] == '%' && number >= 0 && number < static_cast<int>(byNumber.size()))
         {
             result << byNumber[static_cast<std::size_t>(number)];
