@@ -20,6 +20,16 @@ void IRCancellableProgress::buttonClicked(juce::Button* button)
 {
     if (button != &cancelButton)
         return ProgressDialog::buttonClicked(button);
+    cancel();
+}
+
+void IRCancellableProgress::escapePressed()
+{
+    cancel();
+}
+
+void IRCancellableProgress::cancel()
+{
     // The dialog stays until the worker has finished the file it is sending.
     *cancelled = true;
     cancelButton.setEnabled(false);

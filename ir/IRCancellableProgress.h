@@ -5,8 +5,9 @@
 #include <atomic>
 #include <memory>
 
-// A progress dialog with a Cancel button for a flow over several files. Cancel only raises the
-// shared flag: the worker looks at it between files, so a transfer in progress always ends whole.
+// A progress dialog with a Cancel button for a flow over several files. Cancel, or Escape, only
+// raises the shared flag: the worker looks at it between files, so a transfer in progress always
+// ends whole.
 class IRCancellableProgress : public ProgressDialog
 {
 public:
@@ -22,7 +23,12 @@ public:
     void resized() override;
     void buttonClicked(juce::Button* button) override;
 
+protected:
+    void escapePressed() override;
+
 private:
+    void cancel();
+
     SharedFlag cancelled;
     juce::TextButton cancelButton;
 

@@ -40,7 +40,7 @@ struct Flow : public PedalListener
     // A cancellable flow shows a Cancel button that raises `cancelled`.
     Flow(SlotListView& slotList, const juce::String& message, int count, double ticksPerItem, int periodMs,
          bool cancellable = false)
-        : device(slotList.getDevice()), list(&slotList), slotSets(slotList.getSlotSets())
+        : device(slotList.getDevice()), list(&slotList), slotSets(slotList.getSlotSets()), dialogMessage(message)
     {
         auto progress = std::make_shared<std::atomic<double>>(0.0);
         progressDialog = cancellable
@@ -59,10 +59,21 @@ struct Flow : public PedalListener
             storageFull = true;
     }
 
+    // Shows `text` in the progress dialog instead of the flow's message, from any thread.
+    void showInDialog(const juce::String& text) const
+    {
+        juce::MessageManager::callAsync([dialog = progressDialog, text] {
+            if (auto* window = dialog.getComponent())
+                if (auto* content = dynamic_cast<MessageDialog*>(window->getContentComponent()))
+                    content->setMessage(text);
+        });
+    }
+
     Pedal& device;
     const juce::Component::SafePointer<SlotListView> list;
     // Told of every slot loaded, with where its IR came from; none in a list without a library.
     SlotSetStore* const slotSets;
+    const juce::String dialogMessage;
     juce::Component::SafePointer<juce::DialogWindow> progressDialog;
     std::unique_ptr<IRProgressUpdater> updater;
     std::atomic<bool> storageFull { false };
@@ -85,6 +96,19 @@ bool pauseUnlessStopped(int milliseconds, const std::atomic<bool>& stop)
         std::this_thread::sleep_for(std::chrono::milliseconds(stopCheckMs));
     }
     return !stop;
+}
+
+// Before each IR operation, on the worker thread: while another flow's holds the pedal, the
+// progress dialog says this flow waits. False when the flow was stopped or cancelled.
+bool waitForPedal(const Flow& flow, const std::atomic<bool>& stop)
+{
+    if (!flow.device.isIROperationRunning())
+        return !stop && !*flow.cancelled;
+    flow.showInDialog(TRANS("Waiting for the pedal's current operation to finish..."));
+    while (flow.device.isIROperationRunning() && !stop && !*flow.cancelled)
+        std::this_thread::sleep_for(std::chrono::milliseconds(stopCheckMs));
+    flow.showInDialog(flow.dialogMessage);
+    return !stop && !*flow.cancelled;
 }
 
 // The end of every worker run, on the worker thread. Only the flow's own progress dialog is
@@ -166,8 +190,9 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
         juce::String failure;
         std::function<void(SlotListView&)> askForName;
         std::size_t i = 0;
-        // Cancel is looked at only here, between files: a file being sent always arrives whole.
-        for (; i < items.size() && !*stop && !*flow->cancelled; ++i)
+        // Cancel is looked at only here, between files (and while waiting for the pedal): a file being
+        // sent always arrives whole.
+        for (; i < items.size() && waitForPedal(*flow, *stop); ++i)
         {
             flow->updater->setIndex(static_cast<int>(i));
             const auto& request = items[i].request;
@@ -265,7 +290,7 @@ void startDelete(SlotListView& list, std::vector<int> slots)
         // A slot the pedal refuses (a protected one) does not stop the others; every refusal is
         // told, with its slot, in one message instead of passing for done.
         juce::StringArray failed;
-        for (std::size_t i = 0; i < slots.size() && !*stop; ++i)
+        for (std::size_t i = 0; i < slots.size() && waitForPedal(*flow, *stop); ++i)
         {
             flow->updater->setIndex(static_cast<int>(i));
             std::string reason;

@@ -137,13 +137,21 @@ std::vector<juce::MidiMessage> SimulatedPedal::receive(const juce::MidiMessage& 
     {
         if (request.shape.matches(message))
         {
-            ++receivedByName[request.name];
+            noteReceived(request.name);
             (this->*request.handler)(request.shape, replies);
             return replies;
         }
     }
-    ++receivedByName["unrecognised"];
+    noteReceived("unrecognised");
     return replies;
+}
+
+void SimulatedPedal::noteReceived(const std::string& name)
+{
+    ++receivedByName[name];
+    recentNames.push_back(name);
+    if (recentNames.size() > maxRecentNames)
+        recentNames.pop_front();
 }
 
 int SimulatedPedal::timesReceived(const std::string& name) const

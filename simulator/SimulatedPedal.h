@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -133,6 +134,9 @@ public:
     // for anything else.
     int timesReceived(const std::string& name) const;
     int totalReceived() const { return received; }
+    // The names of the latest messages received (at most maxRecentNames), oldest first.
+    static constexpr std::size_t maxRecentNames = 4096;
+    const std::deque<std::string>& recentlyReceived() const { return recentNames; }
 
 private:
     using Replies = std::vector<juce::MidiMessage>;
@@ -199,6 +203,7 @@ private:
     bool isOpenHandle(const uint8_t* handle) const;
     static bool isValidFileName(const std::string& name);
     static bool isUserSlot(int slot, int slotCount, int firstUser);
+    void noteReceived(const std::string& name);
 
     std::vector<Request> requests = makeRequests();
     // The identity as it travels, highest byte first.
@@ -229,4 +234,5 @@ private:
     int flushCount = 0;
     int received = 0;
     std::map<std::string, int> receivedByName;
+    std::deque<std::string> recentNames;
 };

@@ -34,6 +34,8 @@ juce::Component::SafePointer<juce::DialogWindow> launchDialog(std::unique_ptr<ju
     window->setTitleBarButtonsRequired(0, false);
     window->setTitleBarHeight(24);
     window->setContentComponentSize(width, height);
+    if (auto* keys = dynamic_cast<juce::KeyListener*>(window->getContentComponent()))
+        window->addKeyListener(keys);
     if (auto* mainWindow = findMainWindow(window))
         window->centreAroundComponent(mainWindow, window->getWidth(), window->getHeight());
     else

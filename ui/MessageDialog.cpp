@@ -21,6 +21,12 @@ MessageDialog::~MessageDialog()
         okButton->removeListener(this);
 }
 
+void MessageDialog::setMessage(const juce::String& newMessage)
+{
+    message = newMessage;
+    repaint();
+}
+
 namespace
 {
 constexpr float textTop = 32.0f;

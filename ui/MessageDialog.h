@@ -14,6 +14,8 @@ public:
     ~MessageDialog() override;
 
     const juce::String& getMessage() const noexcept { return message; }
+    // Shows another message; the dialog keeps its size, so the new one must fit as the first did.
+    void setMessage(const juce::String& newMessage);
     // The OK button, or nullptr when the dialog has none.
     juce::Button* getOkButton() const noexcept { return okButton.get(); }
 

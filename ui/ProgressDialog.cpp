@@ -21,6 +21,14 @@ void ProgressDialog::resized()
     bar.setBounds(30, getHeight() - 56, getWidth() - 60, 26);
 }
 
+bool ProgressDialog::keyPressed(const juce::KeyPress& key, juce::Component*)
+{
+    if (key != juce::KeyPress::escapeKey)
+        return false;
+    escapePressed();
+    return true;
+}
+
 void ProgressDialog::timerCallback()
 {
     shownProgress = progress->load();

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,12 +53,16 @@ public:
     void flush();
 
     // IR operations; false on failure, with the reason in `failure` for the overloads that take it.
+    // Each runs whole before the next one starts, whichever thread asks: a load's "Analyze IR" must
+    // take the SOURCE.WAV it has just written, not one another load wrote meanwhile.
     bool loadIR(uint16_t slot, const juce::File& wavFile, const std::string& name);
     bool loadIR(uint16_t slot, const juce::File& wavFile, const std::string& name, std::string& failure);
     bool renameIR(uint16_t slot, const std::string& name);
     bool renameIR(uint16_t slot, const std::string& name, std::string& failure);
     bool deleteIR(uint16_t slot);
     bool deleteIR(uint16_t slot, std::string& failure);
+    // Whether a load, a rename or a delete is running now: one asked for meanwhile waits for it.
+    bool isIROperationRunning() const { return irOperationRunning; }
 
 private:
     using Notification = void (PedalListener::*)();
@@ -84,6 +89,12 @@ private:
     // A result of the open or of a write: a failure skips to the close, a write loops back.
     void onFileStepResult(Command& command, const SysExMessage& reply, uint32_t position);
 
+    // Runs one IR operation while holding the pedal for it.
+    bool runIROperation(const std::function<bool()>& operation);
+    // "Analyze IR": the slot takes SOURCE.WAV, or keeps its IR, under `name`.
+    bool analyzeIR(uint16_t slot, const std::string& name, std::string& failure);
+    bool deleteIRNow(uint16_t slot, std::string& failure);
+
     void onFilePushAnnounced(const SysExMessage& reply);
     void receivePushedFile(const std::string& pedalName);
     bool onPushedFileReply(Command& command);
@@ -95,5 +106,9 @@ private:
     std::atomic<int64_t> stopDeadlineMs { 0 };
     // One file transfer at a time: its state lives in the one "FFS Write" command.
     std::mutex fileTransferLock;
+    // One IR operation at a time, held from its first command to its last. The cancel of a close
+    // or a stop never takes it: it ends the running command, and with it the operation.
+    std::mutex irOperationLock;
+    std::atomic<bool> irOperationRunning { false };
     const juce::File pushedFilesFolder;
 };

@@ -5,7 +5,8 @@
 #include "foundation/DiagnosticLog.h"
 
 // Loading, renaming and deleting the IRs of the pedal's slots. Each blocks its calling thread
-// (never the MIDI input thread) and stops at the first step that fails.
+// (never the MIDI input thread), waits for one running on another thread and stops at the first
+// step that fails.
 
 namespace
 {
@@ -14,7 +15,27 @@ std::array<uint8_t, 2> slotBytes(uint16_t slot)
 {
     return { static_cast<uint8_t>(slot & 0x7F), static_cast<uint8_t>((slot >> 7) & 0x7F) };
 }
+
+// Raises the flag for as long as it lives, also when the operation throws.
+class RaisedFlag
+{
+public:
+    explicit RaisedFlag(std::atomic<bool>& flagToRaise) : flag(flagToRaise) { flag = true; }
+    ~RaisedFlag() { flag = false; }
+    RaisedFlag(const RaisedFlag&) = delete;
+    RaisedFlag& operator=(const RaisedFlag&) = delete;
+
+private:
+    std::atomic<bool>& flag;
+};
 } // namespace
+
+bool Pedal::runIROperation(const std::function<bool()>& operation)
+{
+    const std::lock_guard guard(irOperationLock);
+    const RaisedFlag running(irOperationRunning);
+    return operation();
+}
 
 bool Pedal::loadIR(uint16_t slot, const juce::File& wavFile, const std::string& name)
 {
@@ -24,37 +45,39 @@ bool Pedal::loadIR(uint16_t slot, const juce::File& wavFile, const std::string& 
 
 bool Pedal::loadIR(uint16_t slot, const juce::File& wavFile, const std::string& name, std::string& failure)
 {
-    try
-    {
-        CommandRequest start;
-        start.id = CommandId::startIrLoad;
-        start.timeoutMs = static_cast<uint32_t>(timings.replyWaitMs);
-        sendCommand(start);
-
-        auto contents = std::make_shared<juce::MemoryBlock>();
+    return runIROperation([&] {
+        try
         {
-            const auto stream = wavFile.createInputStream();
-            if (stream == nullptr)
+            CommandRequest start;
+            start.id = CommandId::startIrLoad;
+            start.timeoutMs = static_cast<uint32_t>(timings.replyWaitMs);
+            sendCommand(start);
+
+            auto contents = std::make_shared<juce::MemoryBlock>();
             {
-                failure = ("Cannot open \"" + wavFile.getFullPathName() + "\" for reading").toStdString();
+                const auto stream = wavFile.createInputStream();
+                if (stream == nullptr)
+                {
+                    failure = ("Cannot open \"" + wavFile.getFullPathName() + "\" for reading").toStdString();
+                    return false;
+                }
+                // The pedal takes at most the first 80 KiB of a file.
+                stream->readIntoMemoryBlock(*contents, static_cast<ssize_t>(PedalFacts::maxIRFileBytes));
+            }
+            if (contents->getSize() == 0)
+            {
+                failure = ("\"" + wavFile.getFullPathName() + "\" is empty").toStdString();
                 return false;
             }
-            // The pedal takes at most the first 80 KiB of a file.
-            stream->readIntoMemoryBlock(*contents, static_cast<ssize_t>(PedalFacts::maxIRFileBytes));
+            writeFile(PedalFacts::irSourceFileName, std::move(contents));
         }
-        if (contents->getSize() == 0)
+        catch (const std::exception& e)
         {
-            failure = ("\"" + wavFile.getFullPathName() + "\" is empty").toStdString();
+            failure = e.what();
             return false;
         }
-        writeFile(PedalFacts::irSourceFileName, std::move(contents));
-    }
-    catch (const std::exception& e)
-    {
-        failure = e.what();
-        return false;
-    }
-    return renameIR(slot, name, failure);
+        return analyzeIR(slot, name, failure);
+    });
 }
 
 bool Pedal::renameIR(uint16_t slot, const std::string& name)
@@ -64,6 +87,11 @@ bool Pedal::renameIR(uint16_t slot, const std::string& name)
 }
 
 bool Pedal::renameIR(uint16_t slot, const std::string& name, std::string& failure)
+{
+    return runIROperation([&] { return analyzeIR(slot, name, failure); });
+}
+
+bool Pedal::analyzeIR(uint16_t slot, const std::string& name, std::string& failure)
 {
     try
     {
@@ -95,6 +123,11 @@ bool Pedal::deleteIR(uint16_t slot)
 }
 
 bool Pedal::deleteIR(uint16_t slot, std::string& failure)
+{
+    return runIROperation([&] { return deleteIRNow(slot, failure); });
+}
+
+bool Pedal::deleteIRNow(uint16_t slot, std::string& failure)
 {
     try
     {

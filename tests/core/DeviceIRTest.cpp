@@ -6,7 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <deque>
+#include <future>
+#include <set>
 
 // Loading, renaming and deleting IRs end to end against the simulated pedal. Each test names the
 // fault it injects.
@@ -252,4 +256,123 @@ TEST(DeviceIR, EjectDuringALoadCancelsItFirst)
     EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the 30 s wait for \"Analyze IR\" was cut short";
     EXPECT_EQ(sim.pedalReceived("Exit Async mode"), 1) << "the exit commands still reach the pedal";
     EXPECT_EQ(sim.device.getState(), DeviceState::Closed);
+}
+
+namespace
+{
+// The IR commands the pedal received, in order, each load written as "Load": "Start IR Load"
+// with everything up to its own "Analyze IR". Anything else arriving inside a load shows as a
+// broken load ("Start IR Load" alone, then what came in between).
+std::vector<std::string> irOperationsReceived(SimulatedDevice& sim)
+{
+    const auto names = sim.pedal<std::deque<std::string>>([](SimulatedPedal& p) { return p.recentlyReceived(); });
+    const std::set<std::string> irCommands { "Start IR Load", "Analyze IR", "IR Delete" };
+    const std::set<std::string> fileSteps { "FFS Unlink", "FFS open", "FFS continue", "FFS write", "FFS close" };
+    std::vector<std::string> operations;
+    bool inLoad = false;
+    bool closed = false;
+    for (const auto& name : names)
+    {
+        if (inLoad && fileSteps.count(name) > 0)
+        {
+            closed = name == "FFS close";
+            continue;
+        }
+        if (inLoad && name == "Analyze IR" && closed)
+        {
+            operations.back() = "Load";
+            inLoad = false;
+            continue;
+        }
+        if (irCommands.count(name) == 0)
+            continue;
+        inLoad = name == "Start IR Load";
+        closed = false;
+        operations.push_back(name);
+    }
+    return operations;
+}
+
+std::vector<uint8_t> pedalSlotWav(SimulatedDevice& sim, int slot)
+{
+    return sim.pedal<std::vector<uint8_t>>([slot](SimulatedPedal& p) { return p.getSlot(slot).wav; });
+}
+} // namespace
+
+TEST(DeviceIROneAtATime, ARenameAndADeleteFromOtherThreadsWaitForARunningLoad)
+{
+    // Fault: none; every message takes a few milliseconds. A rename of slot 50 and a delete of
+    // slot 55 are asked for on threads of their own while the first of three loads is writing.
+    Watchdog watchdog(60s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+    sim.ports.setLatency(3);
+    std::vector<juce::File> files;
+    for (const auto size : { 6000, 7000, 8000 })
+        files.push_back(writeFile(sim.pushedFiles.get(), std::to_string(size) + ".wav", wavOfSize(size)));
+
+    auto loading = std::async(std::launch::async, [&] {
+        bool all = true;
+        for (std::size_t i = 0; i < files.size(); ++i)
+            all = sim.device.loadIR(static_cast<uint16_t>(60 + i), files[i], "Cab " + std::to_string(i)) && all;
+        return all;
+    });
+    ASSERT_TRUE(pumpMessagesUntil([&] { return sim.pedalReceived("FFS write") >= 2; }, 10s));
+    EXPECT_TRUE(sim.device.isIROperationRunning());
+    auto renaming = std::async(std::launch::async, [&] { return sim.device.renameIR(50, "Renamed"); });
+    auto deleting = std::async(std::launch::async, [&] { return sim.device.deleteIR(55); });
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            using std::chrono::seconds;
+            return loading.wait_for(seconds(0)) == std::future_status::ready
+                   && renaming.wait_for(seconds(0)) == std::future_status::ready
+                   && deleting.wait_for(seconds(0)) == std::future_status::ready;
+        },
+        30s));
+    EXPECT_TRUE(loading.get());
+    EXPECT_TRUE(renaming.get());
+    EXPECT_TRUE(deleting.get());
+    EXPECT_FALSE(sim.device.isIROperationRunning());
+
+    auto operations = irOperationsReceived(sim);
+    EXPECT_EQ(std::count(operations.begin(), operations.end(), "Load"), 3) << "no command fell inside a load";
+    EXPECT_EQ(operations.front(), "Load") << "the load that was writing went on first";
+    std::sort(operations.begin(), operations.end());
+    EXPECT_EQ(operations, (std::vector<std::string> { "Analyze IR", "IR Delete", "Load", "Load", "Load" }));
+
+    for (std::size_t i = 0; i < files.size(); ++i)
+    {
+        const auto slot = static_cast<int>(60 + i);
+        EXPECT_EQ(sim.pedalSlotName(slot), fitName("Cab " + std::to_string(i))) << slot;
+        EXPECT_EQ(pedalSlotWav(sim, slot), wavOfSize(6000 + 1000 * i)) << "slot " << slot << " holds its own file";
+    }
+    EXPECT_EQ(sim.pedalSlotName(50), fitName("Renamed"));
+    EXPECT_TRUE(pedalSlotWav(sim, 50).empty()) << "the rename took no file meant for a load";
+    EXPECT_EQ(sim.pedalSlotName(55), "");
+    EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(50), fitName("Renamed"));
+    EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(55), "");
+}
+
+TEST(DeviceIROneAtATime, AnEjectEndsTheRunningLoadAndTheDeleteWaitingForIt)
+{
+    // Fault: the pedal never answers "Analyze IR" (message 12 of a 2,000-byte load), and a delete
+    // waits for that load when the user ejects the pedal.
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+    const auto file = writeFile(sim.pushedFiles.get(), "ir.wav", wavOfSize(2000));
+    sim.ports.dropReplyTo(12);
+
+    const auto started = std::chrono::steady_clock::now();
+    auto loading = std::async(std::launch::async, [&] { return sim.device.loadIR(60, file, "Never"); });
+    ASSERT_TRUE(pumpMessagesUntil([&] { return sim.pedalReceived("Analyze IR") == 1; }, 5s));
+    auto deleting = std::async(std::launch::async, [&] { return sim.device.deleteIR(55); });
+    runWhilePumping([&] { sim.device.disconnect(); });
+
+    EXPECT_FALSE(loading.get());
+    deleting.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "neither waited out the 30 s answer time";
+    EXPECT_EQ(sim.pedalReceived("Exit Async mode"), 1) << "the exit commands still reach the pedal";
+    EXPECT_EQ(sim.device.getState(), DeviceState::Closed);
+    EXPECT_FALSE(sim.device.isIROperationRunning());
 }

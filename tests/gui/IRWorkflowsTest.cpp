@@ -17,6 +17,8 @@
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
+#include <future>
 #include <optional>
 
 using namespace std::chrono_literals;
@@ -254,7 +256,7 @@ TEST(IRWorkflows, QuittingStopsARunningLoadBetweenFilesWithoutWaitingForTheWindo
 
 TEST(IRWorkflows, ClosingTheProgressDialogEarlyLetsTheLoadFinishAndRefreshTheList)
 {
-    // As Escape or another message closing every dialog does, while the first of two loads runs.
+    // As quitting or another message closing every dialog does, while the first of two loads runs.
     Watchdog watchdog(60s);
     SlotListUnderTest t;
     t.simulated.ports.setLatency(10);
@@ -269,23 +271,103 @@ TEST(IRWorkflows, ClosingTheProgressDialogEarlyLetsTheLoadFinishAndRefreshTheLis
     EXPECT_EQ(t.list.getCellText(SlotListView::nameColumn, 61), padded("Late").c_str());
 }
 
-TEST(IRWorkflows, CancelStopsALoadAfterTheFileBeingSentAndTellsHowManyWereLoaded)
+TEST(IRWorkflows, CancelOrEscapeStopsALoadAfterTheFileBeingSentAndTellsHowManyWereLoaded)
+{
+    struct Case
+    {
+        const char* how;
+        std::function<void(juce::DialogWindow&, IRCancellableProgress&)> cancel;
+    };
+    const std::vector<Case> cases {
+        { "the Cancel button",
+          [](juce::DialogWindow&, IRCancellableProgress& p) { p.getCancelButton().triggerClick(); } },
+        { "Escape, as the window's peer delivers it",
+          [](juce::DialogWindow& window, IRCancellableProgress&) {
+              ASSERT_NE(window.getPeer(), nullptr);
+              EXPECT_TRUE(window.getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey)));
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.how);
+        Watchdog watchdog(60s);
+        SlotListUnderTest t;
+        t.simulated.ports.setLatency(10);
+        t.dropFiles({ t.wav("One"), t.wav("Two"), t.wav("Three") }, 60);
+        ASSERT_TRUE(pumpMessagesUntil([&] { return t.simulated.pedalReceived("Start IR Load") == 1; }, 10s));
+        auto* progress = findDialogContent<IRCancellableProgress>();
+        ASSERT_NE(progress, nullptr) << "a load of several files can be cancelled";
+        auto* window = progress->findParentComponentOfClass<juce::DialogWindow>();
+        ASSERT_NE(window, nullptr);
+        c.cancel(*window, *progress);
+        pumpMessages(20);
+        ASSERT_EQ(findDialogContent<IRCancellableProgress>(), progress) << "the progress stays while the file goes";
+        EXPECT_FALSE(progress->getCancelButton().isEnabled());
+
+        ASSERT_NE(waitForMessage("1 of 3 IRs loaded."), nullptr);
+        ASSERT_TRUE(t.waitForFlowEnd(1));
+        EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 1) << "no file after Cancel";
+        EXPECT_EQ(t.slotName(60), padded("One")) << "the file being sent arrives whole";
+        EXPECT_EQ(t.slotName(61), "");
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    }
+}
+
+TEST(IRWorkflows, EscapeOnAProgressWithoutCancelChangesNothing)
 {
     Watchdog watchdog(60s);
     SlotListUnderTest t;
     t.simulated.ports.setLatency(10);
-    t.dropFiles({ t.wav("One"), t.wav("Two"), t.wav("Three") }, 60);
+    t.dropFiles({ t.wav("Only") }, 60);
     ASSERT_TRUE(pumpMessagesUntil([&] { return t.simulated.pedalReceived("Start IR Load") == 1; }, 10s));
-    auto* progress = findDialogContent<IRCancellableProgress>();
-    ASSERT_NE(progress, nullptr) << "a load of several files can be cancelled";
-    progress->getCancelButton().triggerClick();
+    auto* progress = findDialogContent<ProgressDialog>();
+    ASSERT_NE(progress, nullptr);
+    auto* window = progress->findParentComponentOfClass<juce::DialogWindow>();
+    ASSERT_NE(window, nullptr);
+    ASSERT_NE(window->getPeer(), nullptr);
+    window->getPeer()->handleKeyPress(juce::KeyPress(juce::KeyPress::escapeKey));
+    pumpMessages(20);
+    EXPECT_NE(findDialogContent<ProgressDialog>(), nullptr) << "the progress does not hide while the load goes on";
 
-    ASSERT_NE(waitForMessage("1 of 3 IRs loaded."), nullptr);
-    ASSERT_TRUE(t.waitForFlowEnd(1));
-    EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 1) << "no file after Cancel";
-    EXPECT_EQ(t.slotName(60), padded("One")) << "the file being sent arrives whole";
-    EXPECT_EQ(t.slotName(61), "");
-    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    ASSERT_TRUE(t.waitForFlowEnd());
+    EXPECT_EQ(t.slotName(60), padded("Only"));
+}
+
+TEST(IRWorkflows, AFlowWaitingForAnotherIROperationSaysSoAndThenRuns)
+{
+    // Another flow (here a load on a thread of the test) holds the pedal when a delete starts.
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    t.simulated.ports.setLatency(10);
+    const auto big = writeTestWav(t.files.get().getChildFile("Big.wav"), 20000);
+    auto loading = std::async(std::launch::async, [&] { return t.simulated.device.loadIR(60, big, "Big"); });
+    ASSERT_TRUE(pumpMessagesUntil([&] { return t.simulated.pedalReceived("FFS write") >= 1; }, 10s));
+
+    selectRows(t.list, { 55 });
+    deleteAnswering(t.list, "OK");
+    const auto waiting = "Waiting for the pedal's current operation to finish...";
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] {
+            auto* progress = findDialogContent<ProgressDialog>();
+            return progress != nullptr && progress->getMessage() == waiting;
+        },
+        5s));
+    EXPECT_EQ(t.simulated.pedalReceived("IR Delete"), 0) << "the delete waits for the load";
+
+    EXPECT_TRUE(pumpMessagesUntil(
+        [&] {
+            auto* progress = findDialogContent<ProgressDialog>();
+            return progress == nullptr || progress->getMessage() == "Deleting IRs...";
+        },
+        20s))
+        << "the flow's own message is back once its turn comes";
+    EXPECT_TRUE(loading.get());
+    ASSERT_TRUE(t.waitForFlowEnd());
+    EXPECT_EQ(t.slotName(60), padded("Big"));
+    EXPECT_EQ(t.slotName(55), "");
+
+    const juce::LocalisedStrings japanese(getTranslationFile(), false);
+    EXPECT_NE(japanese.translate(waiting), waiting);
 }
 
 TEST(IRWorkflows, ASingleFileLoadHasNoCancelAndTheCancelNoticeIsTranslated)
