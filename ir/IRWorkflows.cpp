@@ -200,7 +200,8 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
             if (!loaded.wasLoaded())
             {
                 diagnosticLog("%s", loaded.failure.toRawUTF8());
-                failure = TRANS("Invalid IR data.");
+                // The user hears the reason too, not only the log.
+                failure = TRANS("Invalid IR data.") + "\n" + loaded.failure;
                 break;
             }
             if (loaded.recorded.failed())

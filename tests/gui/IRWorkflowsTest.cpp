@@ -2,6 +2,7 @@
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
+#include "foundation/DiagnosticLog.h"
 #include "gui/IRTestSupport.h"
 #include "gui/ShellTestSupport.h"
 #include "ir/IRCancellableProgress.h"
@@ -25,7 +26,8 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// Waits for a message dialog with that text and returns it.
+// Waits for a message dialog with that text, or with that first line and more below it, and
+// returns it.
 MessageDialog* waitForMessage(const juce::String& message)
 {
     MessageDialog* found = nullptr;
@@ -33,7 +35,8 @@ MessageDialog* waitForMessage(const juce::String& message)
         [&] {
             for (int i = 0; i < countModalComponents() && found == nullptr; ++i)
                 if (auto* dialog = findDialogContent<MessageDialog>(i);
-                    dialog != nullptr && dialog->getMessage() == message)
+                    dialog != nullptr
+                    && (dialog->getMessage() == message || dialog->getMessage().startsWith(message + "\n")))
                     found = dialog;
             return found != nullptr;
         },
@@ -98,6 +101,9 @@ TEST(IRWorkflows, ASecondFileThatIsNoIRKeepsTheFirstLoadAndStops)
     t.dropFiles({ t.wav("Good"), t.brokenWav("Broken"), t.wav("Never") }, 60);
     auto* error = waitForMessage("Invalid IR data.");
     ASSERT_NE(error, nullptr);
+    const auto reason = error->getMessage().fromFirstOccurrenceOf("\n", false, false);
+    EXPECT_TRUE(reason.contains("Broken")) << "the reason names the file: " << reason;
+    EXPECT_TRUE(getDiagnosticLogFile().loadFileAsString().contains(reason)) << "the log keeps the reason";
     EXPECT_EQ(findDialogContent<ProgressDialog>(), nullptr) << "the progress dialog closed";
     EXPECT_EQ(t.slotName(60), padded("Good"));
     EXPECT_EQ(t.slotName(61), "");
