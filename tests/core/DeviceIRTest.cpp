@@ -237,10 +237,10 @@ TEST(DeviceIR, PedalVanishingDuringADeleteFailsCleanly)
     EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(55), fitName("Old Name")) << "a failed delete changes nothing";
 }
 
-TEST(DeviceIR, EjectDuringALoadCancelsItFirst)
+TEST(DeviceIR, EjectDuringALoadCancelsItAndTheDeleteWaitingForIt)
 {
-    // Fault: the pedal never answers "Analyze IR" (message 12 of a 2,000-byte load); the user
-    // ejects the pedal while the load waits for that answer.
+    // Fault: the pedal never answers "Analyze IR" (message 12 of a 2,000-byte load); a delete
+    // waits for that load when the user ejects the pedal.
     Watchdog watchdog(30s);
     SimulatedDevice sim;
     ASSERT_TRUE(sim.connect());
@@ -250,12 +250,15 @@ TEST(DeviceIR, EjectDuringALoadCancelsItFirst)
     const auto started = std::chrono::steady_clock::now();
     auto loading = std::async(std::launch::async, [&] { return sim.device.loadIR(60, file, "Never"); });
     ASSERT_TRUE(pumpMessagesUntil([&] { return sim.pedalReceived("Analyze IR") == 1; }, 5s));
+    auto deleting = std::async(std::launch::async, [&] { return sim.device.deleteIR(55); });
     runWhilePumping([&] { sim.device.disconnect(); });
 
     EXPECT_FALSE(loading.get());
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 5s) << "the 30 s wait for \"Analyze IR\" was cut short";
+    deleting.get();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "neither waited out the 30 s answer time";
     EXPECT_EQ(sim.pedalReceived("Exit Async mode"), 1) << "the exit commands still reach the pedal";
     EXPECT_EQ(sim.device.getState(), DeviceState::Closed);
+    EXPECT_FALSE(sim.device.isIROperationRunning());
 }
 
 namespace
@@ -351,28 +354,4 @@ TEST(DeviceIROneAtATime, ARenameAndADeleteFromOtherThreadsWaitForARunningLoad)
     EXPECT_EQ(sim.pedalSlotName(55), "");
     EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(50), fitName("Renamed"));
     EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(55), "");
-}
-
-TEST(DeviceIROneAtATime, AnEjectEndsTheRunningLoadAndTheDeleteWaitingForIt)
-{
-    // Fault: the pedal never answers "Analyze IR" (message 12 of a 2,000-byte load), and a delete
-    // waits for that load when the user ejects the pedal.
-    Watchdog watchdog(30s);
-    SimulatedDevice sim;
-    ASSERT_TRUE(sim.connect());
-    const auto file = writeFile(sim.pushedFiles.get(), "ir.wav", wavOfSize(2000));
-    sim.ports.dropReplyTo(12);
-
-    const auto started = std::chrono::steady_clock::now();
-    auto loading = std::async(std::launch::async, [&] { return sim.device.loadIR(60, file, "Never"); });
-    ASSERT_TRUE(pumpMessagesUntil([&] { return sim.pedalReceived("Analyze IR") == 1; }, 5s));
-    auto deleting = std::async(std::launch::async, [&] { return sim.device.deleteIR(55); });
-    runWhilePumping([&] { sim.device.disconnect(); });
-
-    EXPECT_FALSE(loading.get());
-    deleting.get();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s) << "neither waited out the 30 s answer time";
-    EXPECT_EQ(sim.pedalReceived("Exit Async mode"), 1) << "the exit commands still reach the pedal";
-    EXPECT_EQ(sim.device.getState(), DeviceState::Closed);
-    EXPECT_FALSE(sim.device.isIROperationRunning());
 }
