@@ -3,9 +3,11 @@
 #include "support/TestWav.h"
 
 #include <gtest/gtest.h>
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <optional>
+#include <vector>
 
 namespace
 {
@@ -19,6 +21,13 @@ struct Received
     juce::MemoryBlock bytes;
     std::string name;
 };
+
+// The bytes as a vector: JUCE compares two empty blocks by handing memcmp null pointers.
+std::vector<char> bytesOf(const juce::MemoryBlock& block)
+{
+    const auto* data = static_cast<const char*>(block.getData());
+    return block.isEmpty() ? std::vector<char>() : std::vector<char>(data, data + block.getSize());
+}
 
 // Whether `bytes` are a WAV file whose header claims no more samples than it holds.
 bool isWholeWav(const juce::MemoryBlock& bytes)
@@ -137,7 +146,7 @@ TEST(SlotLoader, ChecksFitsSendsAndRecordsAsTheRequestSays)
             EXPECT_EQ(t.received->file == file, c.sent == Sent::original);
             if (c.sent == Sent::original)
             {
-                EXPECT_EQ(t.received->bytes, original);
+                EXPECT_EQ(bytesOf(t.received->bytes), bytesOf(original));
             }
             if (c.sent == Sent::wholeCopy)
             {
@@ -148,6 +157,6 @@ TEST(SlotLoader, ChecksFitsSendsAndRecordsAsTheRequestSays)
         }
         juce::MemoryBlock after;
         file.loadFileAsData(after);
-        EXPECT_EQ(after, original) << "the user's file never changes";
+        EXPECT_EQ(bytesOf(after), bytesOf(original)) << "the user's file never changes";
     }
 }
