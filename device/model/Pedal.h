@@ -47,7 +47,8 @@ public:
     const DeviceData& getDeviceData() const { return data; }
 
     // The pedal's file system. All block the calling thread (never the MIDI input thread) and
-    // throw std::runtime_error with the reason when the pedal refuses or does not answer.
+    // throw std::runtime_error with the reason when the pedal refuses or does not answer. A file
+    // write holds the pedal as an IR operation does, so it never lands inside a load.
     Command& writeFile(const std::string& name, std::shared_ptr<const juce::MemoryBlock> contents);
     void unlinkFile(const std::string& name);
     void flush();
@@ -89,6 +90,8 @@ private:
     // A result of the open or of a write: a failure skips to the close, a write loops back.
     void onFileStepResult(Command& command, const SysExMessage& reply, uint32_t position);
 
+    // The file write itself, for an operation that holds the pedal already.
+    Command& writeHeldFile(const std::string& name, std::shared_ptr<const juce::MemoryBlock> contents);
     // Runs one IR operation while holding the pedal for it.
     bool runIROperation(const std::function<bool()>& operation);
     // "Analyze IR": the slot takes SOURCE.WAV, or keeps its IR, under `name`.
@@ -104,10 +107,9 @@ private:
     std::mutex closeLock;
     // When a stopping model's close must be done, in steady-clock milliseconds; 0 before stop().
     std::atomic<int64_t> stopDeadlineMs { 0 };
-    // One file transfer at a time: its state lives in the one "FFS Write" command.
-    std::mutex fileTransferLock;
-    // One IR operation at a time, held from its first command to its last. The cancel of a close
-    // or a stop never takes it: it ends the running command, and with it the operation.
+    // One IR operation or file write at a time, held from its first command to its last (a write's
+    // state lives in the one "FFS Write" command). The cancel of a close or a stop never takes it:
+    // it ends the running command, and with it the operation.
     std::mutex irOperationLock;
     std::atomic<bool> irOperationRunning { false };
     const juce::File pushedFilesFolder;

@@ -154,10 +154,15 @@ void Pedal::flush()
 
 Command& Pedal::writeFile(const std::string& name, std::shared_ptr<const juce::MemoryBlock> contents)
 {
+    const std::lock_guard operation(irOperationLock);
+    return writeHeldFile(name, std::move(contents));
+}
+
+Command& Pedal::writeHeldFile(const std::string& name, std::shared_ptr<const juce::MemoryBlock> contents)
+{
     if (contents == nullptr || contents->getSize() == 0)
         throw std::runtime_error("ERROR writing \"" + name + "\" to the pedal: the file is empty");
 
-    const std::lock_guard transfer(fileTransferLock);
     unlinkFile(name);
 
     CommandRequest request;

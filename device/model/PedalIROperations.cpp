@@ -69,7 +69,7 @@ bool Pedal::loadIR(uint16_t slot, const juce::File& wavFile, const std::string& 
                 failure = ("\"" + wavFile.getFullPathName() + "\" is empty").toStdString();
                 return false;
             }
-            writeFile(PedalFacts::irSourceFileName, std::move(contents));
+            writeHeldFile(PedalFacts::irSourceFileName, std::move(contents));
         }
         catch (const std::exception& e)
         {
