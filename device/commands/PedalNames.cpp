@@ -36,7 +36,7 @@ std::string fitName(const std::string& name)
     std::string fitted = name.substr(0, irNameLength);
     fitted.resize(irNameLength, ' ');
     for (auto& c : fitted)
-        if (c == '\0' || std::strchr(irNameCharacters, c) == nullptr)
+        if (!isIRNameCharacter(static_cast<unsigned char>(c)))
             c = ' ';
     return fitted;
 }
