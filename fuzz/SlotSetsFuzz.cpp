@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size)
     const auto read = store.load();
     for (const auto& set : store.getSets())
     {
-        store.planLoad(set);
+        store.planLoad(set, 50, 100);
         for (const auto& slot : set.slots)
             store.sourceOf(slot.slot, slot.pedalName);
     }

@@ -248,7 +248,7 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
             skipped.add(fillIn(TRANS("%1 is not a WAV file and is skipped."), { file.getFileName() }));
             continue;
         }
-        if (verdict == PedalFileVerdict::tooLong)
+        if (verdict == PedalFileVerdict::tooLong && item.request.longFile == LongFile::refuse)
             tooLong.add(file.getFileName());
         kept.push_back(std::move(item));
     }
@@ -278,7 +278,8 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
             if (result == 0 || target == nullptr)
                 return;
             for (auto& item : kept)
-                item.request.longFile = result == 1 ? LongFile::fit : LongFile::sendAsIs;
+                if (item.request.longFile == LongFile::refuse)
+                    item.request.longFile = result == 1 ? LongFile::fit : LongFile::sendAsIs;
             startLoad(*target, std::move(kept), notice);
         }));
 }
@@ -359,10 +360,23 @@ void loadSlotSet(SlotListView& list, const SlotSet& set)
     const auto* slotSets = list.getSlotSets();
     if (slotSets == nullptr)
         return;
-    const auto plan = slotSets->planLoad(set);
+    const auto plan = slotSets->planLoad(set, list.getFirstUserSlot(), static_cast<int>(list.getRows().size()));
+    if (plan.notUserSlot)
+    {
+        launchMessageDialog(fillIn(TRANS("Slot %1 of the set \"%2\" is not a user slot of the pedal. "
+                                         "Nothing was loaded."),
+                                   { SlotListView::slotNumberText(*plan.notUserSlot), set.name }),
+                            TRANS("Error"), oneLineDialogHeight);
+        return;
+    }
     std::vector<LoadItem> items;
     for (const auto& item : plan.items)
+    {
         items.push_back(makeLoadItem(item.file, item.pedalName, item.slot, item.source));
+        // What was fitted when the set was saved is fitted again, without asking.
+        if (item.source.fitted)
+            items.back().request.longFile = LongFile::fit;
+    }
     checkAndStartLoad(list, std::move(items), makeLeftAloneNotice(plan.leftAlone));
 }
 

@@ -53,6 +53,10 @@ SlotLoadResult SlotLoader::send(const SlotLoadRequest& request, bool fitted) con
                                                             + " failed: " + juce::String(reason));
     SlotLoadResult result;
     if (record != nullptr)
-        result.recorded = record->noteLoaded(request.slot, request.pedalName, request.source);
+    {
+        auto source = request.source;
+        source.fitted = fitted;
+        result.recorded = record->noteLoaded(request.slot, request.pedalName, source);
+    }
     return result;
 }

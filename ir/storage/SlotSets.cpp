@@ -17,6 +17,7 @@ const juce::Identifier number { "number" };
 const juce::Identifier pedalName { "pedalName" };
 const juce::Identifier kind { "kind" };
 const juce::Identifier source { "source" };
+const juce::Identifier fitted { "fitted" };
 const juce::Identifier name { "name" };
 const juce::Identifier saved { "saved" };
 } // namespace Ids
@@ -43,10 +44,11 @@ SlotSource readSource(const juce::ValueTree& node)
     const auto kind = node[Ids::kind].toString();
     const auto reference = node[Ids::source].toString();
     // A library reference must stay a file name inside the library folder, an outside file a full path.
+    const bool fitted = node[Ids::fitted];
     if (kind == "library" && isPlainFileName(reference))
-        return { SlotSource::Kind::library, reference };
+        return { SlotSource::Kind::library, reference, fitted };
     if (kind == "file" && juce::File::isAbsolutePath(reference))
-        return { SlotSource::Kind::file, reference };
+        return { SlotSource::Kind::file, reference, fitted };
     return {};
 }
 
@@ -70,6 +72,8 @@ juce::ValueTree makeSlotNode(int slot, const std::string& pedalName, const SlotS
     node.setProperty(Ids::pedalName, juce::String(pedalName), nullptr);
     node.setProperty(Ids::kind, kindName(source.kind), nullptr);
     node.setProperty(Ids::source, source.reference, nullptr);
+    if (source.fitted)
+        node.setProperty(Ids::fitted, true, nullptr);
     return node;
 }
 
@@ -139,7 +143,8 @@ juce::Result SlotSetStore::noteLoaded(int slot, const std::string& pedalName, co
     for (int i = record.getNumChildren(); --i >= 0;)
         if (static_cast<int>(record.getChild(i)[Ids::number]) == slot)
             record.removeChild(i, nullptr);
-    record.appendChild(makeSlotNode(slot, fitName(pedalName), source), nullptr);
+    // The pedal folds accents: the record must hold what the pedal will report back.
+    record.appendChild(makeSlotNode(slot, nameForPedal(pedalName), source), nullptr);
     return save();
 }
 
@@ -149,7 +154,7 @@ juce::Result SlotSetStore::noteRenamed(int slot, const std::string& newPedalName
     auto node = root.getChildWithName(Ids::record).getChildWithProperty(Ids::number, slot);
     if (!node.isValid())
         return juce::Result::ok();
-    node.setProperty(Ids::pedalName, juce::String(fitName(newPedalName)), nullptr);
+    node.setProperty(Ids::pedalName, juce::String(nameForPedal(newPedalName)), nullptr);
     return save();
 }
 
@@ -235,9 +240,16 @@ juce::Result SlotSetStore::deleteSet(const juce::String& name)
     return save();
 }
 
-SlotSetLoad SlotSetStore::planLoad(const SlotSet& set) const
+SlotSetLoad SlotSetStore::planLoad(const SlotSet& set, int firstUserSlot, int slotCount) const
 {
     SlotSetLoad plan;
+    // Checked before anything is planned: a protected slot must never be written.
+    for (const auto& slot : set.slots)
+        if (slot.slot < firstUserSlot || slot.slot >= slotCount)
+        {
+            plan.notUserSlot = slot.slot;
+            return plan;
+        }
     for (const auto& slot : set.slots)
     {
         juce::File file;

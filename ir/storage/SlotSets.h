@@ -22,11 +22,13 @@ struct SlotSource
 
     Kind kind = Kind::unknown;
     juce::String reference;
+    // The pedal got a copy fitted to it, not the file itself: loading the slot again fits it again.
+    bool fitted = false;
 
     bool isKnown() const { return kind != Kind::unknown; }
     // For lists: "library: <file name>" or the path.
     juce::String describe() const;
-    bool operator==(const SlotSource& other) const { return kind == other.kind && reference == other.reference; }
+    bool operator==(const SlotSource& other) const = default;
 };
 
 // One user slot of a saved set: the name the pedal held and where the IR came from.
@@ -63,6 +65,9 @@ struct SlotSetLoad
     };
     std::vector<Item> items;
     std::vector<LeftAlone> leftAlone;
+    // A slot of the set that is not a user slot of the pedal (a damaged or foreign file): then
+    // the whole set is refused, and `items` and `leftAlone` are empty.
+    std::optional<int> notUserSlot;
 };
 
 // The record, kept in "SlotSets.db" beside "IRPool.db", of which library entry or outside file
@@ -77,7 +82,7 @@ public:
     // Reads the file, or starts empty. The result names a damaged file and where it went.
     juce::Result load();
 
-    // After a load into `slot` that left `pedalName` in the pedal.
+    // After a load into `slot` under `pedalName` (kept as the pedal keeps it, see nameForPedal).
     juce::Result noteLoaded(int slot, const std::string& pedalName, const SlotSource& source);
     // After a rename in place: the IR and its source stay.
     juce::Result noteRenamed(int slot, const std::string& newPedalName);
@@ -94,9 +99,10 @@ public:
     juce::Result renameSet(const juce::String& oldName, const juce::String& newName);
     juce::Result deleteSet(const juce::String& name);
 
-    // What loading `set` back means now: library entries and files that still exist are sent;
-    // slots whose source is gone or was never known are left alone.
-    SlotSetLoad planLoad(const SlotSet& set) const;
+    // What loading `set` back into a pedal with user slots from `firstUserSlot` up to `slotCount`
+    // means now: library entries and files that still exist are sent; slots whose source is gone
+    // or was never known are left alone. A set naming any other slot is refused whole.
+    SlotSetLoad planLoad(const SlotSet& set, int firstUserSlot, int slotCount) const;
 
 private:
     juce::Result save();

@@ -372,34 +372,43 @@ TEST_F(Cli, ASetFileLongerThanThePedalTakesIsTreatedAsLoadTreatsIt)
     save.addArray({ "--fit", "load", "62", file.getFullPathName(), "Long", "then", "save-set", "Gig" });
     const auto saved = runCli(save);
     ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    auto unfitted = library;
+    unfitted.addArray({ "--as-is", "load", "63", file.getFullPathName(), "Long", "then", "save-set", "Raw" });
+    ASSERT_EQ(runCli(unfitted).exitCode, 0);
 
     struct Case
     {
+        const char* set;
         const char* option;
         int exitCode;
         const char* message;
     };
+    // A set saved from a fitted load is fitted again without being told.
     const Case cases[] = {
-        { "", 2, "\"long.wav\" has %s bytes, more than the 81920 the pedal takes: --fit sends a copy trimmed to fit" },
-        { "--fit", 0, "Sending a copy of \"long.wav\" trimmed to" },
-        { "--as-is", 0, "Sending the first 81920 of the %s bytes of \"long.wav\" (--as-is)" },
+        { "Raw", "", 2,
+          "\"long.wav\" has %s bytes, more than the 81920 the pedal takes: --fit sends a copy trimmed to fit" },
+        { "Raw", "--fit", 0, "Sending a copy of \"long.wav\" trimmed to" },
+        { "Raw", "--as-is", 0, "Sending the first 81920 of the %s bytes of \"long.wav\" (--as-is)" },
+        { "Gig", "", 0, "Sending a copy of \"long.wav\" trimmed to" },
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE(c.option);
+        SCOPED_TRACE(juce::String(c.set) + " " + c.option);
         const auto trace = folder.get().getChildFile("trace.txt");
         trace.deleteFile();
         auto args = library;
         args.addArray({ "--trace", trace.getFullPathName() });
         if (juce::String(c.option).isNotEmpty())
             args.add(c.option);
-        args.addArray({ "load-set", "Gig", "then", "slots" });
+        args.addArray({ "load-set", c.set, "then", "slots" });
         const auto run = runCli(args);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_TRUE(run.output.contains(juce::String(c.message).replace("%s", juce::String(file.getSize()))))
             << run.output;
-        EXPECT_EQ(run.output.contains(" 62  user     Long\n"), c.exitCode == 0) << run.output;
+        EXPECT_EQ(run.output.contains(c.set == juce::String("Gig") ? " 62  user     Long\n" : " 63  user     Long\n"),
+                  c.exitCode == 0)
+            << run.output;
         // "Analyze IR" (64 27) is the message that changes a slot.
-        EXPECT_EQ(trace.loadFileAsString().contains("F0 52 00 6E 64 27"), juce::String(c.option).isNotEmpty());
+        EXPECT_EQ(trace.loadFileAsString().contains("F0 52 00 6E 64 27"), c.exitCode == 0);
     }
 }

@@ -138,6 +138,8 @@ TEST(SlotLoader, ChecksFitsSendsAndRecordsAsTheRequestSays)
         EXPECT_EQ(result.failure.isEmpty(), result.wasLoaded()) << result.failure;
         EXPECT_TRUE(result.recorded.wasOk());
         EXPECT_EQ(t.recorded(), result.wasLoaded()) << "only a slot the pedal took is recorded";
+        EXPECT_EQ(t.record.sourceOf(61, padded("Cab")).fitted, result.wasLoaded() && c.sent == Sent::wholeCopy)
+            << "the record says whether the pedal got a fitted copy";
 
         EXPECT_EQ(t.received.has_value(), c.sent != Sent::nothing);
         if (t.received)

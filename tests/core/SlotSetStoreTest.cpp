@@ -94,7 +94,7 @@ TEST(SlotSetStore, SavedSetsAreListedRenamedDeletedAndPlannedWithTheirMissingSou
     EXPECT_EQ(sets[0].slots.size(), 5u) << "the user slots holding an IR";
     EXPECT_LE(std::abs(sets[0].saved.toMilliseconds() - juce::Time::currentTimeMillis()), 60000);
 
-    const auto plan = t.store.planLoad(sets[0]);
+    const auto plan = t.store.planLoad(sets[0], 50, 100);
     ASSERT_EQ(plan.items.size(), 2u);
     EXPECT_EQ(plan.items[0].slot, 50);
     EXPECT_EQ(plan.items[0].file, libraryFile);
@@ -175,9 +175,45 @@ TEST(SlotSetStore, SourcesInTheFileCannotPointOutsideTheLibraryOrBeRelative)
     const auto sets = store.getSets();
     ASSERT_EQ(sets.size(), 1u);
     ASSERT_EQ(sets[0].slots.size(), 2u) << "slots with a wrong number are dropped";
-    const auto plan = store.planLoad(sets[0]);
+    const auto plan = store.planLoad(sets[0], 50, 100);
     EXPECT_TRUE(plan.items.empty());
     ASSERT_EQ(plan.leftAlone.size(), 2u);
     EXPECT_TRUE(plan.leftAlone[0].unknown);
     EXPECT_TRUE(plan.leftAlone[1].unknown);
+}
+
+TEST(SlotSetStore, TheRecordKeepsThePedalsNameAndFittingSoASetLoadsBackAsItWasSaved)
+{
+    // Fault: an accented name is recorded as typed while the pedal holds it folded, so the slot's
+    // source was never found again.
+    StoreUnderTest t;
+    const auto libraryFile = t.libraryFile("Arger-1.wav");
+    ok(t.store.noteLoaded(50, "\xc3\x84rger SM57", { SlotSource::Kind::library, libraryFile.getFileName(), true }));
+    const auto source = t.store.sourceOf(50, padded("Arger SM57"));
+    EXPECT_EQ(source, (SlotSource { SlotSource::Kind::library, libraryFile.getFileName(), true }));
+
+    ok(t.store.saveSet("Accents", slotTable({ { 50, "Arger SM57" } }), 50));
+    SlotSetStore restarted(t.folders);
+    ok(restarted.load());
+    const auto plan = restarted.planLoad(*restarted.findSet("Accents"), 50, 100);
+    ASSERT_EQ(plan.items.size(), 1u);
+    EXPECT_EQ(plan.items[0].file, libraryFile);
+    EXPECT_TRUE(plan.items[0].source.fitted) << "what was fitted is fitted again";
+}
+
+TEST(SlotSetStore, ASetNamingASlotOutsideTheUserSlotsIsRefusedWhole)
+{
+    // Fault: a damaged or foreign "SlotSets.db" names a protected slot, or one past the end.
+    StoreUnderTest t;
+    const auto libraryFile = t.libraryFile("Cab-1.wav");
+    const SlotSource source { SlotSource::Kind::library, libraryFile.getFileName() };
+    for (const int outside : { 10, 49, 100 })
+    {
+        SCOPED_TRACE(outside);
+        const SlotSet set { "Foreign", {}, { { 50, padded("Cab"), source }, { outside, padded("Cab"), source } } };
+        const auto plan = t.store.planLoad(set, 50, 100);
+        EXPECT_EQ(plan.notUserSlot, outside);
+        EXPECT_TRUE(plan.items.empty()) << "nothing is sent, not even the user slot";
+        EXPECT_TRUE(plan.leftAlone.empty());
+    }
 }

@@ -165,3 +165,19 @@ TEST_F(SlotSetFlow, SetsAreRenamedAndDeletedInTheDialog)
     EXPECT_EQ(store.getSets().size(), 1u);
     EXPECT_NE(dialog.getComponent(), nullptr);
 }
+
+TEST_F(SlotSetFlow, ASetNamingAProtectedSlotLoadsNothing)
+{
+    // Fault: a damaged or foreign "SlotSets.db" names factory slot 11 beside user slot 51.
+    const auto cab = wav("Cab", 64);
+    const SlotSource source { SlotSource::Kind::file, cab.getFullPathName() };
+    loadSlotSet(list(), { "Foreign", {}, { { 50, "Cab", source }, { 10, "Cab", source } } });
+    pumpMessages(20);
+
+    auto* refusal = findDialogContent<MessageDialog>();
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(refusal->getMessage(), "Slot 011 of the set \"Foreign\" is not a user slot of the pedal. Nothing was "
+                                     "loaded.");
+    EXPECT_EQ(getIRFlowRegistry().getNumRunning(), 0);
+    EXPECT_EQ(simulated.pedal<int>([](SimulatedPedal& p) { return p.timesReceived("Start IR Load"); }), 0);
+}

@@ -193,7 +193,11 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
 
 CliRunner::Outcome CliRunner::loadIntoSlot(SlotLoadRequest request)
 {
-    request.longFile = args.fit ? LongFile::fit : args.asIs ? LongFile::sendAsIs : LongFile::refuse;
+    // A slot of a set that was fitted when it was saved is fitted again.
+    request.longFile = request.source.fitted ? LongFile::fit
+                       : args.fit            ? LongFile::fit
+                       : args.asIs           ? LongFile::sendAsIs
+                                             : LongFile::refuse;
     const auto& original = request.file;
     const SlotLoader loader(
         [&](uint16_t slot, const juce::File& sent, const std::string& name, std::string& reason) {
@@ -348,20 +352,16 @@ CliRunner::Outcome CliRunner::loadSet(const juce::String& name)
     const auto set = slotSets().findSet(name);
     if (!set)
         return Failure { CliExit::failed, "There is no slot set named \"" + name + "\"" };
-    const auto plan = slotSets().planLoad(*set);
     const auto& data = pedal->device().getDeviceData();
-    const int first = data.getFirstUserSlot();
-    const int count = static_cast<int>(data.getIRSlots().size());
+    const auto plan = slotSets().planLoad(*set, data.getFirstUserSlot(), static_cast<int>(data.getIRSlots().size()));
+    if (plan.notUserSlot)
+        return Failure { CliExit::failed, "Slot " + shownSlot(*plan.notUserSlot) + " of the set \"" + set->name
+                                              + "\" is not a user slot of this pedal; nothing was loaded" };
     std::cout << "Loading slot set \"" << set->name << "\": " << plan.items.size() << " of " << set->slots.size()
               << " slots" << std::endl;
     for (const auto& item : plan.items)
-    {
-        if (item.slot < first || item.slot >= count)
-            return Failure { CliExit::failed,
-                             "Slot " + shownSlot(item.slot) + " of the set is not a user slot of this pedal" };
         if (auto failure = loadIntoSlot({ item.slot, item.file, item.pedalName, item.source }))
             return failure;
-    }
     for (const auto& slot : plan.leftAlone)
         std::cout << "Left alone: slot " << shownSlot(slot.slot) << " \"" << trimmedIRName(slot.pedalName)
                   << "\": " << slot.reason << std::endl;
