@@ -1,10 +1,12 @@
 #pragma once
 
+#include "foundation/StopSignals.h"
+
 #include <juce_events/juce_events.h>
 
 // Turns SIGTERM and SIGINT into a quit request on the message thread, so a desktop session
 // ending or a Ctrl-C shuts the program down cleanly (settings written) instead of killing it.
-// The handlers only set a flag; a timer on the message thread picks it up.
+// A timer on the message thread picks the request up.
 class TerminationSignals : private juce::Timer
 {
 public:
@@ -16,4 +18,6 @@ public:
 
 private:
     void timerCallback() override;
+
+    StopSignals signals;
 };

@@ -10,11 +10,13 @@ IRFlowRegistry::~IRFlowRegistry()
     waitForAll();
 }
 
-void IRFlowRegistry::start(std::function<void(const StopFlag& stopRequested)> job)
+bool IRFlowRegistry::start(std::function<void(const StopFlag& stopRequested)> job)
 {
     auto stop = std::make_shared<std::atomic<bool>>(false);
     {
         const std::lock_guard guard(lock);
+        if (refusing)
+            return false;
         running.push_back(stop);
     }
     std::thread([this, stop, job = std::move(job)]() mutable {
@@ -26,6 +28,13 @@ void IRFlowRegistry::start(std::function<void(const StopFlag& stopRequested)> jo
         // thread still touches it.
         allDone.notify_all();
     }).detach();
+    return true;
+}
+
+void IRFlowRegistry::refuseNewFlows(bool refuse)
+{
+    const std::lock_guard guard(lock);
+    refusing = refuse;
 }
 
 void IRFlowRegistry::cancelBetweenFiles()

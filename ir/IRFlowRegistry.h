@@ -18,7 +18,12 @@ public:
     ~IRFlowRegistry();
 
     // Runs `job` on a new detached thread; the job reads the flag between its files or slots.
-    void start(std::function<void(const StopFlag& stopRequested)> job);
+    // False, with nothing run, once new flows are refused.
+    bool start(std::function<void(const StopFlag& stopRequested)> job);
+    // From the start of quitting: a question answered or a notice closed meanwhile must not
+    // start anything on a pedal that is about to stop. Any thread.
+    void refuseNewFlows(bool refuse);
+    bool acceptsNewFlows() const { return !refusing; }
     // Asks every flow running now to stop before its next file or slot and to skip what it
     // would still show. Any thread.
     void cancelBetweenFiles();
@@ -31,6 +36,7 @@ private:
     std::mutex lock;
     std::condition_variable allDone;
     std::vector<std::shared_ptr<std::atomic<bool>>> running;
+    std::atomic<bool> refusing { false };
 };
 
 // The process-wide registry that the slot list's flows run in.

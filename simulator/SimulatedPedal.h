@@ -126,6 +126,8 @@ public:
     int getAppScreen() const { return appScreen; }
     int getFlushCount() const { return flushCount; }
     bool isPushing() const { return push.has_value(); }
+    // A file opened for writing and not yet closed.
+    bool hasOpenFile() const { return openFile.has_value(); }
     // The computer's result to the close of every push that ended, in order.
     const std::vector<int32_t>& getPushResults() const { return pushResults; }
     // Messages received by name: the catalogue names ("Identity", "Analyze IR", "FFS Unlink",

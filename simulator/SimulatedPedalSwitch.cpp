@@ -22,6 +22,8 @@ public:
           unpluggedMarker(juce::SystemStats::getEnvironmentVariable("CABVAULT_SIMULATED_PEDAL_UNPLUGGED", {})),
           silentMarker(juce::SystemStats::getEnvironmentVariable("CABVAULT_SIMULATED_PEDAL_SILENT", {}))
     {
+        ports.setLatency(
+            juce::SystemStats::getEnvironmentVariable("CABVAULT_SIMULATED_PEDAL_LATENCY_MS", "0").getIntValue());
         if (unpluggedMarker.isNotEmpty() || silentMarker.isNotEmpty())
             startThread();
     }

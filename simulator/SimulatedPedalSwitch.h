@@ -9,7 +9,8 @@
 // name the pedal), else as on Windows; otherwise the system's MIDI ports. Decided once, at the first call. While the
 // file named by CABVAULT_SIMULATED_PEDAL_UNPLUGGED exists, the simulated pedal is unplugged (checked every 100 ms), so
 // a test can pull the cable of a program running in another process; while the file named by
-// CABVAULT_SIMULATED_PEDAL_SILENT exists, the pedal stops answering.
+// CABVAULT_SIMULATED_PEDAL_SILENT exists, the pedal stops answering. CABVAULT_SIMULATED_PEDAL_LATENCY_MS
+// delays every answer by that many milliseconds, as a slow USB connection would.
 MidiPortProvider& getMidiPortProvider();
 
 bool isSimulatedPedalSelected();

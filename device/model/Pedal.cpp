@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 
 namespace
 {
@@ -101,9 +102,24 @@ void Pedal::stop()
     const auto now = duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
     int64_t unset = 0;
     stopDeadlineMs.compare_exchange_strong(unset, now + timings.stopCloseMs);
+    finishFileWriteEarly();
     // A close already running (an eject) must not keep its long waits: its command ends now.
     getCommandManager().cancelCurrent();
     PedalConnection::stop();
+}
+
+void Pedal::finishFileWriteEarly()
+{
+    // A pedal left with its file open refuses the next write until it is power-cycled: the write
+    // is sent on to its close (see onFileStepResult) and given a moment to get there.
+    fileWriteEndingEarly = true;
+    const auto isWriting = [this] {
+        const auto* command = getCommandManager().getCurrent();
+        return command != nullptr && command->id == CommandId::ffsWrite;
+    };
+    const auto giveUpAt = juce::Time::getMillisecondCounter() + static_cast<juce::uint32>(closeWaitMs(fileCloseWaitMs));
+    while (isWriting() && juce::Time::getMillisecondCounter() < giveUpAt)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
 }
 
 int Pedal::closeWaitMs(int wanted) const

@@ -69,6 +69,10 @@ private:
     using Notification = void (PedalListener::*)();
     // `wanted`, or less once the model stops: what is left until the close must be done.
     int closeWaitMs(int wanted) const;
+    // On stop: a file write in progress skips its remaining chunks and closes the pedal's file.
+    void finishFileWriteEarly();
+    // How long a stop waits for that close, at most (less when the stop's time is shorter).
+    static constexpr int fileCloseWaitMs = 1000;
 
     void notify(Notification notification);
 
@@ -112,5 +116,7 @@ private:
     // it ends the running command, and with it the operation.
     std::mutex irOperationLock;
     std::atomic<bool> irOperationRunning { false };
+    // Set by stop(): a write goes straight to its close.
+    std::atomic<bool> fileWriteEndingEarly { false };
     const juce::File pushedFilesFolder;
 };

@@ -240,6 +240,12 @@ void Pedal::onFileStepResult(Command& command, const SysExMessage& reply, uint32
         moveTo(command, closeStep);
         return;
     }
+    if (fileWriteEndingEarly)
+    {
+        noteFailure(command, "the write was stopped before its end: the program is closing");
+        moveTo(command, closeStep);
+        return;
+    }
     const auto& transfer = command.transfer;
     if (position == writeResult && transfer.source != nullptr && transfer.bytesDone <= transfer.source->getSize())
         moveTo(command, writeStep);

@@ -17,8 +17,10 @@ struct CliRun
     juce::String output; // standard output and standard error
 };
 
-// `environment`: more NAME=VALUE settings for the run.
-CliRun runCli(const juce::StringArray& args, bool simulated = true, const juce::StringArray& environment = {})
+// `environment`: more NAME=VALUE settings for the run; `launcher`: a program that runs the tool
+// (not on Windows).
+CliRun runCli(const juce::StringArray& args, bool simulated = true, const juce::StringArray& environment = {},
+              const juce::StringArray& launcher = {})
 {
 #if JUCE_WINDOWS
     // No env program there: the child inherits this process's environment, and an empty value
@@ -33,7 +35,8 @@ CliRun runCli(const juce::StringArray& args, bool simulated = true, const juce::
     } };
     juce::StringArray command;
 #else
-    juce::StringArray command { "/usr/bin/env" };
+    juce::StringArray command = launcher;
+    command.add("/usr/bin/env");
     command.add(simulated ? "CABVAULT_SIMULATED_PEDAL=1" : "-u");
     if (!simulated)
         command.add("CABVAULT_SIMULATED_PEDAL");
@@ -412,3 +415,26 @@ TEST_F(Cli, ASetFileLongerThanThePedalTakesIsTreatedAsLoadTreatsIt)
         EXPECT_EQ(trace.loadFileAsString().contains("F0 52 00 6E 64 27"), c.exitCode == 0);
     }
 }
+
+#if !JUCE_WINDOWS
+TEST_F(Cli, CtrlCDuringALoadClosesThePedalsFileAndExitsNonZero)
+{
+    // Fault: SIGINT arrives while the file is being written (the answers come 20 ms late, so the
+    // write takes seconds).
+    const auto file = writeTestWav(folder.get().getChildFile("long.wav"), 40000);
+    const auto trace = folder.get().getChildFile("trace.txt");
+    const auto run = runCli({ "--trace", trace.getFullPathName(), "load", "62", file.getFullPathName(), "Long" }, true,
+                            { "CABVAULT_SIMULATED_PEDAL_LATENCY_MS=20" },
+                            { "/usr/bin/timeout", "--preserve-status", "--signal=INT", "2" });
+    EXPECT_EQ(run.exitCode, 130) << run.output;
+    EXPECT_TRUE(run.output.contains("Stopped by a signal")) << run.output;
+
+    // Sent to the pedal: writes ("60 23"), then the close ("60 21") after the last of them, and
+    // no "Analyze IR".
+    const auto sent = trace.loadFileAsString();
+    const auto lastWrite = sent.lastIndexOf("F0 52 00 6E 60 23");
+    ASSERT_GT(lastWrite, 0) << "the signal came before the write began";
+    EXPECT_GT(sent.lastIndexOf("F0 52 00 6E 60 21"), lastWrite) << sent.getLastCharacters(2000);
+    EXPECT_FALSE(sent.contains("F0 52 00 6E 64 27"));
+}
+#endif

@@ -355,3 +355,27 @@ TEST(DeviceIROneAtATime, ARenameAndADeleteFromOtherThreadsWaitForARunningLoad)
     EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(50), fitName("Renamed"));
     EXPECT_EQ(sim.device.getDeviceData().getIRSlots().at(55), "");
 }
+
+TEST(DeviceIR, AStopDuringAFileWriteClosesThePedalsFileBeforeTheConnectionEnds)
+{
+    // Fault: the program quits (or the tool gets Ctrl-C) while a load is writing its file; a pedal
+    // left with its file open refuses the next write until it is power-cycled.
+    Watchdog watchdog(30s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+    sim.ports.setLatency(5);
+    const auto file = writeFile(sim.pushedFiles.get(), "ir.wav", wavOfSize(40000));
+
+    auto loading = std::async(std::launch::async, [&] { return sim.device.loadIR(60, file, "Cut Short"); });
+    ASSERT_TRUE(pumpMessagesUntil([&] { return sim.pedalReceived("FFS write") >= 3; }, 10s));
+    const auto started = std::chrono::steady_clock::now();
+    runWhilePumping([&] { sim.device.stop(); });
+
+    EXPECT_FALSE(loading.get());
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 2s) << "the stop is bounded";
+    EXPECT_FALSE(sim.pedal<bool>([](SimulatedPedal& p) { return p.hasOpenFile(); })) << "the file was closed";
+    EXPECT_EQ(sim.pedalReceived("FFS close"), 1);
+    EXPECT_EQ(sim.pedalReceived("Analyze IR"), 0) << "the half-written file never reaches a slot";
+    EXPECT_LT(sim.pedalReceived("FFS write"), 40000 / 760) << "the rest of the file was not sent";
+    EXPECT_EQ(sim.pedalReceived("Exit Async mode"), 1);
+}

@@ -111,6 +111,7 @@ TEST(SilentPedal, AQuitWithARenameUnderWayEndsWithinThreeSecondsAndLeavesTheMess
     bool done = false;
     const auto start = juce::Time::getMillisecondCounterHiRes();
     {
+        const juce::ScopeGuard acceptFlowsAgain { [] { getIRFlowRegistry().refuseNewFlows(false); } };
         QuitSequence quit(t.simulated.device, getIRFlowRegistry(), [&] { done = true; });
         ASSERT_TRUE(pumpMessagesUntil([&] { return done; }, 20s));
     }
@@ -131,6 +132,7 @@ TEST(SilentPedal, AQuitWithAPedalThatAnswersStillSendsTheExitCommands)
     SlotListUnderTest t;
     bool done = false;
     {
+        const juce::ScopeGuard acceptFlowsAgain { [] { getIRFlowRegistry().refuseNewFlows(false); } };
         QuitSequence quit(t.simulated.device, getIRFlowRegistry(), [&] { done = true; });
         ASSERT_TRUE(pumpMessagesUntil([&] { return done; }, 20s));
     }

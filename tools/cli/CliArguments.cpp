@@ -142,6 +142,7 @@ juce::String cliUsage()
            "  --help                   show this help and stop\n"
            "\n"
            "Commands run in order and stop at the first failure. Exit codes: 0 done, 1 an\n"
-           "operation failed, 2 wrong command line, 3 no pedal found.\n"
+           "operation failed, 2 wrong command line, 3 no pedal found, 130 stopped by Ctrl-C\n"
+           "or SIGTERM (a file being written to the pedal is closed on it first).\n"
            "CABVAULT_SIMULATED_PEDAL=1 uses the simulated pedal instead of the USB ports.\n";
 }

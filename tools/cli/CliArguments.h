@@ -29,9 +29,10 @@ namespace CliExit
 enum : int
 {
     ok = 0,
-    failed = 1, // an operation failed; the message says which and why
-    usage = 2,  // the command line is wrong
-    noPedal = 3 // no pedal found or it did not answer in time
+    failed = 1,   // an operation failed; the message says which and why
+    usage = 2,    // the command line is wrong
+    noPedal = 3,  // no pedal found or it did not answer in time
+    stopped = 130 // Ctrl-C or SIGTERM: the work under way was ended cleanly first
 };
 } // namespace CliExit
 

@@ -35,7 +35,12 @@ int CliRunner::run()
 {
     for (const auto& command : args.commands)
     {
-        if (const auto failure = runCommand(command))
+        auto failure = runCommand(command);
+        // A command cut short by Ctrl-C fails for that reason, whatever else it says.
+        if (stopSignals.isRequested())
+            failure = Failure { CliExit::stopped, "Stopped by a signal before the commands were done"
+                                                      + (failure ? " (" + failure->message + ")" : juce::String()) };
+        if (failure)
         {
             std::cerr << "cabvault-cli: " << failure->message << std::endl;
             return failure->exitCode;
@@ -80,7 +85,7 @@ CliRunner::Outcome CliRunner::openPedal()
 {
     if (pedal != nullptr)
         return std::nullopt;
-    pedal = std::make_unique<PedalSession>(args.traceFile, args.portName);
+    pedal = std::make_unique<PedalSession>(args.traceFile, args.portName, [this] { return stopSignals.isRequested(); });
     if (const auto traceFailure = pedal->getTraceFailure())
         return Failure { CliExit::failed, *traceFailure };
     if (const auto reason = pedal->connect(std::chrono::seconds(args.timeoutSeconds)))

@@ -3,6 +3,7 @@
 #include "CliArguments.h"
 #include "PedalSession.h"
 
+#include "foundation/StopSignals.h"
 #include "ir/storage/IRLibrary.h"
 #include "ir/storage/SlotLoader.h"
 #include "ir/storage/SlotSets.h"
@@ -54,6 +55,7 @@ private:
     std::optional<uint16_t> userSlot(const juce::String& text, Failure& failure);
 
     CliArguments args;
+    StopSignals stopSignals;
     std::unique_ptr<PedalSession> pedal;
     std::unique_ptr<IRLibrary> library;
     std::unique_ptr<SlotSetStore> sets;

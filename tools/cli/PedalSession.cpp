@@ -21,7 +21,8 @@ DeviceTimings cliTimings()
 constexpr int progressEverySeconds = 2;
 } // namespace
 
-PedalSession::PedalSession(const juce::File& trace, const juce::String& portName)
+PedalSession::PedalSession(const juce::File& trace, const juce::String& portName, std::function<bool()> stopAsked)
+    : stopRequested(std::move(stopAsked))
 {
     MidiPortProvider* ports = &getMidiPortProvider();
     if (trace != juce::File())
@@ -37,8 +38,11 @@ PedalSession::PedalSession(const juce::File& trace, const juce::String& portName
 PedalSession::~PedalSession()
 {
     // The exit commands go out on a worker while the message loop runs, as in the application.
-    if (pedal->isConnected())
+    if (pedal->isConnected() && !stopping.valid())
         runWorking("Closing the connection", [this] { pedal->closeConnection(true); });
+    if (stopping.valid())
+        keepPumpingUntil([this] { return stopping.wait_for(std::chrono::seconds(0)) == std::future_status::ready; },
+                         "Closing the connection");
     pedal->stop();
 }
 
@@ -53,10 +57,13 @@ std::optional<juce::String> PedalSession::connect(std::chrono::seconds timeout)
 {
     pedal->start();
     const auto deadline = std::chrono::steady_clock::now() + timeout;
-    keepPumpingUntil([&] { return pedal->isConnected() || std::chrono::steady_clock::now() > deadline; },
-                     "Waiting for the pedal");
+    keepPumpingUntil(
+        [&] { return pedal->isConnected() || stopRequested() || std::chrono::steady_clock::now() > deadline; },
+        "Waiting for the pedal");
     if (pedal->isConnected())
         return std::nullopt;
+    if (stopRequested())
+        return "Stopped while waiting for the pedal";
 
     if (!pedal->getMidiManager().isDevicePresent())
         return "No pedal found: no MIDI port named \""
@@ -77,6 +84,11 @@ void PedalSession::keepPumpingUntil(const std::function<bool()>& done, const juc
     auto nextReport = started + std::chrono::seconds(progressEverySeconds);
     while (!done())
     {
+        if (stopRequested() && !stopping.valid())
+        {
+            std::cout << "Stopping: the pedal's file is closed first" << std::endl;
+            stopping = std::async(std::launch::async, [this] { pedal->stop(); });
+        }
         juce::MessageManager::getInstance()->runDispatchLoopUntil(5);
         const auto now = std::chrono::steady_clock::now();
         if (now >= nextReport)

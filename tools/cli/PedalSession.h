@@ -16,8 +16,10 @@ class PedalSession
 {
 public:
     // `trace` may be an invalid file: no log. `portName`, when not empty, names the pedal's
-    // ports for when none has the usual name.
-    PedalSession(const juce::File& trace, const juce::String& portName);
+    // ports for when none has the usual name. Once `stopRequested` says so (Ctrl-C), the wait
+    // for the pedal ends and the work under way is ended as quitting the application ends it:
+    // a file being written is closed on the pedal first.
+    PedalSession(const juce::File& trace, const juce::String& portName, std::function<bool()> stopRequested);
     ~PedalSession();
 
     // Why the trace file cannot be written, if it cannot.
@@ -43,6 +45,10 @@ public:
 private:
     void keepPumpingUntil(const std::function<bool()>& done, const juce::String& what);
 
+    const std::function<bool()> stopRequested;
+    // The stop of the device model after a stop request, on a thread of its own: the message
+    // loop must keep running while the pedal's file is closed.
+    std::future<void> stopping;
     std::unique_ptr<TrafficLog> log;
     std::unique_ptr<TracingPortProvider> traced;
     std::unique_ptr<Pedal> pedal;
