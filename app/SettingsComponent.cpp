@@ -45,6 +45,7 @@ SettingsComponent::SettingsComponent(Pedal& pedal) : device(pedal)
 
     styleLabel(optionsHeading, TRANS("OPTIONS"), 17.0f);
     styleLabel(notifyText, TRANS("Notify me when a new version of KORO Cabvault for VT-60CX+ is available"), 15.0f);
+    styleLabel(askReplaceText, TRANS("Ask before a load replaces IRs in the pedal"), 15.0f);
     styleLabel(languageHeading, TRANS("LANGUAGE"), 17.0f);
     styleLabel(portHeading, TRANS("PEDAL MIDI PORT"), 17.0f);
 
@@ -53,6 +54,10 @@ SettingsComponent::SettingsComponent(Pedal& pedal) : device(pedal)
     notifyBox.setImages(boxOff, boxOff, boxOn, boxOn);
     notifyBox.setClickingTogglesState(true);
     notifyBox.setToggleState(settings.getBoolValue(SettingKeys::notifyNewApp, true), juce::dontSendNotification);
+    askReplaceBox.setImages(boxOff, boxOff, boxOn, boxOn);
+    askReplaceBox.setClickingTogglesState(true);
+    askReplaceBox.setToggleState(settings.getBoolValue(SettingKeys::askBeforeReplacing, true),
+                                 juce::dontSendNotification);
 
     englishButton.setButtonText("English");
     japaneseButton.setButtonText(TRANS("Japanese"));
@@ -66,11 +71,12 @@ SettingsComponent::SettingsComponent(Pedal& pedal) : device(pedal)
         chooseMidiPort(device, portBox.getSelectedId() == usualPortId ? juce::String() : portBox.getText());
     };
 
-    for (auto* child :
-         std::initializer_list<juce::Component*> { &optionsHeading, &notifyBox, &notifyText, &languageHeading,
-                                                   &englishButton, &japaneseButton, &portHeading, &portBox })
+    for (auto* child : std::initializer_list<juce::Component*> {
+             &optionsHeading, &notifyBox, &notifyText, &askReplaceBox, &askReplaceText, &languageHeading,
+             &englishButton, &japaneseButton, &portHeading, &portBox })
         addAndMakeVisible(child);
     notifyBox.addListener(this);
+    askReplaceBox.addListener(this);
     englishButton.addListener(this);
     japaneseButton.addListener(this);
 }
@@ -78,6 +84,7 @@ SettingsComponent::SettingsComponent(Pedal& pedal) : device(pedal)
 SettingsComponent::~SettingsComponent()
 {
     notifyBox.removeListener(this);
+    askReplaceBox.removeListener(this);
     englishButton.removeListener(this);
     japaneseButton.removeListener(this);
 }
@@ -92,6 +99,8 @@ void SettingsComponent::resized()
     optionsHeading.setBounds(54, 35, 200, 20);
     notifyBox.setBounds(68, 71, 18, 18);
     notifyText.setBounds(88, 70, 420, 20);
+    askReplaceBox.setBounds(68, 106, 18, 18);
+    askReplaceText.setBounds(88, 105, 420, 20);
     languageHeading.setBounds(54, 170, 320, 20);
     englishButton.setBounds(68, 215, 160, 22);
     japaneseButton.setBounds(198, 215, 160, 22);
@@ -103,6 +112,8 @@ void SettingsComponent::buttonClicked(juce::Button* button)
 {
     if (button == &notifyBox)
         getAppProperties().getUserSettings()->setValue(SettingKeys::notifyNewApp, notifyBox.getToggleState());
+    else if (button == &askReplaceBox)
+        getAppProperties().getUserSettings()->setValue(SettingKeys::askBeforeReplacing, askReplaceBox.getToggleState());
     else if (button == &englishButton && englishButton.getToggleState())
         chooseLanguage("en");
     else if (button == &japaneseButton && japaneseButton.getToggleState())

@@ -6,7 +6,8 @@
 
 class Pedal;
 
-// The content of the Preferences dialog: the new-version notice switch, the language of the user
+// The content of the Preferences dialog: the new-version notice switch, whether a load asks before
+// it replaces IRs in the pedal, the language of the user
 // interface and the pedal's MIDI port where the system does not give it its usual name. Every
 // choice is saved at once; the language takes effect at the next start, the port at once (`pedal`
 // looks for it from then on).
@@ -17,6 +18,7 @@ public:
     ~SettingsComponent() override;
 
     juce::Button& getNotifyBox() noexcept { return notifyBox; }
+    juce::Button& getAskBeforeReplacingBox() noexcept { return askReplaceBox; }
     juce::ToggleButton& getEnglishButton() noexcept { return englishButton; }
     juce::ToggleButton& getJapaneseButton() noexcept { return japaneseButton; }
     const juce::Label& getOptionsHeading() const noexcept { return optionsHeading; }
@@ -36,6 +38,8 @@ private:
     juce::Label optionsHeading;
     PictureButton notifyBox;
     juce::Label notifyText;
+    PictureButton askReplaceBox;
+    juce::Label askReplaceText;
     juce::Label languageHeading;
     juce::ToggleButton englishButton;
     juce::ToggleButton japaneseButton;

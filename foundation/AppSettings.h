@@ -15,6 +15,8 @@ inline constexpr const char* webSiteUrl = "webSiteUrl";           // root probed
 inline constexpr const char* updateServerUrl = "updateServerUrl"; // root of the update server; empty: offline
 inline constexpr const char* checkIRsBeforeLoad =
     "checkIRsBeforeLoad"; // skip non-WAV files, offer to fit long ones (default on)
+inline constexpr const char* askBeforeReplacing =
+    "askBeforeReplacing"; // name the slots a load replaces and ask first (default on)
 inline constexpr const char* midiPortName =
     "midiPortName"; // the pedal's port when none has the usual name; empty: none
 } // namespace SettingKeys

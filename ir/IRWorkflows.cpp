@@ -173,6 +173,8 @@ LoadItem makeLoadItem(const juce::File& file, const std::string& name, int slot,
 // `notice` is shown at the end of a load that neither failed nor was cancelled.
 void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice)
 {
+    if (!getIRFlowRegistry().acceptsNewFlows())
+        return;
     if (items.empty())
     {
         if (notice.isNotEmpty())
@@ -223,6 +225,38 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
     list.resetDragState();
 }
 
+// The slots among `items` that hold an IR now, as the list shows them ("051 Studio 4x12").
+juce::StringArray describeReplacedSlots(const SlotListView& list, const std::vector<LoadItem>& items)
+{
+    juce::StringArray replaced;
+    for (const auto& item : items)
+    {
+        const auto slot = static_cast<std::size_t>(item.request.slot);
+        if (slot < list.getRows().size() && !trimmedIRName(list.getRows()[slot].name).isEmpty())
+            replaced.add(SlotListView::slotNumberText(item.request.slot) + " "
+                         + trimmedIRName(list.getRows()[slot].name));
+    }
+    return replaced;
+}
+
+// The last step before a load: unless the user chose not to be asked, a load onto slots that
+// hold IRs names them and asks first.
+void confirmReplaceThenLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice)
+{
+    const auto replaced = describeReplacedSlots(list, items);
+    if (replaced.isEmpty()
+        || !getAppProperties().getUserSettings()->getBoolValue(SettingKeys::askBeforeReplacing, true))
+        return startLoad(list, std::move(items), notice);
+    juce::AlertWindow::showOkCancelBox(
+        juce::MessageBoxIconType::QuestionIcon, programTitle(), makeReplaceQuestion(replaced), TRANS("Replace"),
+        TRANS("Cancel"), nullptr,
+        juce::ModalCallbackFunction::create(
+            [target = juce::Component::SafePointer<SlotListView>(&list), items, notice](int result) mutable {
+                if (result == 1 && target != nullptr)
+                    startLoad(*target, std::move(items), notice);
+            }));
+}
+
 // Before a load, on the message thread: files that are not WAV files are skipped with a warning,
 // and for files longer than the pedal takes the user chooses to send fitted copies, to send them
 // as they are, or to cancel. Each file keeps the slot it was dropped on.
@@ -232,7 +266,7 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
     {
         for (auto& item : items)
             item.request.checkFile = false;
-        return startLoad(list, std::move(items), notice);
+        return confirmReplaceThenLoad(list, std::move(items), notice);
     }
 
     juce::StringArray skipped, tooLong;
@@ -258,14 +292,18 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
     if (tooLong.isEmpty())
     {
         if (warning.isEmpty())
-            return startLoad(list, std::move(kept), notice);
-        // Asked without a nested modal loop; the load of the other files starts after OK.
-        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, programTitle(), warning, {},
-                                               nullptr,
-                                               juce::ModalCallbackFunction::create([target, kept, notice](int) mutable {
-                                                   if (target != nullptr)
-                                                       startLoad(*target, std::move(kept), notice);
-                                               }));
+            return confirmReplaceThenLoad(list, std::move(kept), notice);
+        if (kept.empty())
+            return juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, programTitle(),
+                                                          warning);
+        // Asked without a nested modal loop. Only OK goes on: a notice dismissed, or cancelled by
+        // quitting, loads nothing.
+        juce::AlertWindow::showOkCancelBox(
+            juce::MessageBoxIconType::WarningIcon, programTitle(), warning, TRANS("Load the others"), TRANS("Cancel"),
+            nullptr, juce::ModalCallbackFunction::create([target, kept, notice](int result) mutable {
+                if (result == 1 && target != nullptr)
+                    confirmReplaceThenLoad(*target, std::move(kept), notice);
+            }));
         return;
     }
 
@@ -280,12 +318,34 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
             for (auto& item : kept)
                 if (item.request.longFile == LongFile::refuse)
                     item.request.longFile = result == 1 ? LongFile::fit : LongFile::sendAsIs;
-            startLoad(*target, std::move(kept), notice);
+            confirmReplaceThenLoad(*target, std::move(kept), notice);
         }));
+}
+
+// The first step of a load of dropped files: more files than there are slots from the first one
+// on asks whether to load those that fit.
+void checkCountAndStartLoad(SlotListView& list, std::vector<LoadItem> items)
+{
+    const int firstSlot = items.empty() ? 0 : items.front().request.slot;
+    const int fitting = juce::jmax(0, list.getNumRows() - firstSlot);
+    const int dropped = static_cast<int>(items.size());
+    if (dropped <= fitting)
+        return checkAndStartLoad(list, std::move(items));
+    items.resize(static_cast<std::size_t>(fitting));
+    juce::AlertWindow::showOkCancelBox(
+        juce::MessageBoxIconType::QuestionIcon, programTitle(), makeTooManyQuestion(dropped, fitting, firstSlot),
+        TRANS("Load"), TRANS("Cancel"), nullptr,
+        juce::ModalCallbackFunction::create(
+            [target = juce::Component::SafePointer<SlotListView>(&list), items](int result) mutable {
+                if (result == 1 && target != nullptr)
+                    checkAndStartLoad(*target, std::move(items));
+            }));
 }
 
 void startDelete(SlotListView& list, std::vector<int> slots)
 {
+    if (!getIRFlowRegistry().acceptsNewFlows())
+        return;
     auto flow = std::make_shared<Flow>(list, TRANS("Deleting IRs..."), static_cast<int>(slots.size()),
                                        IRProgressUpdater::deleteTicksPerItem, IRProgressUpdater::deletePeriodMs);
     getIRFlowRegistry().start([flow, slots = std::move(slots)](const IRFlowRegistry::StopFlag& stop) {
@@ -314,7 +374,7 @@ void loadFilesIntoSlots(SlotListView& list, const juce::Array<juce::File>& files
     for (int i = 0; i < files.size(); ++i)
         items.push_back(makeLoadItem(files[i], files[i].getFileNameWithoutExtension().toStdString(), firstSlot + i,
                                      { SlotSource::Kind::file, files[i].getFullPathName() }));
-    checkAndStartLoad(list, std::move(items));
+    checkCountAndStartLoad(list, std::move(items));
 }
 
 void loadLibraryEntriesIntoSlots(SlotListView& list, const juce::Array<juce::File>& files,
@@ -325,7 +385,7 @@ void loadLibraryEntriesIntoSlots(SlotListView& list, const juce::Array<juce::Fil
     for (int i = 0; i < juce::jmin(files.size(), names.size()); ++i)
         items.push_back(makeLoadItem(files[i], names[i].toStdString(), firstSlot + i,
                                      { SlotSource::Kind::library, files[i].getFileName() }));
-    checkAndStartLoad(list, std::move(items));
+    checkCountAndStartLoad(list, std::move(items));
 }
 
 void renameSlot(SlotListView& list, int slot, const juce::String& name)
@@ -401,6 +461,28 @@ juce::String makeFitQuestion(const juce::StringArray& fileNames)
     return fillIn(TRANS("These files are longer than the pedal takes, and only their beginning would arrive: %1. "
                         "Send copies fitted to the pedal instead? Your files are not changed."),
                   { fileNames.joinIntoString(", ") });
+}
+
+juce::String makeReplaceQuestion(const juce::StringArray& replacedSlots)
+{
+    // A set can replace dozens: the list stays short enough for the dialog.
+    constexpr int maxListed = 12;
+    auto listed = replacedSlots;
+    if (listed.size() > maxListed)
+    {
+        listed.removeRange(maxListed, listed.size());
+        listed.add(fillIn(TRANS("and %1 more"), { juce::String(replacedSlots.size() - maxListed) }));
+    }
+    return TRANS("These slots hold IRs that the load replaces:") + "\n" + listed.joinIntoString("\n") + "\n\n"
+           + TRANS("Replace them?");
+}
+
+juce::String makeTooManyQuestion(int dropped, int fitting, int firstSlot)
+{
+    return TRANS("%1 IRs were dropped, but from slot %3 on only %2 fit. Load the first %2?")
+        .replace("%1", juce::String(dropped))
+        .replace("%2", juce::String(fitting))
+        .replace("%3", SlotListView::slotNumberText(firstSlot));
 }
 
 juce::String makeDeleteFailure(const juce::StringArray& failedSlots)

@@ -35,6 +35,16 @@ juce::String makeLeftAloneNotice(const std::vector<SlotSetLoad::LeftAlone>& left
 // skipped with a warning, and for files longer than the pedal takes the user is asked whether to
 // send copies fitted to the pedal, send them as they are, or cancel.
 
+// Before a load onto slots that hold IRs (unless the "askBeforeReplacing" setting is off) the user
+// is shown those slots and asked to replace them; a drop of more files than there are slots from
+// the one dropped on asks whether to load those that fit. A dismissed question loads nothing.
+
+// The question for replacing the IRs of `replacedSlots` ("051 Studio 4x12", ...).
+juce::String makeReplaceQuestion(const juce::StringArray& replacedSlots);
+
+// The question for `dropped` files of which `fitting` fit from `firstSlot` on.
+juce::String makeTooManyQuestion(int dropped, int fitting, int firstSlot);
+
 // The question asked for files longer than the pedal takes.
 juce::String makeFitQuestion(const juce::StringArray& fileNames);
 

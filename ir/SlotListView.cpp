@@ -10,6 +10,8 @@
 #include "ui/EditableCell.h"
 #include "ui/UiFont.h"
 
+#include <limits>
+
 namespace
 {
 const juce::Colour protectedRowColour { 0xFF425C71 };
@@ -424,10 +426,11 @@ void SlotListView::filesDropped(const juce::StringArray& files, int x, int y)
     const int start = dropStartSlot({ x, y });
     if (start < 0)
         return;
+    // All of them: the load says how many fit.
     juce::Array<juce::File> wavFiles;
-    for (int i = 0; i < juce::jmin(files.size(), getNumRows() - start); ++i)
-        if (juce::File(files[i]).hasFileExtension(".wav"))
-            wavFiles.add(juce::File(files[i]));
+    for (const auto& file : files)
+        if (juce::File(file).hasFileExtension(".wav"))
+            wavFiles.add(juce::File(file));
     loadFilesIntoSlots(*this, wavFiles, start);
     deselectAllRows();
     resetDragState();
@@ -460,7 +463,7 @@ void SlotListView::itemDropped(const SourceDetails& details)
         return;
     juce::Array<juce::File> files;
     juce::StringArray names;
-    library->getSelectedIRFiles(files, names, getNumRows() - start);
+    library->getSelectedIRFiles(files, names, std::numeric_limits<int>::max());
     if (files.size() == names.size())
         loadLibraryEntriesIntoSlots(*this, files, names, start);
     deselectAllRows();

@@ -471,7 +471,7 @@ TEST(IRWorkflows, AFileThatIsNoWavIsSkippedWithAWarningAndTheOthersLoadIntoTheir
     auto* alert = findAlertWindow();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->getDescription().endsWith(". Garbage.wav is not a WAV file and is skipped."));
-    alert->triggerButtonClick("OK");
+    alert->triggerButtonClick("Load the others");
     ASSERT_TRUE(t.waitForFlowEnd());
 
     EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 1) << "the pedal never gets the garbage";
@@ -511,4 +511,86 @@ TEST(IRWorkflows, ANameThePedalCannotShowArrivesAsAStandInAndItsNameEditorOpens)
     editor->keyPressed(juce::KeyPress(juce::KeyPress::returnKey));
     ASSERT_TRUE(pumpMessagesUntil([&] { return t.slotName(61) == padded("Tokyo Cab"); }, 10s));
     ASSERT_TRUE(t.waitForFlowEnd());
+}
+
+TEST(IRWorkflows, ALoadOntoSlotsHoldingIRsNamesThemAndAsksFirst)
+{
+    // Slot 051 holds "User 50"; 052 is empty. Cancel sends nothing, Replace loads, and with the
+    // Preferences choice off nothing is asked.
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    const juce::Array<juce::File> files { t.wav("New A"), t.wav("New B") };
+    t.dropFiles(files, 50);
+    pumpMessages(50);
+    auto* question = findAlertWindow();
+    ASSERT_NE(question, nullptr);
+    EXPECT_TRUE(question->getDescription().endsWith(". These slots hold IRs that the load replaces:\n051 "
+                                                    + juce::String(t.slotName(50)).trim() + "\n\nReplace them?"))
+        << question->getDescription();
+    question->triggerButtonClick("Cancel");
+    ASSERT_TRUE(t.waitForFlowEnd());
+    EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 0);
+
+    t.dropFiles(files, 50);
+    pumpMessages(50);
+    ASSERT_NE(findAlertWindow(), nullptr);
+    findAlertWindow()->triggerButtonClick("Replace");
+    ASSERT_TRUE(t.waitForFlowEnd());
+    EXPECT_EQ(t.slotName(50), padded("New A"));
+    EXPECT_EQ(t.slotName(51), padded("New B"));
+
+    getAppProperties().getUserSettings()->setValue(SettingKeys::askBeforeReplacing, false);
+    t.dropFiles({ t.wav("Newer") }, 50);
+    ASSERT_TRUE(t.waitForFlowEnd());
+    EXPECT_EQ(t.slotName(50), padded("Newer"));
+}
+
+TEST(IRWorkflows, ADropOfMoreIRsThanSlotsLeftSaysHowManyFitAndAsks)
+{
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    const juce::Array<juce::File> files { t.wav("A"), t.wav("B"), t.wav("C") };
+    for (const bool load : { false, true })
+    {
+        t.dropFiles(files, 98);
+        pumpMessages(50);
+        auto* question = findAlertWindow();
+        ASSERT_NE(question, nullptr);
+        EXPECT_TRUE(
+            question->getDescription().endsWith(". 3 IRs were dropped, but from slot 099 on only 2 fit. Load the "
+                                                "first 2?"))
+            << question->getDescription();
+        question->triggerButtonClick(load ? "Load" : "Cancel");
+        ASSERT_TRUE(t.waitForFlowEnd());
+        EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), load ? 2 : 0);
+    }
+    EXPECT_EQ(t.slotName(98), padded("A"));
+    EXPECT_EQ(t.slotName(99), padded("B"));
+}
+
+TEST(IRWorkflows, QuittingOverTheSkipNoticeStartsNoLoad)
+{
+    // Fault: quitting cancels the open notice, and a cancelled notice counted as OK; a notice
+    // answered after quitting began must not start a load either.
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    for (const bool answered : { false, true })
+    {
+        t.dropFiles({ t.brokenWav("Garbage"), t.wav("Good") }, 60);
+        pumpMessages(50);
+        ASSERT_NE(findAlertWindow(), nullptr);
+        if (answered)
+        {
+            getIRFlowRegistry().refuseNewFlows(true);
+            findAlertWindow()->triggerButtonClick("Load the others");
+        }
+        else
+        {
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        }
+        pumpMessages(50);
+        getIRFlowRegistry().refuseNewFlows(false);
+        ASSERT_TRUE(t.waitForFlowEnd());
+        EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 0);
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "app/QuitSequence.h"
 #include "ir/IRFlowRegistry.h"
+#include "support/TestWav.h"
 #include "support/Watchdog.h"
 #include "ui/MessageDialog.h"
 
@@ -139,4 +140,28 @@ TEST(SilentPedal, AQuitWithAPedalThatAnswersStillSendsTheExitCommands)
     EXPECT_EQ(t.simulated.pedalReceived("Exit Async mode"), 1);
     EXPECT_EQ(t.simulated.pedalReceived("Exit Sync mode"), 1);
     EXPECT_FALSE(t.simulated.pedal<bool>([](SimulatedPedal& p) { return p.isAsyncMode() || p.isSyncMode(); }));
+}
+
+TEST(QuitDuringALoad, LeavesNoFileOpenOnThePedal)
+{
+    // Fault: quitting while a load writes its file stopped the pedal without closing the file.
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    t.simulated.ports.setLatency(3);
+    juce::Array<juce::File> files;
+    for (const auto* name : { "A", "B", "C" })
+        files.add(writeTestWav(t.files.get().getChildFile(juce::String(name) + ".wav"), 30000));
+    t.dropFiles(files, 60);
+    ASSERT_TRUE(pumpMessagesUntil([&] { return t.simulated.pedalReceived("FFS write") >= 3; }, 10s));
+
+    bool done = false;
+    {
+        const juce::ScopeGuard acceptFlowsAgain { [] { getIRFlowRegistry().refuseNewFlows(false); } };
+        QuitSequence quit(t.simulated.device, getIRFlowRegistry(), [&] { done = true; });
+        ASSERT_TRUE(pumpMessagesUntil([&] { return done; }, 20s));
+    }
+    EXPECT_FALSE(t.simulated.pedal<bool>([](SimulatedPedal& p) { return p.hasOpenFile(); }));
+    EXPECT_EQ(t.simulated.pedalReceived("FFS close"), t.simulated.pedalReceived("FFS open"));
+    EXPECT_LT(t.simulated.pedalReceived("Start IR Load"), 3) << "the load stopped between its files";
+    EXPECT_EQ(getIRFlowRegistry().getNumRunning(), 0);
 }

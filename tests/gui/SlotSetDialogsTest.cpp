@@ -1,3 +1,4 @@
+#include "foundation/AppSettings.h"
 #include "gui/IRTestSupport.h"
 #include "gui/ShellTestSupport.h"
 
@@ -70,6 +71,8 @@ protected:
 TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
 {
     // Two library entries into slots 50 and 51, an outside file into 52; 55 was filled elsewhere.
+    // Only the set's own load is asked about here.
+    getAppProperties().getUserSettings()->setValue(SettingKeys::askBeforeReplacing, false);
     auto& library = page.getLibrary();
     library.importFiles({ wav("Greenback", 64).getFullPathName(), wav("Room", 80).getFullPathName() }, -1);
     library.getTreeView().getRootItem()->getSubItem(0)->setSelected(true, true);
@@ -99,6 +102,7 @@ TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
     ASSERT_TRUE(desk.deleteFile());
 
     // "Load slot set..." lists the set with its date and slots; Load sends it back.
+    getAppProperties().getUserSettings()->setValue(SettingKeys::askBeforeReplacing, true);
     list().performRowMenuItem(SlotListView::loadSlotSetMenuItem);
     pumpMessages(20);
     auto* sets = findDialogContent<SlotSetsComponent>();
@@ -111,6 +115,14 @@ TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
     saveScreenshot(*sets->getTopLevelComponent(), "SlotSetDialog.png");
     sets->getLoadButton().triggerClick(); // the click arrives as a message
     ASSERT_TRUE(pumpMessagesUntil([] { return findDialogContent<SlotSetsComponent>() == nullptr; }, 10s));
+    // What the set replaces is named first.
+    ASSERT_TRUE(pumpMessagesUntil([] { return findAlertWindow() != nullptr; }, 10s));
+    EXPECT_TRUE(findAlertWindow()->getDescription().endsWith(
+        ". These slots hold IRs that the load replaces:\n051 Other A\n052 Other B\n\nReplace them?"))
+        << findAlertWindow()->getDescription();
+    saveScreenshot(*findAlertWindow(), "ReplaceQuestion.png");
+    findAlertWindow()->triggerButtonClick("Replace"); // the click arrives as a message
+    ASSERT_TRUE(pumpMessagesUntil([] { return findAlertWindow() == nullptr; }, 10s));
     ASSERT_TRUE(waitForFlowEnd(1));
 
     EXPECT_EQ(simulated.pedalSlotName(50), padded("Greenback"));
