@@ -8,6 +8,7 @@
 #include "foundation/DiagnosticLog.h"
 #include "foundation/Language.h"
 #include "foundation/TextFill.h"
+#include "ir/BatchNamesDialog.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRProgressUpdater.h"
@@ -223,16 +224,37 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
     list.resetDragState();
 }
 
+// What runs after the checks of a load: the load itself, or a question before it.
+using LoadStage = void (*)(SlotListView&, std::vector<LoadItem>, const juce::String&);
+
+// Before a load of several files, on the message thread: names the pedal would cut or hold twice
+// are shown, and the user chooses them or cancels.
+void chooseNamesAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice)
+{
+    std::vector<BatchNameRow> rows;
+    for (const auto& item : items)
+        rows.push_back({ item.request.slot, item.request.file.getFileName(), item.request.pedalName });
+    chooseBatchNames(std::move(rows), [target = juce::Component::SafePointer<SlotListView>(&list), items,
+                                       notice](std::vector<std::string> names) mutable {
+        if (target == nullptr)
+            return;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            items[i].request.pedalName = names.at(i);
+        startLoad(*target, std::move(items), notice);
+    });
+}
+
 // Before a load, on the message thread: files that are not WAV files are skipped with a warning,
 // and for files longer than the pedal takes the user chooses to send fitted copies, to send them
-// as they are, or to cancel. Each file keeps the slot it was dropped on.
-void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice = {})
+// as they are, or to cancel. Each file keeps the slot it was dropped on. `load` follows.
+void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice = {},
+                       LoadStage load = startLoad)
 {
     if (!getAppProperties().getUserSettings()->getBoolValue(SettingKeys::checkIRsBeforeLoad, true))
     {
         for (auto& item : items)
             item.request.checkFile = false;
-        return startLoad(list, std::move(items), notice);
+        return load(list, std::move(items), notice);
     }
 
     juce::StringArray skipped, tooLong;
@@ -258,14 +280,14 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
     if (tooLong.isEmpty())
     {
         if (warning.isEmpty())
-            return startLoad(list, std::move(kept), notice);
+            return load(list, std::move(kept), notice);
         // Asked without a nested modal loop; the load of the other files starts after OK.
-        juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, programTitle(), warning, {},
-                                               nullptr,
-                                               juce::ModalCallbackFunction::create([target, kept, notice](int) mutable {
-                                                   if (target != nullptr)
-                                                       startLoad(*target, std::move(kept), notice);
-                                               }));
+        juce::AlertWindow::showMessageBoxAsync(
+            juce::MessageBoxIconType::WarningIcon, programTitle(), warning, {}, nullptr,
+            juce::ModalCallbackFunction::create([target, kept, notice, load](int) mutable {
+                if (target != nullptr)
+                    load(*target, std::move(kept), notice);
+            }));
         return;
     }
 
@@ -274,12 +296,12 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
         question = warning + "\n\n" + question;
     juce::AlertWindow::showYesNoCancelBox(
         juce::MessageBoxIconType::QuestionIcon, programTitle(), question, TRANS("Fit"), TRANS("Send as is"),
-        TRANS("Cancel"), nullptr, juce::ModalCallbackFunction::create([target, kept, notice](int result) mutable {
+        TRANS("Cancel"), nullptr, juce::ModalCallbackFunction::create([target, kept, notice, load](int result) mutable {
             if (result == 0 || target == nullptr)
                 return;
             for (auto& item : kept)
                 item.request.longFile = result == 1 ? LongFile::fit : LongFile::sendAsIs;
-            startLoad(*target, std::move(kept), notice);
+            load(*target, std::move(kept), notice);
         }));
 }
 
@@ -313,7 +335,7 @@ void loadFilesIntoSlots(SlotListView& list, const juce::Array<juce::File>& files
     for (int i = 0; i < files.size(); ++i)
         items.push_back(makeLoadItem(files[i], files[i].getFileNameWithoutExtension().toStdString(), firstSlot + i,
                                      { SlotSource::Kind::file, files[i].getFullPathName() }));
-    checkAndStartLoad(list, std::move(items));
+    checkAndStartLoad(list, std::move(items), {}, chooseNamesAndStartLoad);
 }
 
 void loadLibraryEntriesIntoSlots(SlotListView& list, const juce::Array<juce::File>& files,
@@ -324,7 +346,7 @@ void loadLibraryEntriesIntoSlots(SlotListView& list, const juce::Array<juce::Fil
     for (int i = 0; i < juce::jmin(files.size(), names.size()); ++i)
         items.push_back(makeLoadItem(files[i], names[i].toStdString(), firstSlot + i,
                                      { SlotSource::Kind::library, files[i].getFileName() }));
-    checkAndStartLoad(list, std::move(items));
+    checkAndStartLoad(list, std::move(items), {}, chooseNamesAndStartLoad);
 }
 
 void renameSlot(SlotListView& list, int slot, const juce::String& name)
