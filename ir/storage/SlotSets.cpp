@@ -60,7 +60,7 @@ std::optional<SetSlot> readSlot(const juce::ValueTree& node)
     const auto slot = static_cast<juce::int64>(number);
     if (slot < 0 || slot > maxSlotNumber)
         return std::nullopt;
-    return SetSlot { static_cast<int>(slot), fitName(name.toString().toStdString()), readSource(node) };
+    return SetSlot { static_cast<int>(slot), nameForPedal(name.toString().toStdString()), readSource(node) };
 }
 
 juce::ValueTree makeSlotNode(int slot, const std::string& pedalName, const SlotSource& source)
@@ -139,7 +139,7 @@ juce::Result SlotSetStore::noteLoaded(int slot, const std::string& pedalName, co
     for (int i = record.getNumChildren(); --i >= 0;)
         if (static_cast<int>(record.getChild(i)[Ids::number]) == slot)
             record.removeChild(i, nullptr);
-    record.appendChild(makeSlotNode(slot, fitName(pedalName), source), nullptr);
+    record.appendChild(makeSlotNode(slot, nameForPedal(pedalName), source), nullptr);
     return save();
 }
 
@@ -149,7 +149,7 @@ juce::Result SlotSetStore::noteRenamed(int slot, const std::string& newPedalName
     auto node = root.getChildWithName(Ids::record).getChildWithProperty(Ids::number, slot);
     if (!node.isValid())
         return juce::Result::ok();
-    node.setProperty(Ids::pedalName, juce::String(fitName(newPedalName)), nullptr);
+    node.setProperty(Ids::pedalName, juce::String(nameForPedal(newPedalName)), nullptr);
     return save();
 }
 
@@ -157,7 +157,7 @@ SlotSource SlotSetStore::sourceOf(int slot, const std::string& pedalNameNow) con
 {
     const std::lock_guard guard(lock);
     const auto recorded = readSlot(root.getChildWithName(Ids::record).getChildWithProperty(Ids::number, slot));
-    if (!recorded || pedalNameNow.empty() || recorded->pedalName != fitName(pedalNameNow))
+    if (!recorded || pedalNameNow.empty() || recorded->pedalName != nameForPedal(pedalNameNow))
         return {};
     return recorded->source;
 }
@@ -196,7 +196,7 @@ juce::Result SlotSetStore::saveSet(const juce::String& name, const std::vector<s
     {
         const auto& pedalName = pedalNames[static_cast<std::size_t>(slot)];
         if (!trimmedIRName(pedalName).isEmpty())
-            slots.push_back({ slot, fitName(pedalName), sourceOf(slot, pedalName) });
+            slots.push_back({ slot, nameForPedal(pedalName), sourceOf(slot, pedalName) });
     }
 
     const std::lock_guard guard(lock);
