@@ -50,7 +50,6 @@ BatchNamesComponent::Row::Row(const BatchNameRow& row, const juce::String& name)
 {
     styleLabel(slot, SlotListView::slotNumberText(row.slot));
     styleLabel(file, row.fileName);
-    file.setTooltip(row.fileName);
     styleLabel(mark, TRANS("Same name"), 13.0f, juce::Font::bold);
     mark.setColour(juce::Label::textColourId, warningColour);
     editor.setInputRestrictions(static_cast<int>(irNameLength), irNameCharacters);

@@ -57,7 +57,7 @@ private:
     juce::StretchableLayoutManager layout;
     juce::StretchableLayoutResizerBar divider;
     IRPreviewComponent preview;
-    // Shows the tooltips of the page and its dialogs (where a slot's IR came from).
+    // Shows the tooltips of the page: where the IR of a slot came from.
     juce::TooltipWindow tooltips { this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IRPageComponent)

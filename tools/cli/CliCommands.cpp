@@ -198,7 +198,7 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
     if (!slot)
         return failure;
     const auto held = nameForPedal(name.toStdString());
-    if (trimmedIRName(held) != name)
+    if (trimmedIRName(held) != name.trimEnd())
         std::cout << "The pedal holds the name \"" << name << "\" as \"" << trimmedIRName(held) << "\"" << std::endl;
     // Two slots of one name cannot be told apart on the pedal.
     if (const auto other = slotHolding(held, *slot); other && !args.sameName)
