@@ -44,6 +44,9 @@ public:
 
     int getNumRows() const noexcept { return static_cast<int>(rows.size()); }
     juce::TextEditor& getNameEditor(int row) { return rows.at(static_cast<std::size_t>(row))->editor; }
+    // The slot number and the file name a row shows.
+    juce::String getSlotText(int row) const { return rows.at(static_cast<std::size_t>(row))->slot.getText(); }
+    juce::String getFileText(int row) const { return rows.at(static_cast<std::size_t>(row))->file.getText(); }
     bool isMarkedEqual(int row) const { return rows.at(static_cast<std::size_t>(row))->mark.isVisible(); }
     juce::Button& getLoadButton() noexcept { return loadButton; }
     juce::Button& getCancelButton() noexcept { return cancelButton; }

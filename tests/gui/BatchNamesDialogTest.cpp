@@ -52,6 +52,8 @@ TEST(BatchNamesDialog, CutNamesThatWouldBeEqualAreShownWithDistinctNamesBeforeTh
     {
         const auto name = dialog->getNameEditor(row).getText();
         offered.add(name);
+        EXPECT_EQ(dialog->getSlotText(row), juce::String::formatted("%03d", 61 + row)) << "as the list numbers it";
+        EXPECT_EQ(dialog->getFileText(row), files[row].getFileName());
         EXPECT_TRUE(name.endsWith("pos00" + juce::String(row))) << name;
         EXPECT_LE(name.length(), 20);
         EXPECT_FALSE(dialog->isMarkedEqual(row));
@@ -109,7 +111,7 @@ TEST(BatchNamesDialog, EqualNamesBlockTheLoadAndCancelSendsNothing)
         EXPECT_EQ(t.slotName(slot), "") << slot;
 }
 
-TEST(BatchNamesDialog, NamesThatFitAndDifferLoadWithoutAQuestion)
+TEST(BatchNamesDialog, OnlyABatchWithNamesCutOrEqualIsAskedFor)
 {
     Watchdog watchdog(60s);
     SlotListUnderTest t;
@@ -117,32 +119,42 @@ TEST(BatchNamesDialog, NamesThatFitAndDifferLoadWithoutAQuestion)
     {
         const char* what;
         juce::StringArray names;
+        bool library; // loaded as library entries under these names, from files of their own
         bool asked;
     };
     const Case cases[] = {
-        { "distinct names that fit", { "Clean", "Crunch" }, false },
-        { "one long name alone is cut as before", { "A name longer than the pedal keeps" }, false },
+        { "distinct names that fit", { "Clean", "Crunch" }, false, false },
+        { "one long name alone is cut as before", { "A name longer than the pedal keeps" }, false, false },
         { "two names the same once cut",
           { "A name longer than the pedal keeps", "A name longer than the pedal kept" },
+          false,
           true },
+        { "library entries of names that fit", { "Green", "Room" }, true, false },
+        { "two library entries of one name", { "Greenback", "Greenback" }, true, true },
     };
     int slot = 60;
+    int sent = 0;
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         juce::Array<juce::File> files;
-        for (const auto& name : c.names)
-            files.add(t.wav(name));
-        loadFilesIntoSlots(t.list, files, slot);
-        slot += c.names.size();
+        for (int i = 0; i < c.names.size(); ++i)
+            files.add(t.wav(c.names[i] + " " + juce::String(slot + i)));
+        if (c.library)
+            loadLibraryEntriesIntoSlots(t.list, files, c.names, slot);
+        else
+            loadFilesIntoSlots(t.list, files, slot);
         if (c.asked)
         {
             auto* dialog = waitForNamesDialog();
             ASSERT_NE(dialog, nullptr);
             dialog->getCancelButton().triggerClick();
         }
+        else
+            sent += c.names.size();
         ASSERT_TRUE(t.waitForFlowEnd());
         EXPECT_EQ(findDialogContent<BatchNamesComponent>(), nullptr);
+        EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), sent);
+        slot += c.names.size();
     }
-    EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 3);
 }
