@@ -182,7 +182,7 @@ void BatchNamesComponent::resized()
 
 void BatchNamesComponent::buttonClicked(juce::Button* button)
 {
-    if (button == &loadButton && loadButton.isEnabled())
+    if (button == &loadButton)
     {
         // Closing first: the load opens its progress dialog.
         const auto names = getNames();
