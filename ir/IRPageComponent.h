@@ -57,6 +57,8 @@ private:
     juce::StretchableLayoutManager layout;
     juce::StretchableLayoutResizerBar divider;
     IRPreviewComponent preview;
+    // Shows the tooltips of the page: where the IR of a slot came from.
+    juce::TooltipWindow tooltips { this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IRPageComponent)
 };

@@ -8,6 +8,7 @@
 #include "foundation/DiagnosticLog.h"
 #include "foundation/Language.h"
 #include "foundation/TextFill.h"
+#include "ir/BatchNamesDialog.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRProgressUpdater.h"
@@ -225,6 +226,26 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
     list.resetDragState();
 }
 
+// What runs after the checks of a load: the load itself, or a question before it.
+using LoadStage = void (*)(SlotListView&, std::vector<LoadItem>, const juce::String&);
+
+// Before a load of several files, on the message thread: names the pedal would cut or hold twice
+// are shown, and the user chooses them or cancels.
+void chooseNamesAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice)
+{
+    std::vector<BatchNameRow> rows;
+    for (const auto& item : items)
+        rows.push_back({ item.request.slot, item.request.file.getFileName(), item.request.pedalName });
+    chooseBatchNames(std::move(rows), [target = juce::Component::SafePointer<SlotListView>(&list), items,
+                                       notice](std::vector<std::string> names) mutable {
+        if (target == nullptr)
+            return;
+        for (std::size_t i = 0; i < items.size(); ++i)
+            items[i].request.pedalName = names.at(i);
+        startLoad(*target, std::move(items), notice);
+    });
+}
+
 // The slots among `items` that hold an IR now, as the list shows them ("051 Studio 4x12").
 juce::StringArray describeReplacedSlots(const SlotListView& list, const std::vector<LoadItem>& items)
 {
@@ -239,34 +260,35 @@ juce::StringArray describeReplacedSlots(const SlotListView& list, const std::vec
     return replaced;
 }
 
-// The last step before a load: unless the user chose not to be asked, a load onto slots that
-// hold IRs names them and asks first.
-void confirmReplaceThenLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice)
+// Before `load`: unless the user chose not to be asked, a load onto slots that hold IRs names
+// them and asks first.
+void confirmReplaceThenLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice, LoadStage load)
 {
     const auto replaced = describeReplacedSlots(list, items);
     if (replaced.isEmpty()
         || !getAppProperties().getUserSettings()->getBoolValue(SettingKeys::askBeforeReplacing, true))
-        return startLoad(list, std::move(items), notice);
+        return load(list, std::move(items), notice);
     juce::AlertWindow::showOkCancelBox(
         juce::MessageBoxIconType::QuestionIcon, programTitle(), makeReplaceQuestion(replaced), TRANS("Replace"),
         TRANS("Cancel"), nullptr,
         juce::ModalCallbackFunction::create(
-            [target = juce::Component::SafePointer<SlotListView>(&list), items, notice](int result) mutable {
+            [target = juce::Component::SafePointer<SlotListView>(&list), items, notice, load](int result) mutable {
                 if (result == 1 && target != nullptr)
-                    startLoad(*target, std::move(items), notice);
+                    load(*target, std::move(items), notice);
             }));
 }
 
 // Before a load, on the message thread: files that are not WAV files are skipped with a warning,
 // and for files longer than the pedal takes the user chooses to send fitted copies, to send them
-// as they are, or to cancel. Each file keeps the slot it was dropped on.
-void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice = {})
+// as they are, or to cancel. Each file keeps the slot it was dropped on. `load` follows.
+void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const juce::String& notice = {},
+                       LoadStage load = startLoad)
 {
     if (!getAppProperties().getUserSettings()->getBoolValue(SettingKeys::checkIRsBeforeLoad, true))
     {
         for (auto& item : items)
             item.request.checkFile = false;
-        return confirmReplaceThenLoad(list, std::move(items), notice);
+        return confirmReplaceThenLoad(list, std::move(items), notice, load);
     }
 
     juce::StringArray skipped, tooLong;
@@ -292,7 +314,7 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
     if (tooLong.isEmpty())
     {
         if (warning.isEmpty())
-            return confirmReplaceThenLoad(list, std::move(kept), notice);
+            return confirmReplaceThenLoad(list, std::move(kept), notice, load);
         if (kept.empty())
             return juce::AlertWindow::showMessageBoxAsync(juce::MessageBoxIconType::WarningIcon, programTitle(),
                                                           warning);
@@ -300,9 +322,9 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
         // quitting, loads nothing.
         juce::AlertWindow::showOkCancelBox(
             juce::MessageBoxIconType::WarningIcon, programTitle(), warning, TRANS("Load the others"), TRANS("Cancel"),
-            nullptr, juce::ModalCallbackFunction::create([target, kept, notice](int result) mutable {
+            nullptr, juce::ModalCallbackFunction::create([target, kept, notice, load](int result) mutable {
                 if (result == 1 && target != nullptr)
-                    confirmReplaceThenLoad(*target, std::move(kept), notice);
+                    confirmReplaceThenLoad(*target, std::move(kept), notice, load);
             }));
         return;
     }
@@ -312,25 +334,25 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
         question = warning + "\n\n" + question;
     juce::AlertWindow::showYesNoCancelBox(
         juce::MessageBoxIconType::QuestionIcon, programTitle(), question, TRANS("Fit"), TRANS("Send as is"),
-        TRANS("Cancel"), nullptr, juce::ModalCallbackFunction::create([target, kept, notice](int result) mutable {
+        TRANS("Cancel"), nullptr, juce::ModalCallbackFunction::create([target, kept, notice, load](int result) mutable {
             if (result == 0 || target == nullptr)
                 return;
             for (auto& item : kept)
                 if (item.request.longFile == LongFile::refuse)
                     item.request.longFile = result == 1 ? LongFile::fit : LongFile::sendAsIs;
-            confirmReplaceThenLoad(*target, std::move(kept), notice);
+            confirmReplaceThenLoad(*target, std::move(kept), notice, load);
         }));
 }
 
 // The first step of a load of dropped files: more files than there are slots from the first one
-// on asks whether to load those that fit.
+// on asks whether to load those that fit; the names the pedal will hold are chosen last.
 void checkCountAndStartLoad(SlotListView& list, std::vector<LoadItem> items)
 {
     const int firstSlot = items.empty() ? 0 : items.front().request.slot;
     const int fitting = juce::jmax(0, list.getNumRows() - firstSlot);
     const int dropped = static_cast<int>(items.size());
     if (dropped <= fitting)
-        return checkAndStartLoad(list, std::move(items));
+        return checkAndStartLoad(list, std::move(items), {}, chooseNamesAndStartLoad);
     items.resize(static_cast<std::size_t>(fitting));
     juce::AlertWindow::showOkCancelBox(
         juce::MessageBoxIconType::QuestionIcon, programTitle(), makeTooManyQuestion(dropped, fitting, firstSlot),
@@ -338,7 +360,7 @@ void checkCountAndStartLoad(SlotListView& list, std::vector<LoadItem> items)
         juce::ModalCallbackFunction::create(
             [target = juce::Component::SafePointer<SlotListView>(&list), items](int result) mutable {
                 if (result == 1 && target != nullptr)
-                    checkAndStartLoad(*target, std::move(items));
+                    checkAndStartLoad(*target, std::move(items), {}, chooseNamesAndStartLoad);
             }));
 }
 

@@ -16,7 +16,9 @@ class SlotListView;
 // failure stops the rest ("Invalid IR data."). A load of several files can be cancelled: it stops
 // after the file being sent and tells how many were loaded. A name the pedal cannot show (see
 // isNameUnshowable) is replaced by what it can show of it (or "IR" and the slot number), and the
-// first such slot's name editor opens with it at the end, for the user to choose a name.
+// first such slot's name editor opens with it at the end, for the user to choose a name. When
+// the pedal would cut a name of several files or hold two the same, the user chooses the names
+// first (chooseBatchNames).
 void loadFilesIntoSlots(SlotListView& list, const juce::Array<juce::File>& files, int firstSlot);
 
 // As loadFilesIntoSlots, each file under the library entry's name of the same index.

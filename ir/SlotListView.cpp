@@ -3,9 +3,11 @@
 #include "device/commands/PedalNames.h"
 #include "device/commands/SlotNumbers.h"
 #include "device/model/DeviceState.h"
+#include "foundation/TextFill.h"
 #include "ir/IRWorkflows.h"
 #include "ir/LibraryView.h"
 #include "ir/SlotSetDialogs.h"
+#include "ir/storage/SlotSets.h"
 #include "ui/ArtworkImages.h"
 #include "ui/EditableCell.h"
 #include "ui/UiFont.h"
@@ -255,7 +257,25 @@ juce::Component* SlotListView::refreshComponentForCell(int row, int columnId, bo
     const bool editable = row >= firstUserSlot && row < static_cast<int>(rows.size())
                           && !rows[static_cast<std::size_t>(row)].name.empty();
     cell->setEditable(false, editable, false);
+    // The name cell covers its row: the row's tooltip would not be asked for there.
+    cell->setTooltip(getSourceTooltip(row));
     return cell;
+}
+
+juce::String SlotListView::getSourceTooltip(int row) const
+{
+    if (row < 0 || row >= static_cast<int>(rows.size()) || rows[static_cast<std::size_t>(row)].name.empty())
+        return {};
+    const auto source =
+        slotSets != nullptr ? slotSets->sourceOf(row, rows[static_cast<std::size_t>(row)].name) : SlotSource {};
+    if (!source.isKnown())
+        return TRANS("Where this IR came from is not known.");
+    return fillIn(TRANS("Loaded from %1"), { source.describe() });
+}
+
+juce::String SlotListView::getCellTooltip(int row, int)
+{
+    return getSourceTooltip(row);
 }
 
 void SlotListView::cellClicked(int row, int, const juce::MouseEvent& e)

@@ -75,6 +75,10 @@ public:
     // The slot number as the table shows it: 001 for slot 0.
     static juce::String slotNumberText(int row);
 
+    // Where the IR in `row` came from, as its tooltip tells it (from the slot record; "not known"
+    // without one); empty for an empty slot.
+    juce::String getSourceTooltip(int row) const;
+
     // Opens the name editor of `row` holding `text`, all of it selected: how a name the pedal
     // cannot show is asked for again after a load.
     void editName(int row, const juce::String& text);
@@ -95,6 +99,7 @@ public:
     juce::Component* refreshComponentForCell(int row, int columnId, bool selected, juce::Component* existing) override;
     void cellClicked(int row, int columnId, const juce::MouseEvent& e) override;
     void selectedRowsChanged(int lastRowSelected) override;
+    juce::String getCellTooltip(int row, int columnId) override;
 
     void paintOverChildren(juce::Graphics& g) override;
 

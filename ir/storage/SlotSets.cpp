@@ -62,7 +62,7 @@ std::optional<SetSlot> readSlot(const juce::ValueTree& node)
     const auto slot = static_cast<juce::int64>(number);
     if (slot < 0 || slot > maxSlotNumber)
         return std::nullopt;
-    return SetSlot { static_cast<int>(slot), fitName(name.toString().toStdString()), readSource(node) };
+    return SetSlot { static_cast<int>(slot), nameForPedal(name.toString().toStdString()), readSource(node) };
 }
 
 juce::ValueTree makeSlotNode(int slot, const std::string& pedalName, const SlotSource& source)
@@ -162,7 +162,7 @@ SlotSource SlotSetStore::sourceOf(int slot, const std::string& pedalNameNow) con
 {
     const std::lock_guard guard(lock);
     const auto recorded = readSlot(root.getChildWithName(Ids::record).getChildWithProperty(Ids::number, slot));
-    if (!recorded || pedalNameNow.empty() || recorded->pedalName != fitName(pedalNameNow))
+    if (!recorded || pedalNameNow.empty() || recorded->pedalName != nameForPedal(pedalNameNow))
         return {};
     return recorded->source;
 }
@@ -201,7 +201,7 @@ juce::Result SlotSetStore::saveSet(const juce::String& name, const std::vector<s
     {
         const auto& pedalName = pedalNames[static_cast<std::size_t>(slot)];
         if (!trimmedIRName(pedalName).isEmpty())
-            slots.push_back({ slot, fitName(pedalName), sourceOf(slot, pedalName) });
+            slots.push_back({ slot, nameForPedal(pedalName), sourceOf(slot, pedalName) });
     }
 
     const std::lock_guard guard(lock);

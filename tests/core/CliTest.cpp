@@ -225,6 +225,15 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
         { { "rename", "51", "  " }, 2, "The IR name is empty" },
         { { "rename", "58", "X" }, 1, "Slot 58 is empty: there is no IR to rename" },
         { { "import", path("gone.wav") }, 1, "Cannot import" },
+        // Two slots of one name cannot be told apart on the pedal; slot 51 holds "Studio 4x12".
+        { { "load", "62", path("cab.wav"), "Studio 4x12" },
+          2,
+          "Slot 51 already holds an IR named \"Studio 4x12\": --same-name loads it all the same" },
+        { { "load", "62", path("cab.wav"),
+            juce::String(juce::CharPointer_UTF8("St\xc3\xbc"
+                                                "dio 4x12")) },
+          2,
+          "Slot 51 already holds an IR named \"Studio 4x12\"" },
     };
     for (const auto& c : cases)
     {
@@ -248,6 +257,70 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
             EXPECT_FALSE(traffic.contains("F0 52 00 6E 64 27")) << traffic;
         }
     }
+}
+
+TEST_F(Cli, LoadTellsTheNameThePedalHoldsAndKeepsNamesApartUnlessAsked)
+{
+    // Faults: a name cut or folded without a word; a second slot of the same name, which the
+    // pedal cannot tell apart, loaded without being asked for. Slot 51 holds "Studio 4x12".
+    writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
+    const auto cab = path("cab.wav");
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* said;     // a part of the output
+        const char* listedAs; // a line of the slot list at the end, or nothing
+        bool toldHeld;        // the output says how the pedal holds the name
+    };
+    const Case cases[] = {
+        { { "load", "62", cab, "4x12 V30 mic07 pos000", "then", "slots" },
+          0,
+          "The pedal holds the name \"4x12 V30 mic07 pos000\" as \"4x12 V30 mic07 pos00\"",
+          " 62  user     4x12 V30 mic07 pos00\n",
+          true },
+        { { "load", "62", cab, "Loaded Cab", "then", "slots" },
+          0,
+          "as \"Loaded Cab\"",
+          " 62  user     Loaded Cab\n",
+          false },
+        { { "load", "62", cab, "Twin", "then", "load", "63", cab, "Twin", "then", "slots" },
+          2,
+          "Slot 62 already holds an IR named \"Twin\": --same-name",
+          nullptr,
+          false },
+        { { "load", "62", cab, "4x12 V30 mic07 pos000", "then", "load", "63", cab, "4x12 V30 mic07 pos001" },
+          2,
+          "Slot 62 already holds an IR named \"4x12 V30 mic07 pos00\"",
+          nullptr,
+          true },
+        { { "--same-name", "load", "62", cab, "Studio 4x12", "then", "slots" },
+          0,
+          "Slot 62 now holds \"Studio 4x12\"",
+          " 62  user     Studio 4x12\n",
+          false },
+        // The slot's own name does not count: its IR is replaced.
+        { { "load", "51", cab, "Studio 4x12", "then", "slots" },
+          0,
+          "Slot 51 now holds",
+          " 51  user     Studio 4x12\n",
+          false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        juce::StringArray args { "--library", path("library") };
+        args.addArray(c.args);
+        const auto run = runCli(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE(run.output.contains(c.said)) << run.output;
+        if (c.listedAs != nullptr)
+        {
+            EXPECT_TRUE(run.output.contains(c.listedAs)) << run.output;
+        }
+        EXPECT_EQ(run.output.contains("The pedal holds the name"), c.toldHeld) << run.output;
+    }
+    EXPECT_TRUE(runCli({ "--help" }, false).output.contains("--same-name"));
 }
 
 TEST_F(Cli, VersionIsTheProjectVersion)

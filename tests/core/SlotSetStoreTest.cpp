@@ -58,11 +58,14 @@ TEST(SlotSetStore, TheRecordSurvivesARestartAndKnowsOnlySlotsTheProgramFilled)
     ok(t.store.noteLoaded(51, "Room", { SlotSource::Kind::file, outsideFile("Room.wav") }));
     ok(t.store.noteLoaded(51, "Hall", { SlotSource::Kind::file, outsideFile("Hall.wav") })); // the newer load wins
     ok(t.store.noteRenamed(50, "Green"));
+    // Accents arrive at the pedal as their base letters: the record keeps the name as it arrived.
+    ok(t.store.noteLoaded(53, "Caf\xC3\xA9", { SlotSource::Kind::file, outsideFile("Cafe.wav") }));
 
     SlotSetStore restarted(t.folders);
     ok(restarted.load());
     EXPECT_EQ(restarted.sourceOf(50, padded("Green")), (SlotSource { SlotSource::Kind::library, "Greenback-1.wav" }));
     EXPECT_EQ(restarted.sourceOf(51, padded("Hall")), (SlotSource { SlotSource::Kind::file, outsideFile("Hall.wav") }));
+    EXPECT_EQ(restarted.sourceOf(53, padded("Cafe")), (SlotSource { SlotSource::Kind::file, outsideFile("Cafe.wav") }));
     // A slot that now holds another name was filled by something else; an empty one has nothing.
     EXPECT_FALSE(restarted.sourceOf(51, padded("Room")).isKnown());
     EXPECT_FALSE(restarted.sourceOf(50, "").isKnown());

@@ -8,6 +8,7 @@
 #include "ir/SlotSetDialogs.h"
 #include "support/TestWav.h"
 #include "support/Watchdog.h"
+#include "ui/EditableCell.h"
 #include "ui/MessageDialog.h"
 
 #include <gtest/gtest.h>
@@ -137,6 +138,60 @@ TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
     EXPECT_EQ(notice->getMessage(), "These slots were left alone:\n"
                                     "053 Desk: its IR is gone\n"
                                     "056 Old Name: where its IR came from is not known");
+}
+
+TEST_F(SlotSetFlow, EachSlotTellsWhereItsIRCameFromInItsTooltip)
+{
+    // A library entry into slot 60, an outside file into 61; 50 was filled elsewhere, 62 is empty.
+    auto& library = page.getLibrary();
+    library.importFiles({ wav("Greenback", 64).getFullPathName() }, -1);
+    library.getTreeView().getRootItem()->getSubItem(0)->setSelected(true, true);
+    juce::Array<juce::File> files;
+    juce::StringArray names;
+    library.getSelectedIRFiles(files, names, 10);
+    ASSERT_EQ(files.size(), 1);
+    loadLibraryEntriesIntoSlots(list(), files, names, 60);
+    ASSERT_TRUE(waitForFlowEnd());
+    const auto desk = wav("Desk", 96);
+    loadFilesIntoSlots(list(), { desk }, 61);
+    ASSERT_TRUE(waitForFlowEnd());
+
+    const struct
+    {
+        int slot;
+        juce::String tooltip;
+    } cases[] = {
+        { 60, "Loaded from library: " + files[0].getFileName() },
+        { 61, "Loaded from " + desk.getFullPathName() },
+        { 50, "Where this IR came from is not known." },
+        { 62, "" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.slot);
+        EXPECT_EQ(list().getSourceTooltip(c.slot), c.tooltip);
+        EXPECT_EQ(list().getCellTooltip(c.slot, SlotListView::numberColumn), c.tooltip);
+        // The name cell covers most of the row and tells the same.
+        list().scrollToEnsureRowIsOnscreen(c.slot);
+        pumpMessages(20);
+        auto* cell = dynamic_cast<EditableCell*>(list().getCellComponent(SlotListView::nameColumn, c.slot));
+        ASSERT_NE(cell, nullptr);
+        EXPECT_EQ(cell->getTooltip(), c.tooltip);
+    }
+
+    // The page's tooltip window shows it over the row.
+    juce::TooltipWindow* tooltips = nullptr;
+    for (auto* child : page.getChildren())
+        if (auto* window = dynamic_cast<juce::TooltipWindow*>(child))
+            tooltips = window;
+    ASSERT_NE(tooltips, nullptr);
+    list().scrollToEnsureRowIsOnscreen(61);
+    const auto row = list().getRowPosition(61, true);
+    tooltips->displayTip(list().localPointToGlobal(row.getCentre().translated(-row.getWidth() / 4, 20)),
+                         list().getSourceTooltip(61));
+    EXPECT_TRUE(tooltips->isVisible());
+    saveScreenshot(page, "source-tooltip.png");
+    tooltips->hideTip();
 }
 
 TEST_F(SlotSetFlow, SetsAreRenamedAndDeletedInTheDialog)

@@ -82,6 +82,8 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
             parsed.fit = true;
         else if (arg == "--as-is")
             parsed.asIs = true;
+        else if (arg == "--same-name")
+            parsed.sameName = true;
         else if (arg.startsWith("--"))
             return "Unknown option \"" + arg + "\"";
         else if (arg == "then")
@@ -114,6 +116,8 @@ juce::String cliUsage()
            "Pedal commands (the VT-60CX+ on USB):\n"
            "  slots                    list the IR slots\n"
            "  load SLOT FILE NAME      load a WAV file into a user slot under NAME\n"
+           "                           (the pedal keeps 20 characters of NAME; load says when\n"
+           "                           it holds NAME otherwise)\n"
            "  rename SLOT NAME         rename the IR of a user slot\n"
            "  empty SLOT               remove the IR of a user slot\n"
            "  save-set NAME            save the user slots and where their IRs came from as a set\n"
@@ -138,6 +142,9 @@ juce::String cliUsage()
            "  --as-is                  load such a file cut to its first 81,920 bytes (its header\n"
            "                           then claims more sound than arrives); without --fit or\n"
            "                           --as-is such a file is refused\n"
+           "  --same-name              let load give its IR the name another user slot's IR\n"
+           "                           already has (as the pedal keeps it: 20 characters, accents\n"
+           "                           folded); without it such a load is refused\n"
            "  --version                show the version and stop\n"
            "  --help                   show this help and stop\n"
            "\n"

@@ -19,6 +19,7 @@ struct CliArguments
     int timeoutSeconds = 20;
     bool fit = false;      // --fit: a file too long for the pedal goes as a fitted copy
     bool asIs = false;     // --as-is: a file too long for the pedal goes cut to its size
+    bool sameName = false; // --same-name: a load may name its IR as another user slot's
     juce::String portName; // --port: the pedal's ports when none has the usual name
     std::vector<CliCommand> commands;
 };

@@ -168,6 +168,16 @@ std::optional<uint16_t> CliRunner::userSlot(const juce::String& text, Failure& f
     return static_cast<uint16_t>(slot);
 }
 
+std::optional<int> CliRunner::slotHolding(const std::string& pedalName, int except) const
+{
+    const auto& data = pedal->device().getDeviceData();
+    const auto slots = data.getIRSlots();
+    for (int slot = data.getFirstUserSlot(); slot < static_cast<int>(slots.size()); ++slot)
+        if (slot != except && trimmedIRName(slots[static_cast<std::size_t>(slot)]) == trimmedIRName(pedalName))
+            return slot;
+    return std::nullopt;
+}
+
 CliRunner::Outcome CliRunner::listSlots()
 {
     const auto& data = pedal->device().getDeviceData();
@@ -192,6 +202,13 @@ CliRunner::Outcome CliRunner::load(const juce::String& slotText, const juce::Str
     const auto slot = userSlot(slotText, failure);
     if (!slot)
         return failure;
+    const auto held = nameForPedal(name.toStdString());
+    if (trimmedIRName(held) != name.trimEnd())
+        std::cout << "The pedal holds the name \"" << name << "\" as \"" << trimmedIRName(held) << "\"" << std::endl;
+    // Two slots of one name cannot be told apart on the pedal.
+    if (const auto other = slotHolding(held, *slot); other && !args.sameName)
+        return Failure { CliExit::usage, "Slot " + shownSlot(*other) + " already holds an IR named \""
+                                             + trimmedIRName(held) + "\": --same-name loads it all the same" };
     const auto file = juce::File::getCurrentWorkingDirectory().getChildFile(path);
     return loadIntoSlot({ *slot, file, name.toStdString(), { SlotSource::Kind::file, file.getFullPathName() } });
 }

@@ -53,6 +53,8 @@ private:
     // The slot, counted from 0, if `text` names a user slot of the connected pedal by the number
     // the application shows for it (counted from 1).
     std::optional<uint16_t> userSlot(const juce::String& text, Failure& failure);
+    // The user slot other than `except` whose IR has this name (as the pedal keeps it), if any.
+    std::optional<int> slotHolding(const std::string& pedalName, int except) const;
 
     CliArguments args;
     StopSignals stopSignals;
