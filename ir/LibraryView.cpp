@@ -189,7 +189,7 @@ void LibraryView::importInBackground(const juce::Array<juce::File>& sources, int
     getIRFlowRegistry().start([safeThis = SafePointer<LibraryView>(this), folders = irLibrary.getFolders(), sources,
                                progress, cancelled, dialog](const IRFlowRegistry::StopFlag& stop) {
         // Scanning and copying touch only the disk; the library itself changes on the message thread.
-        const auto plan = planImport(sources);
+        const auto plan = planImport(sources, [&] { return !*stop && !*cancelled; });
         const auto total = juce::jmax(1, plan.getNumFiles());
         auto imported = copyForImport(folders, plan, [&](int copied) {
             *progress = static_cast<double>(copied) / total;
@@ -220,10 +220,7 @@ void LibraryView::finishImport(ImportedFiles imported)
 
     applyEdit([&] {
         const auto added = irLibrary.addImported(imported, insertIndex, {}, stillThere);
-        juce::StringArray report;
-        if (imported.skipped > 0)
-            report.add(
-                fillIn(TRANS("Files skipped because they are not WAV files: %1"), { juce::String(imported.skipped) }));
+        auto report = imported.leftOut.describe();
         if (added.failed())
             report.add(added.getErrorMessage());
         return report.isEmpty() ? juce::Result::ok() : juce::Result::fail(report.joinIntoString("\n"));

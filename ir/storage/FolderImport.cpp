@@ -9,13 +9,15 @@
 
 namespace
 {
-// The root and the group made for a dropped folder take two levels of the library's nesting.
-constexpr int maxFolderDepth = maxLibraryDepth - 2;
+// "._<name>.wav" files are the resource forks that some systems leave beside each file.
+bool isHiddenItem(const juce::File& file)
+{
+    return file.isHidden() || file.getFileName().startsWith(".");
+}
 
 bool isWavFile(const juce::File& file)
 {
-    // "._<name>.wav" files are the resource forks that some systems leave beside each file.
-    return file.hasFileExtension("wav") && !file.getFileName().startsWith("._");
+    return file.hasFileExtension("wav");
 }
 
 int countFiles(const ImportPlan::Folder& folder)
@@ -26,28 +28,41 @@ int countFiles(const ImportPlan::Folder& folder)
     return count;
 }
 
-ImportPlan::Folder scanFolder(const juce::File& directory, int depth, int& skipped)
+// Reads `directory` and the folders below it; `depth` is its level below the dropped folder.
+ImportPlan::Folder scanFolder(const juce::File& directory, int depth, ImportPlan& plan,
+                              const std::function<bool()>& keepGoing)
 {
     ImportPlan::Folder folder { directory.getFileName(), {}, {} };
-    auto children =
-        directory.findChildFiles(juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false);
+    if (plan.cancelled || (keepGoing && !keepGoing()))
+    {
+        plan.cancelled = true;
+        return folder;
+    }
+    auto children = directory.findChildFiles(juce::File::findFilesAndDirectories, false);
     std::sort(children.begin(), children.end(), [](const juce::File& a, const juce::File& b) {
         return a.getFileName().compareNatural(b.getFileName()) < 0;
     });
     for (const auto& child : children)
     {
-        if (child.isDirectory())
+        auto& leftOut = plan.leftOut;
+        if (isHiddenItem(child))
+            ++leftOut.hidden;
+        else if (child.isDirectory() && child.isSymbolicLink())
+            ++leftOut.folderLinks;
+        else if (child.isDirectory() && depth >= maxImportedFolderDepth)
+            ++leftOut.tooDeep;
+        else if (child.isDirectory() && !child.hasReadAccess())
+            ++leftOut.unreadable;
+        else if (child.isDirectory())
         {
-            if (child.isSymbolicLink() || depth >= maxFolderDepth)
-                continue;
-            auto sub = scanFolder(child, depth + 1, skipped);
+            auto sub = scanFolder(child, depth + 1, plan, keepGoing);
             if (countFiles(sub) > 0)
                 folder.folders.push_back(std::move(sub));
         }
         else if (isWavFile(child))
             folder.files.add(child);
         else
-            ++skipped;
+            ++leftOut.notWav;
     }
     return folder;
 }
@@ -104,23 +119,47 @@ int ImportPlan::getNumFiles() const
     return count;
 }
 
-ImportPlan planImport(const juce::Array<juce::File>& sources)
+ImportPlan planImport(const juce::Array<juce::File>& sources, const std::function<bool()>& keepGoing)
 {
     ImportPlan plan;
     for (const auto& source : sources)
     {
-        if (source.isDirectory())
+        if (source.isDirectory() && !source.hasReadAccess())
+            ++plan.leftOut.unreadable;
+        else if (source.isDirectory())
         {
-            auto folder = scanFolder(source, 0, plan.skipped);
+            auto folder = scanFolder(source, 0, plan, keepGoing);
             if (countFiles(folder) > 0)
                 plan.folders.push_back(std::move(folder));
         }
-        else if (isWavFile(source))
+        else if (isWavFile(source) && !source.getFileName().startsWith("._"))
             plan.looseFiles.add(source);
+        else if (isWavFile(source))
+            ++plan.leftOut.hidden;
         else
-            ++plan.skipped;
+            ++plan.leftOut.notWav;
+    }
+    if (plan.cancelled)
+    {
+        plan.looseFiles.clear();
+        plan.folders.clear();
     }
     return plan;
+}
+
+juce::StringArray ImportLeftOut::describe() const
+{
+    juce::StringArray lines;
+    const auto add = [&lines](int count, const juce::String& text) {
+        if (count > 0)
+            lines.add(fillIn(text, { juce::String(count) }));
+    };
+    add(notWav, TRANS("Files skipped because they are not WAV files: %1"));
+    add(hidden, TRANS("Hidden files and folders left out: %1"));
+    add(unreadable, TRANS("Folders left out because they cannot be read: %1"));
+    add(folderLinks, TRANS("Links to folders left out: %1"));
+    add(tooDeep, TRANS("Folders left out because they are nested too deep: %1"));
+    return lines;
 }
 
 void ImportedFiles::discard()
@@ -137,7 +176,8 @@ ImportedFiles copyForImport(const LibraryFolders& folders, const ImportPlan& pla
 {
     ImportedFiles imported;
     imported.looseFilesAsked = plan.looseFiles.size();
-    imported.skipped = plan.skipped;
+    imported.leftOut = plan.leftOut;
+    imported.cancelled = plan.cancelled;
     Copier copier(folders, imported, keepGoing);
     for (const auto& file : plan.looseFiles)
         if (auto entry = copier.copy(file); entry.isValid())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryFolders.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -10,6 +11,21 @@
 // An import of WAV files and whole folders into the library. Planning and copying touch only the
 // disk, so they may run on a worker; IRLibrary::addImported then adds the result to the library on
 // the message thread as one undoable step.
+
+// What an import left out, by reason: every item is counted once (a hidden or unreadable folder
+// as one item, its contents unseen).
+struct ImportLeftOut
+{
+    int notWav = 0;      // files that are not WAV files
+    int hidden = 0;      // hidden files and folders (and the "._" files some systems leave)
+    int unreadable = 0;  // folders whose contents cannot be listed
+    int folderLinks = 0; // links to folders, never followed
+    int tooDeep = 0;     // folders nested deeper than the library keeps
+
+    bool isEmpty() const { return notWav + hidden + unreadable + folderLinks + tooDeep == 0; }
+    // One line per reason that applies, in the user's language.
+    juce::StringArray describe() const;
+};
 
 // What an import found. A folder keeps its subfolders (before its files), both in name order;
 // a folder holding no WAV file at any depth is left out.
@@ -24,14 +40,21 @@ struct ImportPlan
 
     juce::Array<juce::File> looseFiles; // WAV files given as they are
     std::vector<Folder> folders;
-    int skipped = 0; // files that are not WAV files (in folders, or given)
+    ImportLeftOut leftOut;
+    bool cancelled = false; // the scan was stopped: nothing is to be copied
 
     int getNumFiles() const;
 };
 
-// Plans the import of `sources`, files and folders. Symbolic links to folders are not followed,
-// and folders deeper than the library may nest are left out.
-ImportPlan planImport(const juce::Array<juce::File>& sources);
+// The deepest subfolder level of a dropped folder that is kept: its group sits below the library's
+// root, and the entries of the deepest group one level further down, within what the library's
+// reader accepts.
+inline constexpr int maxImportedFolderDepth = maxLibraryDepth - 3;
+
+// Plans the import of `sources`, files and folders. Links to folders are not followed, and
+// folders deeper than the library may nest are left out; both are counted. `keepGoing` is asked
+// before each folder is read: false stops the scan (a drop of a home folder can take long).
+ImportPlan planImport(const juce::Array<juce::File>& sources, const std::function<bool()>& keepGoing = {});
 
 // The copies an import made in the library folder, as library nodes not yet in the library.
 struct ImportedFiles
@@ -41,7 +64,7 @@ struct ImportedFiles
     juce::Array<juce::ValueTree> folderGroups; // 0 nodes, one per folder, with their copies
     juce::Array<juce::File> copies;            // every copy made, in the library folder
     juce::StringArray problems;                // files that could not be copied, and why
-    int skipped = 0;                           // files that are not WAV files
+    ImportLeftOut leftOut;                     // what the scan left out
     bool cancelled = false;                    // stopped before every file was copied
 
     int getNumCopied() const { return copies.size(); }

@@ -106,7 +106,7 @@ juce::Result IRLibrary::addImported(const ImportedFiles& imported, int insertInd
         for (const auto& entry : imported.looseEntries)
             parent.addChild(entry, index, &undoManager);
     }
-    else if (imported.looseFilesAsked > 1 || imported.folderGroups.isEmpty())
+    else if (!imported.looseEntries.isEmpty())
     {
         auto name = groupName;
         if (name.isEmpty())

@@ -392,7 +392,7 @@ TEST_F(Cli, ImportsAFolderAsNestedGroupsAndCountsFilesThatAreNotWav)
     const auto imported = runCli({ "--library", path("library"), "import", path("Pack"), "then", "library" });
     EXPECT_EQ(imported.exitCode, 0) << imported.output;
     EXPECT_TRUE(imported.output.contains("Imported 2 of 2")) << imported.output;
-    EXPECT_TRUE(imported.output.contains("Skipped 1 file that is not a WAV file")) << imported.output;
+    EXPECT_TRUE(imported.output.contains("Files skipped because they are not WAV files: 1")) << imported.output;
     EXPECT_TRUE(imported.output.contains("[Pack]\n  [Mics]\n    [SM57]\n      x  (x-")) << imported.output;
     EXPECT_TRUE(imported.output.contains("\n  a  (a-")) << imported.output;
 }

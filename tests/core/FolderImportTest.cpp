@@ -28,7 +28,8 @@ TEST(FolderImport, NestedFoldersBecomeNestedGroupsInNameOrderAndOtherFilesAreCou
 
     const auto plan = planImport({ pack });
     EXPECT_EQ(plan.getNumFiles(), 6);
-    EXPECT_EQ(plan.skipped, 3) << "notes.txt, cover.jpg and readme.txt; hidden files are not looked at";
+    EXPECT_EQ(plan.leftOut.notWav, 3) << "notes.txt, cover.jpg and readme.txt";
+    EXPECT_EQ(plan.leftOut.hidden, 1) << ".hidden.wav";
 
     const auto imported = copyForImport(p.folders, plan);
     EXPECT_FALSE(imported.cancelled);
@@ -79,4 +80,79 @@ TEST(FolderImport, CancelKeepsWhatWasCopiedAsOneUndoableStep)
     EXPECT_EQ(LibraryUnderTest::fileNamesIn(p.folders.getLibraryFolder()).size(), 6);
     dropped.discard();
     EXPECT_TRUE(LibraryUnderTest::fileNamesIn(p.folders.getLibraryFolder()).isEmpty());
+}
+
+namespace
+{
+// "<parent>/Deep/L1/L2/.../L<levels>/x.wav": the WAV file in a folder `levels` below the dropped one.
+juce::File makeNestedFolders(const juce::File& parent, int levels)
+{
+    auto folder = parent.getChildFile("Deep");
+    for (int level = 1; level <= levels; ++level)
+        folder = folder.getChildFile("L" + juce::String(level));
+    writeTestWav(folder.getChildFile("x.wav"));
+    return parent.getChildFile("Deep");
+}
+} // namespace
+
+TEST(FolderImport, EveryItemLeftOutIsCountedByItsReason)
+{
+    LibraryUnderTest p;
+    const auto pack = makePack(p.temp.get().getChildFile("desktop"));
+    ASSERT_TRUE(pack.getChildFile(".git/config").create().wasOk());
+    writeTestWav(pack.getChildFile("._b.wav"));
+    ASSERT_TRUE(pack.getChildFile("Mics").createSymbolicLink(pack.getChildFile("Link to Mics"), true));
+    makeNestedFolders(pack, maxImportedFolderDepth);
+
+    const auto plan = planImport({ pack });
+    EXPECT_EQ(plan.leftOut.notWav, 3);
+    EXPECT_EQ(plan.leftOut.hidden, 3) << ".hidden.wav, ._b.wav and the folder .git";
+    EXPECT_EQ(plan.leftOut.folderLinks, 1);
+    EXPECT_EQ(plan.leftOut.tooDeep, 1) << "Deep sits one level below the pack";
+    EXPECT_EQ(plan.getNumFiles(), 6);
+    EXPECT_EQ(
+        plan.leftOut.describe(),
+        juce::StringArray({ "Files skipped because they are not WAV files: 3", "Hidden files and folders left out: 3",
+                            "Links to folders left out: 1", "Folders left out because they are nested too deep: 1" }));
+}
+
+TEST(FolderImport, TheDeepestFolderKeptReloadsAndADeeperOneIsLeftOutWithoutAGroup)
+{
+    // Fault: the import kept one level more than the library's reader accepts, and the next
+    // start set the whole library aside as damaged.
+    LibraryUnderTest p;
+    const auto atLimit = makeNestedFolders(p.temp.get().getChildFile("at"), maxImportedFolderDepth);
+    const auto imported = copyForImport(p.folders, planImport({ atLimit }));
+    ASSERT_EQ(imported.getNumCopied(), 1);
+    ASSERT_TRUE(p.irLibrary.addImported(imported, -1, {}, {}).wasOk());
+    const auto reread = readLibraryDatabase(p.folders.getDatabaseFile());
+    EXPECT_TRUE(reread.problem.isEmpty()) << reread.problem;
+    EXPECT_EQ(LibraryUnderTest::describe(reread.root), p.describe());
+    EXPECT_EQ(collectIRNodes(reread.root).size(), 1);
+
+    // One level deeper: nothing to import, and no empty group either.
+    const auto pastLimit = makeNestedFolders(p.temp.get().getChildFile("past"), maxImportedFolderDepth + 1);
+    const auto plan = planImport({ pastLimit });
+    EXPECT_EQ(plan.leftOut.tooDeep, 1);
+    const auto groups = p.irLibrary.getRoot().getNumChildren();
+    ASSERT_TRUE(p.irLibrary.addImported(copyForImport(p.folders, plan), -1, {}, {}).wasOk());
+    EXPECT_EQ(p.irLibrary.getRoot().getNumChildren(), groups);
+    ASSERT_TRUE(
+        p.irLibrary.addImported(copyForImport(p.folders, planImport({ p.temp.get().getChildFile("none") })), -1, {}, {})
+            .wasOk());
+    EXPECT_EQ(p.irLibrary.getRoot().getNumChildren(), groups) << "an import of nothing adds no \"New IR Group\"";
+}
+
+TEST(FolderImport, AScanStoppedHalfWayPlansNothing)
+{
+    LibraryUnderTest p;
+    const auto pack = makePack(p.temp.get().getChildFile("desktop"));
+    int foldersRead = 0;
+    const auto plan = planImport({ pack }, [&] { return ++foldersRead < 3; });
+    EXPECT_TRUE(plan.cancelled);
+    EXPECT_EQ(foldersRead, 3) << "the scan stopped at once";
+    EXPECT_EQ(plan.getNumFiles(), 0);
+    const auto imported = copyForImport(p.folders, plan);
+    EXPECT_TRUE(imported.cancelled);
+    EXPECT_EQ(imported.getNumCopied(), 0);
 }

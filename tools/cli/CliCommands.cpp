@@ -309,9 +309,8 @@ CliRunner::Outcome CliRunner::import(const juce::StringArray& paths)
     const auto imported = copyForImport(library->getFolders(), plan);
     const auto added = library->addImported(imported, -1, {}, {});
     std::cout << "Imported " << imported.getNumCopied() << " of " << total << std::endl;
-    if (plan.skipped > 0)
-        std::cout << "Skipped " << plan.skipped << (plan.skipped == 1 ? " file that is" : " files that are")
-                  << " not a WAV file" << std::endl;
+    for (const auto& line : plan.leftOut.describe())
+        std::cout << line << std::endl;
     if (added.failed())
         return Failure { CliExit::failed, "Import incomplete: " + added.getErrorMessage() };
     return std::nullopt;
