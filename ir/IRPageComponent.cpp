@@ -1,6 +1,6 @@
 #include "ir/IRPageComponent.h"
 
-#include "device/commands/PedalNames.h"
+#include "foundation/TextFill.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/storage/LibraryNodes.h"
 
@@ -26,7 +26,12 @@ IRPageComponent::IRPageComponent(Pedal& deviceModel, LibraryFolders libraryFolde
     addAndMakeVisible(library);
     slotList.setLibrary(&library);
     slotList.setSlotSets(&slotSets);
-    slotList.onSelectionChanged = [this] { showPreviewOf(findLibraryEntryOfSelectedSlot()); };
+    slotList.onSelectionChanged = [this] { previewSlotSelection(); };
+    // A load or rename changes what the selected slot holds.
+    slotList.onRowsChanged = [this] {
+        if (previewFollowsSlots)
+            previewSlotSelection();
+    };
 
     layout.setItemLayout(slotListItem, -0.5, -0.9, -0.75);
     layout.setItemLayout(dividerItem, dividerWidth, dividerWidth, dividerWidth);
@@ -56,35 +61,44 @@ void IRPageComponent::paint(juce::Graphics& g)
 
 void IRPageComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (source != &library)
-        return;
+    if (source == &library)
+        previewLibrarySelection();
+}
+
+void IRPageComponent::previewLibrarySelection()
+{
+    previewFollowsSlots = false;
     const auto selected = library.getSelectedNodes();
     const bool oneEntry = selected.size() == 1 && selected.getFirst().hasType(LibraryIds::ir);
-    showPreviewOf(oneEntry ? selected.getFirst() : juce::ValueTree());
+    if (oneEntry)
+        preview.showFile(irLibrary.getFileOf(selected.getFirst()));
+    setPreviewShown(oneEntry);
 }
 
-juce::ValueTree IRPageComponent::findLibraryEntryOfSelectedSlot()
+void IRPageComponent::previewSlotSelection()
 {
+    previewFollowsSlots = true;
     const auto& rows = slotList.getRows();
-    const int row = slotList.getSelectedRow();
-    if (slotList.getNumSelectedRows() != 1 || row < 0 || row >= static_cast<int>(rows.size()))
-        return {};
-    const auto slotName = trimmedIRName(rows[static_cast<std::size_t>(row)].name);
-    if (slotName.isEmpty())
-        return {};
-    // A load gives the slot the entry's name folded, cut and cleaned to the pedal's 20 characters.
-    for (const auto& entry : collectIRNodes(irLibrary.getRoot()))
-        if (trimmedIRName(nameForPedal(entry[LibraryIds::name].toString().toStdString())) == slotName)
-            return entry;
-    return {};
+    const int slot = slotList.getSelectedRow();
+    if (slotList.getNumSelectedRows() != 1 || slot < 0 || slot >= static_cast<int>(rows.size())
+        || rows[static_cast<std::size_t>(slot)].name.empty())
+        return setPreviewShown(false);
+
+    const auto source = slotSets.sourceOf(slot, rows[static_cast<std::size_t>(slot)].name);
+    const auto file = slotSets.fileOf(source);
+    if (!source.isKnown())
+        preview.showMessage(TRANS("Where this slot's IR was loaded from is not known."));
+    else if (!file.existsAsFile())
+        preview.showMessage(
+            fillIn(TRANS("The file this slot's IR was loaded from is gone: %1"), { file.getFullPathName() }));
+    else
+        preview.showFile(file);
+    setPreviewShown(true);
 }
 
-void IRPageComponent::showPreviewOf(const juce::ValueTree& entry)
+void IRPageComponent::setPreviewShown(bool shown)
 {
-    const bool shown = entry.isValid();
-    if (shown)
-        preview.showFile(irLibrary.getFileOf(entry));
-    else
+    if (!shown)
         preview.clear();
     if (preview.isVisible() != shown)
     {

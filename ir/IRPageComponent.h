@@ -10,9 +10,10 @@
 
 // The IR page: the pedal's slot list on the left, a movable divider, and the IR library on the
 // right. The one link between the halves is the library that the slot list asks for the files
-// of dropped entries. Selecting one library entry, or one pedal slot holding an IR loaded from
-// the library, opens the preview of its file in a strip under both halves; a selection of
-// anything else closes it.
+// of dropped entries. Selecting one library entry, or one pedal slot holding an IR, opens the
+// preview in a strip under both halves: of the entry's file, or of the file the slot record says
+// the slot's IR was loaded from (a text in its place when that is not known or gone); a selection
+// of anything else closes it.
 class IRPageComponent : public juce::Component,
                         public juce::Button::Listener,
                         public juce::DragAndDropContainer,
@@ -42,10 +43,11 @@ public:
     static constexpr int previewHeight = 220;
 
 private:
-    // The library entry whose name, as the pedal keeps names, is the one slot selected; or none.
-    juce::ValueTree findLibraryEntryOfSelectedSlot();
-    // Shows the file of `entry`, or closes the preview for an invalid tree.
-    void showPreviewOf(const juce::ValueTree& entry);
+    // Previews the one library entry selected, or closes the preview.
+    void previewLibrarySelection();
+    // Previews what the record says of the one slot selected that holds an IR, or closes the preview.
+    void previewSlotSelection();
+    void setPreviewShown(bool shown);
 
     Pedal& device;
     // The library model of both halves: the slot list loads the library's entries and records
@@ -57,6 +59,8 @@ private:
     juce::StretchableLayoutManager layout;
     juce::StretchableLayoutResizerBar divider;
     IRPreviewComponent preview;
+    // Whether the preview follows the slot list (last selected in) rather than the library.
+    bool previewFollowsSlots = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IRPageComponent)
 };

@@ -101,15 +101,21 @@ void SlotListView::refreshFromDevice()
         rows.push_back(std::move(row));
     }
     firstUserSlot = data.getFirstUserSlot();
-    updateContent();
-    repaint();
+    rowsChanged();
 }
 
 void SlotListView::clearRows()
 {
     rows.clear();
+    rowsChanged();
+}
+
+void SlotListView::rowsChanged()
+{
     updateContent();
     repaint();
+    if (onRowsChanged)
+        onRowsChanged();
 }
 
 void SlotListView::applyDeviceState(int state)

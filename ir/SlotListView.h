@@ -55,6 +55,8 @@ public:
     Pedal& getDevice() noexcept { return device; }
     // Told whenever the selected rows change.
     std::function<void()> onSelectionChanged;
+    // Told after the rows were rebuilt from the device model or cleared.
+    std::function<void()> onRowsChanged;
     // The library of the same page, asked for the files of dropped entries.
     void setLibrary(LibraryView* newLibrary) noexcept { library = newLibrary; }
     // The record of where loaded slots came from, and the saved slot sets, held by the page;
@@ -119,6 +121,7 @@ public:
 private:
     bool isConnected() const;
     void clearRows();
+    void rowsChanged();
     void beginDrag(int itemCount, juce::Point<int> position);
     void moveDrag(juce::Point<int> position);
     // The row under `position` counted from 1 (0 above the first row), -1 beside the list.
