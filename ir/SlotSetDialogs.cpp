@@ -24,6 +24,8 @@ void askForName(const juce::String& title, const juce::String& initialName, cons
 {
     auto* window = new juce::AlertWindow(title, TRANS("Name of the slot set:"), juce::MessageBoxIconType::NoIcon);
     window->addTextEditor(nameField, initialName);
+    // The alert window orders its buttons first for the focus; the name, above them, is what is asked for.
+    window->getTextEditor(nameField)->setExplicitFocusOrder(1);
     window->addButton(okText, 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton(TRANS("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     // The window is deleted only after its callback has run, so the callback may read it.
