@@ -59,6 +59,8 @@ private:
     juce::StretchableLayoutManager layout;
     juce::StretchableLayoutResizerBar divider;
     IRPreviewComponent preview;
+    // Shows the tooltips of the page's widgets, such as the whole of a library name cut short.
+    juce::TooltipWindow tooltips;
     // Whether the preview follows the slot list (last selected in) rather than the library.
     bool previewFollowsSlots = false;
 
