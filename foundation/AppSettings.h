@@ -17,6 +17,7 @@ inline constexpr const char* checkIRsBeforeLoad =
     "checkIRsBeforeLoad"; // skip non-WAV files, offer to fit long ones (default on)
 inline constexpr const char* midiPortName =
     "midiPortName"; // the pedal's port when none has the usual name; empty: none
+inline constexpr const char* libraryWidth = "libraryWidth"; // of the IR page's library, set by its divider (px)
 } // namespace SettingKeys
 
 inline constexpr const char* applicationName = "Cabvault for VT-60CX+";

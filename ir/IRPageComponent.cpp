@@ -1,18 +1,9 @@
 #include "ir/IRPageComponent.h"
 
+#include "foundation/AppSettings.h"
 #include "foundation/TextFill.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/storage/LibraryNodes.h"
-
-namespace
-{
-enum LayoutItem
-{
-    slotListItem = 0,
-    dividerItem = 1,
-    libraryItem = 2
-};
-} // namespace
 
 IRPageComponent::IRPageComponent(Pedal& deviceModel, LibraryFolders libraryFolders)
     : device(deviceModel),
@@ -20,7 +11,7 @@ IRPageComponent::IRPageComponent(Pedal& deviceModel, LibraryFolders libraryFolde
       slotSets(libraryFolders),
       slotList(deviceModel),
       library(irLibrary, slotSets),
-      divider(&layout, dividerItem, true)
+      libraryWidth(getAppProperties().getUserSettings()->getIntValue(SettingKeys::libraryWidth, defaultLibraryWidth))
 {
     addAndMakeVisible(slotList);
     addAndMakeVisible(library);
@@ -33,9 +24,14 @@ IRPageComponent::IRPageComponent(Pedal& deviceModel, LibraryFolders libraryFolde
             previewSlotSelection();
     };
 
-    layout.setItemLayout(slotListItem, -0.5, -0.9, -0.75);
-    layout.setItemLayout(dividerItem, dividerWidth, dividerWidth, dividerWidth);
-    layout.setItemLayout(libraryItem, 256, 360, 256);
+    divider.onDragStart = [this] { libraryWidthAtDragStart = library.getWidth(); };
+    divider.onDrag = [this](int distance) {
+        libraryWidth = limitLibraryWidth(libraryWidthAtDragStart - distance);
+        resized();
+    };
+    divider.onDragEnd = [this] {
+        getAppProperties().getUserSettings()->setValue(SettingKeys::libraryWidth, libraryWidth);
+    };
     addAndMakeVisible(divider);
     addChildComponent(preview);
 
@@ -107,11 +103,18 @@ void IRPageComponent::setPreviewShown(bool shown)
     }
 }
 
+int IRPageComponent::limitLibraryWidth(int wanted) const
+{
+    const int widest = getWidth() - dividerWidth - minimumSlotListWidth;
+    return juce::jlimit(minimumLibraryWidth, juce::jmax(minimumLibraryWidth, widest), wanted);
+}
+
 void IRPageComponent::resized()
 {
     const int previewSpace = preview.isVisible() ? previewHeight : 0;
-    const int top = getHeight() - bottomMargin - previewSpace;
-    juce::Component* items[] = { &slotList, &divider, &library };
-    layout.layOutComponents(items, 3, 0, 0, getWidth(), top, false, true);
-    preview.setBounds(0, top, getWidth(), previewSpace);
+    auto halves = getLocalBounds().withTrimmedBottom(bottomMargin + previewSpace);
+    preview.setBounds(0, halves.getBottom(), getWidth(), previewSpace);
+    library.setBounds(halves.removeFromRight(limitLibraryWidth(libraryWidth)));
+    divider.setBounds(halves.removeFromRight(dividerWidth));
+    slotList.setBounds(halves);
 }
