@@ -42,6 +42,8 @@ public:
 
     static constexpr int rowHeight = 56;
     static constexpr int headerHeight = 35;
+    // Kept free of the status text at the list's right edge.
+    static constexpr int overlayRightMargin = 24;
 
     struct SlotRow
     {

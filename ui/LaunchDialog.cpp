@@ -15,9 +15,8 @@ juce::Component* findMainWindow(const juce::Component* dialog)
 } // namespace
 
 juce::Component::SafePointer<juce::DialogWindow> launchDialog(std::unique_ptr<juce::Component> content,
-                                                              const juce::String& title, int height)
+                                                              const juce::String& title, int height, int width)
 {
-    constexpr int width = dialogWidth;
     content->setSize(width, height);
 
     juce::DialogWindow::LaunchOptions options;
