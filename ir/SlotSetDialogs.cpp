@@ -81,9 +81,9 @@ SlotSetsComponent::SlotSetsComponent(SlotListView& slotList)
                                            { TRANS("Slots"), slotsColumn, 50 } })
     {
         const int headingWidth = AppLookAndFeel::getHeadingWidth(name);
-        header.addColumn(name, id, juce::jmax(width, headingWidth), headingWidth, 1000,
-                         juce::TableHeaderComponent::visible);
-        columnsWidth += juce::jmax(width, headingWidth);
+        const int columnWidth = juce::jmax(width, headingWidth);
+        header.addColumn(name, id, columnWidth, headingWidth, 1000, juce::TableHeaderComponent::visible);
+        columnsWidth += columnWidth;
     }
     header.setStretchToFitActive(true);
     table.setRowHeight(rowHeight);
