@@ -19,6 +19,7 @@ inline constexpr const char* askBeforeReplacing =
     "askBeforeReplacing"; // name the slots a load replaces and ask first (default on)
 inline constexpr const char* midiPortName =
     "midiPortName"; // the pedal's port when none has the usual name; empty: none
+inline constexpr const char* libraryWidth = "libraryWidth"; // of the IR page's library, set by its divider (px)
 } // namespace SettingKeys
 
 inline constexpr const char* applicationName = "Cabvault for VT-60CX+";

@@ -1,18 +1,9 @@
 #include "ir/IRPageComponent.h"
 
-#include "device/commands/PedalNames.h"
+#include "foundation/AppSettings.h"
+#include "foundation/TextFill.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/storage/LibraryNodes.h"
-
-namespace
-{
-enum LayoutItem
-{
-    slotListItem = 0,
-    dividerItem = 1,
-    libraryItem = 2
-};
-} // namespace
 
 IRPageComponent::IRPageComponent(Pedal& deviceModel, LibraryFolders libraryFolders)
     : device(deviceModel),
@@ -20,17 +11,27 @@ IRPageComponent::IRPageComponent(Pedal& deviceModel, LibraryFolders libraryFolde
       slotSets(libraryFolders),
       slotList(deviceModel),
       library(irLibrary, slotSets),
-      divider(&layout, dividerItem, true)
+      libraryWidth(getAppProperties().getUserSettings()->getIntValue(SettingKeys::libraryWidth, defaultLibraryWidth))
 {
     addAndMakeVisible(slotList);
     addAndMakeVisible(library);
     slotList.setLibrary(&library);
     slotList.setSlotSets(&slotSets);
-    slotList.onSelectionChanged = [this] { showPreviewOf(findLibraryEntryOfSelectedSlot()); };
+    slotList.onSelectionChanged = [this] { previewSlotSelection(); };
+    // A load or rename changes what the selected slot holds.
+    slotList.onRowsChanged = [this] {
+        if (previewFollowsSlots)
+            previewSlotSelection();
+    };
 
-    layout.setItemLayout(slotListItem, -0.5, -0.9, -0.75);
-    layout.setItemLayout(dividerItem, dividerWidth, dividerWidth, dividerWidth);
-    layout.setItemLayout(libraryItem, 256, 360, 256);
+    divider.onDragStart = [this] { libraryWidthAtDragStart = library.getWidth(); };
+    divider.onDrag = [this](int distance) {
+        libraryWidth = limitLibraryWidth(libraryWidthAtDragStart - distance);
+        resized();
+    };
+    divider.onDragEnd = [this] {
+        getAppProperties().getUserSettings()->setValue(SettingKeys::libraryWidth, libraryWidth);
+    };
     addAndMakeVisible(divider);
     addChildComponent(preview);
 
@@ -56,35 +57,44 @@ void IRPageComponent::paint(juce::Graphics& g)
 
 void IRPageComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
 {
-    if (source != &library)
-        return;
+    if (source == &library)
+        previewLibrarySelection();
+}
+
+void IRPageComponent::previewLibrarySelection()
+{
+    previewFollowsSlots = false;
     const auto selected = library.getSelectedNodes();
     const bool oneEntry = selected.size() == 1 && selected.getFirst().hasType(LibraryIds::ir);
-    showPreviewOf(oneEntry ? selected.getFirst() : juce::ValueTree());
+    if (oneEntry)
+        preview.showFile(irLibrary.getFileOf(selected.getFirst()));
+    setPreviewShown(oneEntry);
 }
 
-juce::ValueTree IRPageComponent::findLibraryEntryOfSelectedSlot()
+void IRPageComponent::previewSlotSelection()
 {
+    previewFollowsSlots = true;
     const auto& rows = slotList.getRows();
-    const int row = slotList.getSelectedRow();
-    if (slotList.getNumSelectedRows() != 1 || row < 0 || row >= static_cast<int>(rows.size()))
-        return {};
-    const auto slotName = trimmedIRName(rows[static_cast<std::size_t>(row)].name);
-    if (slotName.isEmpty())
-        return {};
-    // A load gives the slot the entry's name folded, cut and cleaned to the pedal's 20 characters.
-    for (const auto& entry : collectIRNodes(irLibrary.getRoot()))
-        if (trimmedIRName(nameForPedal(entry[LibraryIds::name].toString().toStdString())) == slotName)
-            return entry;
-    return {};
+    const int slot = slotList.getSelectedRow();
+    if (slotList.getNumSelectedRows() != 1 || slot < 0 || slot >= static_cast<int>(rows.size())
+        || rows[static_cast<std::size_t>(slot)].name.empty())
+        return setPreviewShown(false);
+
+    const auto source = slotSets.sourceOf(slot, rows[static_cast<std::size_t>(slot)].name);
+    const auto file = slotSets.fileOf(source);
+    if (!source.isKnown())
+        preview.showMessage(TRANS("Where this slot's IR was loaded from is not known."));
+    else if (!file.existsAsFile())
+        preview.showMessage(
+            fillIn(TRANS("The file this slot's IR was loaded from is gone: %1"), { file.getFullPathName() }));
+    else
+        preview.showFile(file);
+    setPreviewShown(true);
 }
 
-void IRPageComponent::showPreviewOf(const juce::ValueTree& entry)
+void IRPageComponent::setPreviewShown(bool shown)
 {
-    const bool shown = entry.isValid();
-    if (shown)
-        preview.showFile(irLibrary.getFileOf(entry));
-    else
+    if (!shown)
         preview.clear();
     if (preview.isVisible() != shown)
     {
@@ -93,11 +103,18 @@ void IRPageComponent::showPreviewOf(const juce::ValueTree& entry)
     }
 }
 
+int IRPageComponent::limitLibraryWidth(int wanted) const
+{
+    const int widest = getWidth() - dividerWidth - minimumSlotListWidth;
+    return juce::jlimit(minimumLibraryWidth, juce::jmax(minimumLibraryWidth, widest), wanted);
+}
+
 void IRPageComponent::resized()
 {
     const int previewSpace = preview.isVisible() ? previewHeight : 0;
-    const int top = getHeight() - bottomMargin - previewSpace;
-    juce::Component* items[] = { &slotList, &divider, &library };
-    layout.layOutComponents(items, 3, 0, 0, getWidth(), top, false, true);
-    preview.setBounds(0, top, getWidth(), previewSpace);
+    auto halves = getLocalBounds().withTrimmedBottom(bottomMargin + previewSpace);
+    preview.setBounds(0, halves.getBottom(), getWidth(), previewSpace);
+    library.setBounds(halves.removeFromRight(limitLibraryWidth(libraryWidth)));
+    divider.setBounds(halves.removeFromRight(dividerWidth));
+    slotList.setBounds(halves);
 }

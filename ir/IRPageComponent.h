@@ -5,14 +5,17 @@
 #include "ir/IRPreviewComponent.h"
 #include "ir/LibraryView.h"
 #include "ir/SlotListView.h"
+#include "ui/DividerBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 // The IR page: the pedal's slot list on the left, a movable divider, and the IR library on the
-// right. The one link between the halves is the library that the slot list asks for the files
-// of dropped entries. Selecting one library entry, or one pedal slot holding an IR loaded from
-// the library, opens the preview of its file in a strip under both halves; a selection of
-// anything else closes it.
+// right. The divider sets the library's width, kept in the settings for the next start; the
+// slot list takes the rest, never less than it needs to stay usable. The one link between the
+// halves is the library that the slot list asks for the files of dropped entries. Selecting one
+// library entry, or one pedal slot holding an IR, opens the preview in a strip under both
+// halves: of the entry's file, or of the file the slot record says the slot's IR was loaded from
+// (a text in its place when that is not known or gone); a selection of anything else closes it.
 class IRPageComponent : public juce::Component,
                         public juce::Button::Listener,
                         public juce::DragAndDropContainer,
@@ -28,7 +31,7 @@ public:
     SlotSetStore& getSlotSets() noexcept { return slotSets; }
     SlotListView& getSlotList() noexcept { return slotList; }
     LibraryView& getLibrary() noexcept { return library; }
-    juce::StretchableLayoutResizerBar& getDivider() noexcept { return divider; }
+    DividerBar& getDivider() noexcept { return divider; }
     IRPreviewComponent& getPreview() noexcept { return preview; }
 
     void paint(juce::Graphics& g) override;
@@ -38,14 +41,21 @@ public:
     void changeListenerCallback(juce::ChangeBroadcaster* source) override;
 
     static constexpr int bottomMargin = 40;
-    static constexpr int dividerWidth = 4;
+    static constexpr int dividerWidth = 6;
     static constexpr int previewHeight = 220;
+    static constexpr int minimumLibraryWidth = 256;
+    static constexpr int defaultLibraryWidth = 280;
+    // The number column and a name column wide enough for a whole pedal name.
+    static constexpr int minimumSlotListWidth = 480;
 
 private:
-    // The library entry whose name, as the pedal keeps names, is the one slot selected; or none.
-    juce::ValueTree findLibraryEntryOfSelectedSlot();
-    // Shows the file of `entry`, or closes the preview for an invalid tree.
-    void showPreviewOf(const juce::ValueTree& entry);
+    // Previews the one library entry selected, or closes the preview.
+    void previewLibrarySelection();
+    // Previews what the record says of the one slot selected that holds an IR, or closes the preview.
+    void previewSlotSelection();
+    void setPreviewShown(bool shown);
+    // `wanted` within the limits the page's width sets now.
+    int limitLibraryWidth(int wanted) const;
 
     Pedal& device;
     // The library model of both halves: the slot list loads the library's entries and records
@@ -54,11 +64,16 @@ private:
     SlotSetStore slotSets;
     SlotListView slotList;
     LibraryView library;
-    juce::StretchableLayoutManager layout;
-    juce::StretchableLayoutResizerBar divider;
+    DividerBar divider;
+    // As the user last set it; the page's width may allow less of it.
+    int libraryWidth;
+    int libraryWidthAtDragStart = 0;
     IRPreviewComponent preview;
-    // Shows the tooltips of the page: where the IR of a slot came from.
+    // Shows the tooltips of the page: where the IR of a slot came from, the whole of a library
+    // name cut short.
     juce::TooltipWindow tooltips { this };
+    // Whether the preview follows the slot list (last selected in) rather than the library.
+    bool previewFollowsSlots = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IRPageComponent)
 };

@@ -36,10 +36,15 @@ IRPreviewComponent::IRPreviewComponent()
 
 void IRPreviewComponent::clear()
 {
+    showMessage("No IR selected");
+}
+
+void IRPreviewComponent::showMessage(const juce::String& text)
+{
     analysis.reset();
     fileName.clear();
     factsText.clear();
-    message = "No IR selected";
+    message = text;
     repaint();
 }
 

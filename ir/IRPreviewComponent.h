@@ -20,6 +20,8 @@ public:
     void showFile(const juce::File& file);
     // Back to "No IR selected".
     void clear();
+    // Says `text` in place of a file's pictures: why there is nothing to preview.
+    void showMessage(const juce::String& text);
 
     // What the panel shows, for tests and for accessibility.
     juce::String getFactsText() const { return factsText; }

@@ -183,7 +183,7 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
         return;
     }
     auto flow =
-        std::make_shared<Flow>(list, TRANS("Importing IRs..."), static_cast<int>(items.size()),
+        std::make_shared<Flow>(list, TRANS("Loading IRs..."), static_cast<int>(items.size()),
                                IRProgressUpdater::loadTicksPerItem, IRProgressUpdater::loadPeriodMs, items.size() > 1);
     getIRFlowRegistry().start([flow, items = std::move(items), notice](const IRFlowRegistry::StopFlag& stop) {
         auto& device = flow->device;

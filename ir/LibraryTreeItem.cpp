@@ -4,6 +4,16 @@
 #include "ir/storage/LibraryNodes.h"
 #include "ui/UiFont.h"
 
+namespace
+{
+constexpr int nameIndent = 4;
+
+juce::Font nameFont()
+{
+    return makeUiFont(18.0f, juce::Font::bold);
+}
+} // namespace
+
 LibraryTreeItem::LibraryTreeItem(juce::ValueTree itemNode, LibraryView& libraryView)
     : node(std::move(itemNode)), owner(libraryView)
 {
@@ -40,8 +50,16 @@ void LibraryTreeItem::itemOpennessChanged(bool isNowOpen)
 void LibraryTreeItem::paintItem(juce::Graphics& g, int width, int height)
 {
     g.setColour(juce::Colour(0xFFA9A9A9));
-    g.setFont(makeUiFont(18.0f, juce::Font::bold));
-    g.drawText(node[LibraryIds::name].toString(), 4, 0, width - 4, height, juce::Justification::centredLeft, true);
+    g.setFont(nameFont());
+    g.drawText(node[LibraryIds::name].toString(), nameIndent, 0, width - nameIndent, height,
+               juce::Justification::centredLeft, true);
+}
+
+juce::String LibraryTreeItem::getTooltip()
+{
+    const auto name = node[LibraryIds::name].toString();
+    const auto room = static_cast<float>(getItemPosition(false).getWidth() - nameIndent);
+    return nameFont().getStringWidthFloat(name) > room ? name : juce::String();
 }
 
 void LibraryTreeItem::itemClicked(const juce::MouseEvent& e)

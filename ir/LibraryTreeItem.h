@@ -23,6 +23,8 @@ public:
     int getItemHeight() const override { return itemHeight; }
     bool canBeSelected() const override { return true; }
     void paintItem(juce::Graphics& g, int width, int height) override;
+    // The whole name, when the row is too narrow to show it; else none.
+    juce::String getTooltip() override;
     void itemClicked(const juce::MouseEvent& e) override;
     void itemDoubleClicked(const juce::MouseEvent& e) override;
     void itemSelectionChanged(bool isNowSelected) override;

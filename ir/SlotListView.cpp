@@ -10,6 +10,7 @@
 #include "ir/storage/SlotSets.h"
 #include "ui/ArtworkImages.h"
 #include "ui/EditableCell.h"
+#include "ui/TextWrap.h"
 #include "ui/UiFont.h"
 
 #include <limits>
@@ -27,6 +28,10 @@ constexpr int badgeY = 15;
 constexpr float textHeight = 27.0f;
 constexpr int autoScrollMargin = 20;
 constexpr int autoScrollMaxStep = 10;
+constexpr int stepLineHeight = 20;
+constexpr int stepGap = 5;
+// How far a heading too long for a narrow list is squeezed before it would be cut.
+constexpr float minimumHeadingScale = 0.6f;
 
 bool isIREffect(const EffectRecord& effect)
 {
@@ -105,15 +110,21 @@ void SlotListView::refreshFromDevice()
         rows.push_back(std::move(row));
     }
     firstUserSlot = data.getFirstUserSlot();
-    updateContent();
-    repaint();
+    rowsChanged();
 }
 
 void SlotListView::clearRows()
 {
     rows.clear();
+    rowsChanged();
+}
+
+void SlotListView::rowsChanged()
+{
     updateContent();
     repaint();
+    if (onRowsChanged)
+        onRowsChanged();
 }
 
 void SlotListView::applyDeviceState(int state)
@@ -339,7 +350,7 @@ void SlotListView::paintStatusOverlay(juce::Graphics& g, int state)
     const int h = getHeight();
     const int x0 = (w - juce::jmin(w, 720)) / 2;
     const int x = x0 + 120;
-    const int textWidth = w - x;
+    const int textWidth = w - x - overlayRightMargin;
     const auto topLeft = juce::Justification::topLeft;
 
     juce::String heading;
@@ -364,16 +375,26 @@ void SlotListView::paintStatusOverlay(juce::Graphics& g, int state)
 
     g.setColour(overlayTextColour);
     g.setFont(makeUiFont(32.0f, juce::Font::bold));
-    g.drawText(heading, x, h / 2 - 40, textWidth, 60, topLeft, true);
+    g.drawFittedText(heading, x, h / 2 - 40, textWidth, 60, topLeft, 1, minimumHeadingScale);
     if (state != DeviceState::Idle && state != DeviceState::Closed)
         return;
 
-    g.setFont(makeUiFont(16.0f, juce::Font::bold));
-    g.drawText(TRANS("1. Please check that a compatible KORO device is connected to this computer via USB cable."), x,
-               h / 2, textWidth, 20, topLeft, true);
-    g.drawText(TRANS("2. Please turn the KORO device OFF and then ON"), x, h / 2 + 25, textWidth, 20, topLeft, true);
-    g.drawText(TRANS("3. If the pedal is connected but not found, choose its port in MENU > Preferences"), x,
-               h / 2 + 50, textWidth, 20, topLeft, true);
+    // The steps wrap rather than run past the list, as the Japanese ones would.
+    const auto font = makeUiFont(16.0f, juce::Font::bold);
+    g.setFont(font);
+    int y = h / 2;
+    for (const auto& step :
+         { TRANS("1. Please check that a compatible KORO device is connected to this computer via USB cable."),
+           TRANS("2. Please turn the KORO device OFF and then ON"),
+           TRANS("3. If the pedal is connected but not found, choose its port in MENU > Preferences") })
+    {
+        for (const auto& line : wrapText(step, font, static_cast<float>(textWidth)))
+        {
+            g.drawText(line, x, y, textWidth, stepLineHeight, topLeft, false);
+            y += stepLineHeight;
+        }
+        y += stepGap;
+    }
     drawHalfSize(g, noDevicePicture, x0, h / 2 - 50);
 }
 

@@ -42,6 +42,8 @@ public:
 
     static constexpr int rowHeight = 56;
     static constexpr int headerHeight = 35;
+    // Kept free of the status text at the list's right edge.
+    static constexpr int overlayRightMargin = 24;
 
     struct SlotRow
     {
@@ -55,6 +57,8 @@ public:
     Pedal& getDevice() noexcept { return device; }
     // Told whenever the selected rows change.
     std::function<void()> onSelectionChanged;
+    // Told after the rows were rebuilt from the device model or cleared.
+    std::function<void()> onRowsChanged;
     // The library of the same page, asked for the files of dropped entries.
     void setLibrary(LibraryView* newLibrary) noexcept { library = newLibrary; }
     // The record of where loaded slots came from, and the saved slot sets, held by the page;
@@ -124,6 +128,7 @@ public:
 private:
     bool isConnected() const;
     void clearRows();
+    void rowsChanged();
     void beginDrag(int itemCount, juce::Point<int> position);
     void moveDrag(juce::Point<int> position);
     // The row under `position` counted from 1 (0 above the first row), -1 beside the list.

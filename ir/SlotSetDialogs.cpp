@@ -3,14 +3,19 @@
 #include "foundation/TextFill.h"
 #include "ir/IRWorkflows.h"
 #include "ir/SlotListView.h"
+#include "ui/AppLookAndFeel.h"
 #include "ui/LaunchDialog.h"
 #include "ui/MessageDialog.h"
 #include "ui/UiFont.h"
+
+#include <tuple>
 
 namespace
 {
 constexpr int rowHeight = 24;
 constexpr int buttonHeight = 26;
+constexpr int margin = 8;
+constexpr int buttonGap = 6;
 constexpr const char* nameField = "name";
 
 void showMessage(const juce::String& message)
@@ -24,6 +29,8 @@ void askForName(const juce::String& title, const juce::String& initialName, cons
 {
     auto* window = new juce::AlertWindow(title, TRANS("Name of the slot set:"), juce::MessageBoxIconType::NoIcon);
     window->addTextEditor(nameField, initialName);
+    // The alert window orders its buttons first for the focus; the name, above them, is what is asked for.
+    window->getTextEditor(nameField)->setExplicitFocusOrder(1);
     window->addButton(okText, 1, juce::KeyPress(juce::KeyPress::returnKey));
     window->addButton(TRANS("Cancel"), 0, juce::KeyPress(juce::KeyPress::escapeKey));
     // The window is deleted only after its callback has run, so the callback may read it.
@@ -53,8 +60,9 @@ void showSaveSlotSetDialog(SlotListView& list)
 
 juce::Component::SafePointer<juce::DialogWindow> showSlotSetsDialog(SlotListView& list)
 {
-    return launchDialog(std::make_unique<SlotSetsComponent>(list), TRANS("Load slot set"),
-                        SlotSetsComponent::dialogHeight);
+    auto content = std::make_unique<SlotSetsComponent>(list);
+    const int width = juce::jmax(dialogWidth, content->getIdealWidth());
+    return launchDialog(std::move(content), TRANS("Load slot set"), SlotSetsComponent::dialogHeight, width);
 }
 
 SlotSetsComponent::SlotSetsComponent(SlotListView& slotList)
@@ -65,19 +73,31 @@ SlotSetsComponent::SlotSetsComponent(SlotListView& slotList)
       deleteButton(TRANS("Delete")),
       closeButton(TRANS("Close"))
 {
+    // Each column at least as wide as its heading, whatever the language.
     auto& header = table.getHeader();
-    header.addColumn(TRANS("Name"), nameColumn, 150, 60, 1000, juce::TableHeaderComponent::visible);
-    header.addColumn(TRANS("Saved"), dateColumn, 120, 60, 1000, juce::TableHeaderComponent::visible);
-    header.addColumn(TRANS("Slots"), slotsColumn, 50, 40, 1000, juce::TableHeaderComponent::visible);
+    int columnsWidth = 0;
+    for (const auto& [name, id, width] : { std::tuple { TRANS("Name"), nameColumn, 200 },
+                                           { TRANS("Saved"), dateColumn, 120 },
+                                           { TRANS("Slots"), slotsColumn, 50 } })
+    {
+        const int headingWidth = AppLookAndFeel::getHeadingWidth(name);
+        const int columnWidth = juce::jmax(width, headingWidth);
+        header.addColumn(name, id, columnWidth, headingWidth, 1000, juce::TableHeaderComponent::visible);
+        columnsWidth += columnWidth;
+    }
     header.setStretchToFitActive(true);
     table.setRowHeight(rowHeight);
     table.setColour(juce::ListBox::backgroundColourId, juce::Colour(0xFF292F39));
     addAndMakeVisible(table);
+    int buttonWidth = 0;
     for (auto* button : { &loadButton, &renameButton, &deleteButton, &closeButton })
     {
         button->addListener(this);
         addAndMakeVisible(button);
+        buttonWidth = juce::jmax(buttonWidth, button->getBestWidthForHeight(buttonHeight));
     }
+    const int scrollBarWidth = table.getViewport()->getScrollBarThickness();
+    idealWidth = 2 * margin + juce::jmax(4 * buttonWidth + 3 * buttonGap, columnsWidth + scrollBarWidth);
     refresh();
 }
 
@@ -163,15 +183,15 @@ void SlotSetsComponent::closeDialog()
 
 void SlotSetsComponent::resized()
 {
-    auto area = getLocalBounds().reduced(8);
+    auto area = getLocalBounds().reduced(margin);
     auto buttons = area.removeFromBottom(buttonHeight);
-    area.removeFromBottom(8);
+    area.removeFromBottom(margin);
     table.setBounds(area);
-    const int width = (buttons.getWidth() - 3 * 6) / 4;
+    const int width = (buttons.getWidth() - 3 * buttonGap) / 4;
     for (auto* button : { &loadButton, &renameButton, &deleteButton, &closeButton })
     {
         button->setBounds(buttons.removeFromLeft(width));
-        buttons.removeFromLeft(6);
+        buttons.removeFromLeft(buttonGap);
     }
 }
 

@@ -29,6 +29,9 @@ public:
 
     explicit SlotSetsComponent(SlotListView& list);
 
+    // Wide enough for the buttons' and the headings' texts in the interface language.
+    int getIdealWidth() const noexcept { return idealWidth; }
+
     juce::TableListBox& getTable() noexcept { return table; }
     juce::Button& getLoadButton() noexcept { return loadButton; }
     juce::Button& getRenameButton() noexcept { return renameButton; }
@@ -63,6 +66,7 @@ private:
     juce::TextButton renameButton;
     juce::TextButton deleteButton;
     juce::TextButton closeButton;
+    int idealWidth = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SlotSetsComponent)
 };

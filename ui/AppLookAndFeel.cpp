@@ -11,6 +11,12 @@ const juce::Colour headerColour { 0xFF36424F };
 const juce::Colour headerSeparatorColour { 0xFF282F39 };
 const juce::Colour headerTextColour { 0xFFA9A9A9 };
 const juce::Colour sortArrowColour { 0xFF808080 };
+constexpr int headingInset = 4;
+
+juce::Font headingFont()
+{
+    return makeUiFont(16.0f, juce::Font::bold);
+}
 
 juce::Path makeCross()
 {
@@ -214,11 +220,16 @@ void AppLookAndFeel::drawTableHeaderBackground(juce::Graphics& g, juce::TableHea
     }
 }
 
+int AppLookAndFeel::getHeadingWidth(const juce::String& columnName)
+{
+    return juce::roundToInt(std::ceil(headingFont().getStringWidthFloat(columnName))) + 2 * headingInset;
+}
+
 void AppLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent&,
                                            const juce::String& columnName, int, int width, int height, bool, bool,
                                            int columnFlags)
 {
-    juce::Rectangle<int> area(4, 0, width < 9 ? 0 : width - 8, height - 2);
+    juce::Rectangle<int> area(headingInset, 0, width <= 2 * headingInset ? 0 : width - 2 * headingInset, height - 2);
 
     const int sortFlags = juce::TableHeaderComponent::sortedForwards | juce::TableHeaderComponent::sortedBackwards;
     if ((columnFlags & sortFlags) != 0)
@@ -231,7 +242,7 @@ void AppLookAndFeel::drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderC
     }
 
     g.setColour(headerTextColour);
-    g.setFont(makeUiFont(16.0f, juce::Font::bold));
+    g.setFont(headingFont());
     g.drawFittedText(columnName, area, juce::Justification::centred, 1);
 }
 

@@ -26,6 +26,8 @@ public:
     void drawTableHeaderColumn(juce::Graphics& g, juce::TableHeaderComponent& header, const juce::String& columnName,
                                int columnId, int width, int height, bool isMouseOver, bool isMouseDown,
                                int columnFlags) override;
+    // The width a table column needs to show `columnName` whole in its heading.
+    static int getHeadingWidth(const juce::String& columnName);
 
     // JUCE's default face names resolve to the faces of the language in force.
     juce::Typeface::Ptr getTypefaceForFont(const juce::Font& font) override;

@@ -167,6 +167,19 @@ SlotSource SlotSetStore::sourceOf(int slot, const std::string& pedalNameNow) con
     return recorded->source;
 }
 
+juce::File SlotSetStore::fileOf(const SlotSource& source) const
+{
+    switch (source.kind)
+    {
+    case SlotSource::Kind::library:
+        return resolvePlainChild(folders.getLibraryFolder(), source.reference);
+    case SlotSource::Kind::file:
+        return juce::File(source.reference);
+    default:
+        return {};
+    }
+}
+
 std::vector<SlotSet> SlotSetStore::getSets() const
 {
     const std::lock_guard guard(lock);
@@ -252,12 +265,7 @@ SlotSetLoad SlotSetStore::planLoad(const SlotSet& set, int firstUserSlot, int sl
         }
     for (const auto& slot : set.slots)
     {
-        juce::File file;
-        if (slot.source.kind == SlotSource::Kind::library)
-            file = resolvePlainChild(folders.getLibraryFolder(), slot.source.reference);
-        else if (slot.source.kind == SlotSource::Kind::file)
-            file = juce::File(slot.source.reference);
-
+        const auto file = fileOf(slot.source);
         if (!slot.source.isKnown())
             plan.leftAlone.push_back({ slot.slot, slot.pedalName, "where its IR came from is not known", true });
         else if (!file.existsAsFile())

@@ -89,6 +89,8 @@ public:
     // Where the IR now in `slot` came from; unknown unless the pedal still holds the name the
     // program left there (a slot filled by something else has no source).
     SlotSource sourceOf(int slot, const std::string& pedalNameNow) const;
+    // The file `source` names (which may be gone since); none for an unknown source.
+    juce::File fileOf(const SlotSource& source) const;
 
     // The saved sets, oldest first.
     std::vector<SlotSet> getSets() const;

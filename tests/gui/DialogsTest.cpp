@@ -155,7 +155,7 @@ TEST_F(DialogsTest, ProgressDialogShowsTheSharedValueAndOutlivesNoWriter)
 {
     const Watchdog watchdog(std::chrono::seconds(20));
 
-    auto dialog = std::make_unique<ProgressDialog>("Importing IRs...");
+    auto dialog = std::make_unique<ProgressDialog>("Loading IRs...");
     auto* progressDialog = dialog.get();
     auto progress = dialog->getSharedProgress();
     auto window = launchDialog(std::move(dialog), "Cabvault for VT-60CX+", 124);

@@ -1,10 +1,14 @@
 #include "WidgetTestSupport.h"
 
+#include "foundation/AppSettings.h"
+
 #include "ir/IRPageComponent.h"
 #include "support/ScopedTempFolder.h"
 #include "support/SimulatedDevice.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -19,11 +23,12 @@ juce::MouseEvent makeDragEvent(juce::Component& component, juce::Point<float> fr
 }
 } // namespace
 
-// The page in memory on a simulated pedal that is never started, its library in a temporary folder.
+// The page in memory on a simulated pedal that is never started, its library in a temporary
+// folder and its settings in a store of their own.
 class IRPageLayout : public ::testing::Test
 {
 protected:
-    void dragDivider(int dx)
+    static void dragDivider(IRPageComponent& page, int dx)
     {
         auto& bar = page.getDivider();
         const juce::Point<float> from { 2.0f, 100.0f };
@@ -31,17 +36,17 @@ protected:
         bar.mouseDrag(makeDragEvent(bar, from, from.translated(static_cast<float>(dx), 0.0f)));
         bar.mouseUp(makeDragEvent(bar, from, from.translated(static_cast<float>(dx), 0.0f)));
     }
+    void dragDivider(int dx) { dragDivider(page, dx); }
 
     int libraryWidth() { return page.getLibrary().getWidth(); }
-    int slotListWidth() { return page.getSlotList().getWidth(); }
 
+    ShellTestSettings settings;
     ScopedTempFolder temp;
     SimulatedDevice simulated;
     IRPageComponent page { simulated.device, LibraryFolders(temp.get()) };
 };
 
-// The layout manager shares the room left over by the preferred sizes among the items, so
-// the library is a little wider than 256 px at most widths; the limits are what holds.
+// The slot list keeps its usable width while the page has room for it beside the narrowest library.
 void expectWithinLimits(IRPageComponent& page)
 {
     const int width = page.getWidth();
@@ -52,11 +57,10 @@ void expectWithinLimits(IRPageComponent& page)
     EXPECT_EQ(bar.getX(), list.getRight());
     EXPECT_EQ(bar.getWidth(), IRPageComponent::dividerWidth);
     EXPECT_EQ(library.getX(), bar.getRight());
-    EXPECT_LE(library.getRight(), width);
-    EXPECT_GE(list.getWidth() * 2, width) << "at least half";
-    EXPECT_LE(list.getWidth() * 10, width * 9) << "at most nine tenths";
-    EXPECT_GE(library.getWidth(), 256);
-    EXPECT_LE(library.getWidth(), 360);
+    EXPECT_EQ(library.getRight(), width);
+    EXPECT_GE(library.getWidth(), IRPageComponent::minimumLibraryWidth);
+    EXPECT_GE(list.getWidth(), std::min(+IRPageComponent::minimumSlotListWidth,
+                                        width - IRPageComponent::dividerWidth - IRPageComponent::minimumLibraryWidth));
     for (const auto& area : { list, bar, library })
         EXPECT_EQ(area.getHeight(), page.getHeight() - IRPageComponent::bottomMargin);
 }
@@ -70,12 +74,16 @@ TEST_F(IRPageLayout, SlotListDividerAndLibrarySitSideBySideAboveTheBottomMargin)
         expectWithinLimits(page);
     }
     page.setSize(1280, 602);
-    EXPECT_EQ(page.getSlotList().getWidth() + IRPageComponent::dividerWidth + libraryWidth(), 1280);
+    EXPECT_EQ(libraryWidth(), IRPageComponent::defaultLibraryWidth);
     const auto picture = renderComponent(page);
     EXPECT_TRUE(isCloseTo(picture.getPixelAt(500, 580), juce::Colour(0xFF1A1E24))) << "the bottom shows the page";
+    const auto bar = page.getDivider().getBounds();
+    EXPECT_GE(countPixels(picture, bar, DividerBar::gripColour), 10) << "the grip shows";
+    EXPECT_GT(countPixels(picture, bar, DividerBar::barColour), bar.getHeight())
+        << "the bar stands apart from the page";
 }
 
-TEST_F(IRPageLayout, DividerWidensTheLibraryTo360AndNeverNarrowsTheSlotListBelowHalf)
+TEST_F(IRPageLayout, DividerWidensTheLibraryUntilTheSlotListHasItsUsableWidth)
 {
     struct Case
     {
@@ -84,9 +92,10 @@ TEST_F(IRPageLayout, DividerWidensTheLibraryTo360AndNeverNarrowsTheSlotListBelow
         int library;
     };
     const Case cases[] = {
-        { 1280, -1000, 360 }, // the library's widest
-        { 1280, 1000, 256 },  // the library's narrowest
-        { 600, -1000, 296 },  // stopped by the slot list's half of the width
+        { 1280, -1000, 1280 - IRPageComponent::dividerWidth - IRPageComponent::minimumSlotListWidth }, // the widest
+        { 1280, 1000, IRPageComponent::minimumLibraryWidth },                                          // the narrowest
+        { 2000, -300, IRPageComponent::minimumLibraryWidth + 300 }, // past the old 360 px cap
+        { 600, -1000, IRPageComponent::minimumLibraryWidth },       // no room: the library keeps its narrowest
     };
     for (const auto& c : cases)
     {
@@ -102,4 +111,24 @@ TEST_F(IRPageLayout, DividerWidensTheLibraryTo360AndNeverNarrowsTheSlotListBelow
     const int before = libraryWidth();
     dragDivider(-50);
     EXPECT_EQ(libraryWidth(), before + 50) << "free movement between the limits";
+}
+
+// The width the divider was left at comes back at the next start; a narrower page gives the
+// library less of it for as long as it is narrower.
+TEST_F(IRPageLayout, TheLibraryWidthIsRestoredAtTheNextStart)
+{
+    page.setSize(1600, 500);
+    dragDivider(-400);
+    const int chosen = IRPageComponent::defaultLibraryWidth + 400;
+    ASSERT_EQ(libraryWidth(), chosen);
+    EXPECT_EQ(settings.get().getIntValue(SettingKeys::libraryWidth), chosen);
+
+    IRPageComponent restarted(simulated.device, LibraryFolders(temp.get()));
+    restarted.setSize(1600, 500);
+    EXPECT_EQ(restarted.getLibrary().getWidth(), chosen);
+    restarted.setSize(1140, 500);
+    EXPECT_EQ(restarted.getLibrary().getWidth(),
+              1140 - IRPageComponent::dividerWidth - IRPageComponent::minimumSlotListWidth);
+    restarted.setSize(1600, 500);
+    EXPECT_EQ(restarted.getLibrary().getWidth(), chosen) << "the choice outlives a narrower window";
 }

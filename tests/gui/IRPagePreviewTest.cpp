@@ -1,8 +1,11 @@
+#include "device/commands/PedalFacts.h"
+#include "device/commands/PedalNames.h"
 #include "gui/IRTestSupport.h"
 #include "gui/ShellTestSupport.h"
 #include "ir/IRPageComponent.h"
 #include "ir/LibraryTreeItem.h"
 #include "ir/storage/LibraryNodes.h"
+#include "ir/storage/SlotLoader.h"
 #include "support/TestWav.h"
 
 #include <gtest/gtest.h>
@@ -48,10 +51,11 @@ TEST(IRPagePreview, OneSelectedLibraryEntryIsPreviewedUnderTheHalves)
     EXPECT_EQ(library.getHeight(), fullHeight);
 }
 
-// A pedal slot whose IR was loaded from a library entry previews that entry's file, found by the
-// name the pedal keeps (cut and cleaned); a slot holding an IR from elsewhere, an empty slot or
-// more than one slot closes the preview.
-TEST(IRPagePreview, ASlotLoadedFromTheLibraryIsPreviewed)
+// A pedal slot previews the file its record names, however alike the names the pedal keeps: two
+// entries whose names cut to the same 20 bytes each show in their own slot, and a load into the
+// selected slot shows at once. A slot without a record, or whose file is gone, says so in the
+// preview; an empty slot or more than one slot closes it.
+TEST(IRPagePreview, ASlotPreviewsTheFileItsRecordNames)
 {
     ScopedLanguageSetting language("en");
     ScopedTempFolder folder;
@@ -60,25 +64,58 @@ TEST(IRPagePreview, ASlotLoadedFromTheLibraryIsPreviewed)
     IRPageComponent page(simulated.device, LibraryFolders(folder.get().getChildFile("program")));
     page.setSize(1280, 640);
     auto& library = page.getLibrary();
-    const auto source = writeTestWav(folder.get().getChildFile("sources/Greenback 4x12 (SM57 edge).wav"), 1800);
-    library.importFiles(juce::StringArray { source.getFullPathName() }, -1);
-    const auto entry = collectIRNodes(page.getIRLibrary().getRoot()).getFirst();
-    const auto entryName = entry[LibraryIds::name].toString().toStdString();
-    ASSERT_TRUE(
-        runWhilePumping([&] { return simulated.device.loadIR(60, page.getIRLibrary().getFileOf(entry), entryName); }));
+    const auto sources = folder.get().getChildFile("sources");
+    library.importFiles(
+        juce::StringArray { writeTestWav(sources.getChildFile("Greenback 4x12 SM57 edge.wav"), 1800).getFullPathName(),
+                            writeTestWav(sources.getChildFile("Greenback 4x12 SM57 cap.wav"), 2200).getFullPathName() },
+        -1);
+    const auto entries = collectIRNodes(page.getIRLibrary().getRoot());
+    ASSERT_EQ(entries.size(), 2);
+    const SlotLoader loader(
+        [&simulated](uint16_t slot, const juce::File& file, const std::string& name, std::string& failure) {
+            return simulated.device.loadIR(slot, file, name, failure);
+        },
+        PedalFacts::maxIRFileBytes, &page.getSlotSets());
     auto& slots = page.getSlotList();
-    ASSERT_TRUE(
-        pumpMessagesUntil([&] { return slots.getRows().size() > 60 && !slots.getRows()[60].name.empty(); }, 5s));
+    const auto load = [&](int slot, const juce::ValueTree& entry) {
+        const auto file = page.getIRLibrary().getFileOf(entry);
+        const auto name = nameForPedal(entry[LibraryIds::name].toString().toStdString());
+        ASSERT_TRUE(runWhilePumping([&] {
+            return loader.load({ slot, file, name, { SlotSource::Kind::library, file.getFileName() } }).wasLoaded();
+        }));
+        // As at the end of a load flow: the list is rebuilt once the record is written.
+        slots.refreshFromDevice();
+        ASSERT_EQ(slots.getRows().at(static_cast<std::size_t>(slot)).name, name);
+    };
+    ASSERT_NO_FATAL_FAILURE(load(60, entries[0]));
+    ASSERT_NO_FATAL_FAILURE(load(61, entries[1]));
+    ASSERT_EQ(slots.getRows()[60].name, slots.getRows()[61].name) << "the pedal keeps the same name for both";
+
+    auto& preview = page.getPreview();
+    const auto previewOf = [&](int slot) {
+        slots.selectRow(slot);
+        pumpMessages(50);
+        EXPECT_TRUE(preview.isVisible());
+        return preview.getAnalysis().has_value() ? preview.getFactsText() : preview.getMessage();
+    };
+    for (const auto& [slot, facts] : { std::pair { 60, "1800 samples" }, { 61, "2200 samples" } })
+    {
+        const auto shown = previewOf(slot);
+        EXPECT_TRUE(shown.contains(facts)) << slot << ": " << shown;
+    }
+    EXPECT_EQ(previewOf(50), "Where this slot's IR was loaded from is not known.") << "filled before the program";
 
     slots.selectRow(60);
-    pumpMessages(50);
-    ASSERT_TRUE(page.getPreview().isVisible());
-    EXPECT_TRUE(page.getPreview().getFactsText().contains("1800")) << page.getPreview().getFactsText();
+    ASSERT_NO_FATAL_FAILURE(load(60, entries[1]));
+    EXPECT_TRUE(preview.getFactsText().contains("2200 samples"))
+        << "the selected slot's new IR: " << preview.getMessage();
+
+    const auto gone = page.getIRLibrary().getFileOf(entries[1]);
+    ASSERT_TRUE(gone.deleteFile());
+    EXPECT_EQ(previewOf(61), "The file this slot's IR was loaded from is gone: " + gone.getFullPathName());
 
     for (const auto& [label, rows] :
-         { std::pair<const char*, std::vector<int>> { "an IR not from the library", { 50 } },
-           { "an empty slot", { 61 } },
-           { "two slots", { 60, 61 } } })
+         { std::pair<const char*, std::vector<int>> { "an empty slot", { 62 } }, { "two slots", { 60, 50 } } })
     {
         SCOPED_TRACE(label);
         slots.selectRow(60);
@@ -87,6 +124,6 @@ TEST(IRPagePreview, ASlotLoadedFromTheLibraryIsPreviewed)
         for (const int row : rows)
             slots.selectRow(row, false, false);
         pumpMessages(50);
-        EXPECT_FALSE(page.getPreview().isVisible());
+        EXPECT_FALSE(preview.isVisible());
     }
 }

@@ -178,6 +178,20 @@ TEST_F(IRLibraryView, DropsOfDesktopFilesImportOnlyWavFilesWherePlaced)
         << "every import is saved";
 }
 
+// A name cut short in the tree shows whole in its row's tooltip; a name that fits has none.
+TEST_F(IRLibraryView, ANameCutShortInTheTreeShowsWholeInItsTooltip)
+{
+    const juce::String longName = "Greenback 4x12 SM57 at the edge of the cone, two inches off";
+    dropFiles({ desktopWav("Clean.wav") }, rowPoint(0));
+    dropFiles({ desktopWav((longName + ".wav").toRawUTF8()) }, rowPoint(1));
+    ASSERT_EQ(describe(), "Clean " + longName.toStdString());
+
+    EXPECT_EQ(itemOnRow(0).getTooltip(), "");
+    EXPECT_EQ(itemOnRow(1).getTooltip(), longName);
+    library->setSize(1200, 600);
+    EXPECT_EQ(itemOnRow(1).getTooltip(), "") << "shown whole in a wide tree";
+}
+
 TEST_F(IRLibraryView, DragsInsideTheTreeMoveEntriesAndGroupsWhereAllowed)
 {
     dropFiles({ desktopWav("a.wav") }, rowPoint(0));

@@ -82,7 +82,7 @@ TEST(SlotListView, DroppedWavFilesLoadIntoConsecutiveUserSlotsUnderTheirFileName
     EXPECT_FALSE(t.list.isDragging());
 
     ASSERT_NE(findDialogContent<ProgressDialog>(), nullptr) << "the progress dialog shows during the load";
-    EXPECT_EQ(findDialogContent<ProgressDialog>()->getMessage(), "Importing IRs...");
+    EXPECT_EQ(findDialogContent<ProgressDialog>()->getMessage(), "Loading IRs...");
     ASSERT_TRUE(t.waitForFlowEnd());
     EXPECT_EQ(t.slotName(60), padded("Clean"));
     EXPECT_EQ(t.slotName(61), padded("Crunch"));

@@ -248,3 +248,37 @@ TEST_F(SlotSetFlow, ASetNamingAProtectedSlotLoadsNothing)
     EXPECT_EQ(getIRFlowRegistry().getNumRunning(), 0);
     EXPECT_EQ(simulated.pedal<int>([](SimulatedPedal& p) { return p.timesReceived("Start IR Load"); }), 0);
 }
+
+// Both name questions open with the name field focused and its text selected, so typing replaces it.
+TEST_F(SlotSetFlow, TheNameQuestionsOpenWithTheNameFieldFocused)
+{
+    std::vector<std::string> names;
+    for (const auto& row : list().getRows())
+        names.push_back(row.name);
+    ASSERT_TRUE(list().getSlotSets()->saveSet("Gig", names, 50).wasOk());
+    showSlotSetsDialog(list());
+    pumpMessages(20);
+    auto* sets = findDialogContent<SlotSetsComponent>();
+    ASSERT_NE(sets, nullptr);
+
+    const std::pair<const char*, std::function<void()>> questions[] = {
+        { "save", [this] { list().performRowMenuItem(SlotListView::saveSlotSetMenuItem); } },
+        { "rename", [sets] { sets->getRenameButton().triggerClick(); } },
+    };
+    for (const auto& [label, open] : questions)
+    {
+        SCOPED_TRACE(label);
+        open();
+        juce::TextEditor* field = nullptr;
+        ASSERT_TRUE(pumpMessagesUntil(
+            [&field] {
+                auto* question = findAlertWindow();
+                field = question != nullptr ? question->getTextEditor("name") : nullptr;
+                return field != nullptr && field->hasKeyboardFocus(false);
+            },
+            5s));
+        EXPECT_EQ(field->getHighlightedRegion(), juce::Range<int>(0, field->getTotalNumChars()));
+        findAlertWindow()->exitModalState(0);
+        pumpMessages(20);
+    }
+}
