@@ -116,6 +116,7 @@ void SlotListView::applyDeviceState(int state)
 {
     switch (state)
     {
+    case DeviceState::Searching:
     case DeviceState::Connecting:
         repaint();
         break;
@@ -311,34 +312,37 @@ void SlotListView::paintOverChildren(juce::Graphics& g)
         paintStatusOverlay(g, state);
 }
 
+juce::String SlotListView::statusHeading(int state)
+{
+    switch (state)
+    {
+    case DeviceState::Idle:
+    case DeviceState::Closed:
+        return TRANS("No Device Found");
+    case DeviceState::Searching:
+        return TRANS("Looking for the pedal...");
+    case DeviceState::Connecting:
+        return TRANS("Device Found, Loading...");
+    case DeviceState::Initializing:
+        return TRANS("ALL Initialize, Processing...");
+    case DeviceState::Failed:
+        return TRANS("Error");
+    default:
+        return {};
+    }
+}
+
 void SlotListView::paintStatusOverlay(juce::Graphics& g, int state)
 {
+    const auto heading = statusHeading(state);
+    if (heading.isEmpty())
+        return;
     const int w = getWidth();
     const int h = getHeight();
     const int x0 = (w - juce::jmin(w, 720)) / 2;
     const int x = x0 + 120;
     const int textWidth = w - x;
     const auto topLeft = juce::Justification::topLeft;
-
-    juce::String heading;
-    switch (state)
-    {
-    case DeviceState::Idle:
-    case DeviceState::Closed:
-        heading = TRANS("No Device Found");
-        break;
-    case DeviceState::Connecting:
-        heading = TRANS("Device Found, Loading...");
-        break;
-    case DeviceState::Initializing:
-        heading = TRANS("ALL Initialize, Processing...");
-        break;
-    case DeviceState::Failed:
-        heading = TRANS("Error");
-        break;
-    default:
-        return;
-    }
 
     g.setColour(overlayTextColour);
     g.setFont(makeUiFont(32.0f, juce::Font::bold));

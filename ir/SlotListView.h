@@ -74,6 +74,10 @@ public:
     bool isDragging() const noexcept { return dragging; }
     // The slot number as the table shows it: 001 for slot 0.
     static juce::String slotNumberText(int row);
+    // The heading drawn over the empty table in a device state; none while connected. The advice
+    // to check the cable and power-cycle the pedal goes with "No Device Found" only: the search
+    // has ended without a pedal.
+    static juce::String statusHeading(int state);
 
     // Opens the name editor of `row` holding `text`, all of it selected: how a name the pedal
     // cannot show is asked for again after a load.
