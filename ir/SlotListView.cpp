@@ -16,6 +16,7 @@ const juce::Colour protectedRowColour { 0xFF425C71 };
 const juce::Colour userRowColour { 0xFF60809A };
 const juce::Colour outlineColour { 0xFFF6AB6D };
 const juce::Colour overlayTextColour { 0xFFA6A6A6 };
+const juce::Colour pendingTextColour { 0xFFB4C2CE };
 
 constexpr int cellGap = 4;
 constexpr int badgeOffsetX = 256;
@@ -155,6 +156,8 @@ juce::String SlotListView::getCellText(int columnId, int row) const
 {
     if (columnId != nameColumn || row < 0 || row >= static_cast<int>(rows.size()))
         return {};
+    if (const auto pending = pendingNames.find(row); pending != pendingNames.end())
+        return pending->second;
     return juce::String::fromUTF8(rows[static_cast<std::size_t>(row)].name.c_str());
 }
 
@@ -163,7 +166,18 @@ void SlotListView::setCellText(int columnId, int row, const juce::String& text)
     if (columnId != nameColumn || row < 0 || row >= static_cast<int>(rows.size()))
         return;
     renameSlot(*this, row, text);
-    // The cell goes back to the name the pedal holds until the pedal has taken the new one.
+}
+
+void SlotListView::beginRename(int row, const juce::String& name)
+{
+    pendingNames[row] = name;
+    updateContent();
+    repaintRow(row);
+}
+
+void SlotListView::endRename(int row)
+{
+    pendingNames.erase(row);
     updateContent();
     repaintRow(row);
 }
@@ -212,6 +226,14 @@ void SlotListView::paintRowBackground(juce::Graphics& g, int row, int width, int
         g.drawText(TRANS("<EMPTY>"), nameCell.getX() + 32, 0, nameCell.getWidth() - 48, height,
                    juce::Justification::centredLeft, false);
     }
+    // The busy mark of a rename under way, in the name cell's right margin.
+    if (isRenamePending(row))
+    {
+        g.setColour(pendingTextColour);
+        g.setFont(makeUiFont(textHeight, juce::Font::bold));
+        g.drawText(juce::String::fromUTF8("\xe2\x80\xa6"), nameCell.getRight() - 36, 0, 28, height - cellGap,
+                   juce::Justification::centred, false);
+    }
 
     // The selection, and during a drag the slots that the drop would fill.
     const int dropStart = dropRow - 1;
@@ -246,14 +268,15 @@ juce::Component* SlotListView::refreshComponentForCell(int row, int columnId, bo
         delete existing;
         cell = new EditableCell(*this);
         cell->setFont(makeUiFont(textHeight, juce::Font::bold));
-        cell->setColour(juce::Label::textColourId, juce::Colours::white);
         cell->setTextRules(irNameCharacters, static_cast<int>(irNameLength));
         cell->setBorderSize({ 10, 32, 10, 32 });
     }
     cell->setRowAndColumn(row, columnId);
+    const bool pending = isRenamePending(row);
     const bool editable = row >= firstUserSlot && row < static_cast<int>(rows.size())
-                          && !rows[static_cast<std::size_t>(row)].name.empty();
+                          && !rows[static_cast<std::size_t>(row)].name.empty() && !pending;
     cell->setEditable(false, editable, false);
+    cell->setColour(juce::Label::textColourId, pending ? pendingTextColour : juce::Colours::white);
     return cell;
 }
 

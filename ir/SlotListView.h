@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -83,6 +84,12 @@ public:
     // cannot show is asked for again after a load.
     void editName(int row, const juce::String& text);
 
+    // A rename the pedal has not answered yet: the row shows the new name greyed, with a busy
+    // mark, and cannot be edited until endRename.
+    void beginRename(int row, const juce::String& name);
+    void endRename(int row);
+    bool isRenamePending(int row) const { return pendingNames.count(row) > 0; }
+
     // The row menu for a click on `row`; what choosing `itemId` does.
     juce::PopupMenu makeRowMenu(int row) const;
     void performRowMenuItem(int itemId);
@@ -134,6 +141,8 @@ private:
 
     Pedal& device;
     std::vector<SlotRow> rows;
+    // The new names of renames under way, by row.
+    std::map<int, juce::String> pendingNames;
     int firstUserSlot = PedalFacts::usualFirstUserSlot;
     int lastClickedRow = -1;
     bool dragging = false;
