@@ -9,6 +9,7 @@
 #include "foundation/AppSettings.h"
 #include "gui/IgnoreX11Errors.h"
 #include "ir/IRFlowRegistry.h"
+#include "ir/IRPageComponent.h"
 #include "ir/IRWorkflows.h"
 #include "ir/LibraryView.h"
 #include "ir/SlotListView.h"
@@ -119,7 +120,7 @@ bool flowsDone()
            && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
 }
 
-// A slot list on a connected simulated pedal (100 slots, user slots from 50) answering after 2 ms.
+// The IR page on a connected simulated pedal (100 slots, user slots from 50) answering after 2 ms.
 struct PedalUnderBench
 {
     PedalUnderBench()
@@ -141,8 +142,11 @@ struct PedalUnderBench
     ScopedTempFolder folder;
     SimulatedPedalPorts ports { SimulatedPedal(100, 50) };
     Pedal device { ports, fastDeviceTimings(), folder.get() };
-    SlotListView list { device };
-    const ShownOnScreen shown { list, 900, 640 };
+    // The IR page, as the program shows it: what the library and the preview do when the slots
+    // change counts too.
+    IRPageComponent page { device, LibraryFolders(folder.get().getChildFile("program")) };
+    SlotListView& list = page.getSlotList();
+    const ShownOnScreen shown { page, 1280, 640 };
     bool connected = false;
 };
 
