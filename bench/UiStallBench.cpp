@@ -1,9 +1,9 @@
 // How long the message thread is kept from running while the program does big jobs: a 5 ms timer
 // on the message thread notes how late each of its calls comes, and each figure is the worst
-// lateness seen during one job (goal: under 16 ms, one frame). The jobs use the real components and flows,
-// on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a folder of 1,000
-// WAV files, a search typed key by key in a library of 10,000 entries (then cleared), and a
-// slot set of 40 slots loaded back. Needs an X display (run under xvfb-run).
+// lateness seen during one job (goal: under 16 ms, one frame). The jobs use the real components
+// and flows, on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a
+// folder of 1,000 WAV files, a search typed key by key in a library of 10,000 entries (then
+// cleared), and a slot set of 40 slots loaded back. Needs an X display (run under xvfb-run).
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
