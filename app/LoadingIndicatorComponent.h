@@ -2,7 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-// The busy sign shown while the pedal connects: a short grey dash running around a circle.
+// The busy sign shown while the pedal is looked for and connects: a short grey dash running
+// around a circle.
 // It spins only while visible; the dash goes on from where it stopped when shown again.
 class LoadingIndicatorComponent : public juce::Component, private juce::Timer
 {

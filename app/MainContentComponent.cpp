@@ -16,6 +16,12 @@ namespace
 {
 constexpr int indicatorSize = 100;
 constexpr const char* commandCategory = "General";
+
+// The busy sign turns while the pedal is looked for and while it connects.
+bool showsLoadingIndicator(int state)
+{
+    return state == DeviceState::Searching || state == DeviceState::Connecting;
+}
 } // namespace
 
 MainContentComponent::MainContentComponent(Pedal& pedal)
@@ -111,7 +117,7 @@ bool MainContentComponent::perform(const InvocationInfo& info)
 
 void MainContentComponent::applyDeviceState(int state)
 {
-    if (loadingIndicator.isVisible() && state != DeviceState::Connecting)
+    if (loadingIndicator.isVisible() && !showsLoadingIndicator(state))
     {
         loadingIndicator.setVisible(false);
         removeChildComponent(&loadingIndicator);
@@ -119,6 +125,7 @@ void MainContentComponent::applyDeviceState(int state)
 
     switch (state)
     {
+    case DeviceState::Searching:
     case DeviceState::Connecting:
     {
         const auto width = static_cast<float>(getWidth());

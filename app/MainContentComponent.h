@@ -13,8 +13,8 @@
 
 // The main window's content: the navigation bar over the IR page, both following `pedal`. It
 // holds the application commands, starts the server connection, shows the loading indicator
-// while the pedal connects, closes open dialogs when the pedal goes and reports a full pedal
-// storage. It stops the pedal when it goes.
+// while the pedal is looked for and connects, closes open dialogs when the pedal goes and
+// reports a full pedal storage. It stops the pedal when it goes.
 class MainContentComponent : public juce::Component,
                              public juce::ApplicationCommandTarget,
                              public PedalListener,

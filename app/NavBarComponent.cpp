@@ -100,7 +100,7 @@ void NavBarComponent::applyDeviceState(int state)
     const bool connected = state == DeviceState::Connected;
     const bool showReload = !connected && !ejectButton.isEnabled();
     reloadButton.setVisible(showReload);
-    if (state == DeviceState::Idle || state == DeviceState::Connecting)
+    if (state == DeviceState::Idle || state == DeviceState::Searching || state == DeviceState::Connecting)
         reloadButton.setVisible(false);
 
     ejectButton.setToggleState(false, juce::dontSendNotification);

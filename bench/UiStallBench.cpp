@@ -1,14 +1,15 @@
 // How long the message thread is kept from running while the program does big jobs: a 5 ms timer
 // on the message thread notes how late each of its calls comes, and each figure is the worst
-// lateness seen during one job (goal: under 50 ms). The jobs use the real components and flows,
-// on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a folder of 1,000
-// WAV files, a search typed key by key in a library of 10,000 entries (then cleared), and a
-// slot set of 40 slots loaded back. Needs an X display (run under xvfb-run).
+// lateness seen during one job (goal: under 16 ms, one frame). The jobs use the real components
+// and flows, on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a
+// folder of 1,000 WAV files, a search typed key by key in a library of 10,000 entries (then
+// cleared), and a slot set of 40 slots loaded back. Needs an X display (run under xvfb-run).
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
 #include "gui/IgnoreX11Errors.h"
 #include "ir/IRFlowRegistry.h"
+#include "ir/IRPageComponent.h"
 #include "ir/IRWorkflows.h"
 #include "ir/LibraryView.h"
 #include "ir/SlotListView.h"
@@ -18,10 +19,12 @@
 #include "support/ScopedTempFolder.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestWav.h"
+#include "ui/AppLookAndFeel.h"
 
 #include <benchmark/benchmark.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -40,7 +43,8 @@ double threadCpuMs()
 
 // The worst lateness of a 5 ms timer on the message thread since the last reset, and how much
 // of that time the message thread itself spent working (the rest it waited: for the CPU on a
-// busy machine, or for the disk).
+// busy machine, or for the disk). The longest work between two calls is kept apart: on a machine
+// other programs keep busy, the worst lateness is often a wait, and the work hides behind it.
 class StallMeter : private juce::Timer
 {
 public:
@@ -53,12 +57,13 @@ public:
 
     void reset()
     {
-        worstMs = worstCpuMs = 0.0;
+        worstMs = worstCpuMs = longestWorkMs = 0.0;
         lastCall = juce::Time::getMillisecondCounterHiRes();
         lastCpu = threadCpuMs();
     }
     double getWorstMs() const { return worstMs; }
     double getWorstCpuMs() const { return worstCpuMs; }
+    double getLongestWorkMs() const { return longestWorkMs; }
 
 private:
     void timerCallback() override
@@ -70,12 +75,14 @@ private:
             worstMs = now - lastCall - meterPeriodMs;
             worstCpuMs = cpu - lastCpu;
         }
+        longestWorkMs = std::max(longestWorkMs, cpu - lastCpu);
         lastCall = now;
         lastCpu = cpu;
     }
 
     double worstMs = 0.0;
     double worstCpuMs = 0.0;
+    double longestWorkMs = 0.0;
     double lastCall = 0.0;
     double lastCpu = 0.0;
 };
@@ -85,13 +92,35 @@ void pumpFor(int milliseconds)
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
 }
 
+// A component in a window of its own on the screen, as in the program: it paints what a flow
+// changes, and its first paint (the first text of the process reads the system's font list, as
+// the program's window does at start) comes before any measurement.
+class ShownOnScreen
+{
+public:
+    ShownOnScreen(juce::Component& shown, int width, int height) : component(shown)
+    {
+        component.setBounds(0, 0, width, height);
+        component.addToDesktop(juce::ComponentPeer::windowIsTemporary);
+        component.setVisible(true);
+        pumpFor(200);
+    }
+    ~ShownOnScreen() { component.removeFromDesktop(); }
+
+    ShownOnScreen(const ShownOnScreen&) = delete;
+    ShownOnScreen& operator=(const ShownOnScreen&) = delete;
+
+private:
+    juce::Component& component;
+};
+
 bool flowsDone()
 {
     return getIRFlowRegistry().getNumRunning() == 0
            && juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0;
 }
 
-// A slot list on a connected simulated pedal (100 slots, user slots from 50) answering after 2 ms.
+// The IR page on a connected simulated pedal (100 slots, user slots from 50) answering after 2 ms.
 struct PedalUnderBench
 {
     PedalUnderBench()
@@ -101,7 +130,6 @@ struct PedalUnderBench
         connected = pumpMessagesUntil([this] { return device.isConnected() && list.getNumRows() > 0; },
                                       std::chrono::seconds(20));
         ports.setLatency(2);
-        list.setSize(900, 640);
     }
 
     ~PedalUnderBench()
@@ -114,7 +142,11 @@ struct PedalUnderBench
     ScopedTempFolder folder;
     SimulatedPedalPorts ports { SimulatedPedal(100, 50) };
     Pedal device { ports, fastDeviceTimings(), folder.get() };
-    SlotListView list { device };
+    // The IR page, as the program shows it: what the library and the preview do when the slots
+    // change counts too.
+    IRPageComponent page { device, LibraryFolders(folder.get().getChildFile("program")) };
+    SlotListView& list = page.getSlotList();
+    const ShownOnScreen shown { page, 1280, 640 };
     bool connected = false;
 };
 
@@ -126,18 +158,18 @@ juce::Array<juce::File> makeWavs(const juce::File& folder, int count, int sample
     return files;
 }
 
-// The iteration's time is its worst stall; "worst_ms" the worst of all iterations, and
-// "worst_cpu_ms" the message thread's own work during it.
+// The iteration's time is its worst stall; "worst_ms" the worst of all iterations, "worst_cpu_ms"
+// the message thread's own work during it, and "longest_work_ms" its longest work in one piece.
 void report(benchmark::State& state, StallMeter& meter)
 {
     state.SetIterationTime(meter.getWorstMs() / 1000.0);
-    const auto worst = state.counters.find("worst_ms");
-    const double before = worst != state.counters.end() ? static_cast<double>(worst->second) : 0.0;
-    if (meter.getWorstMs() >= before)
+    auto& counters = state.counters;
+    if (meter.getWorstMs() >= counters["worst_ms"].value)
     {
-        state.counters["worst_ms"] = meter.getWorstMs();
-        state.counters["worst_cpu_ms"] = meter.getWorstCpuMs();
+        counters["worst_ms"] = meter.getWorstMs();
+        counters["worst_cpu_ms"] = meter.getWorstCpuMs();
     }
+    counters["longest_work_ms"] = std::max(counters["longest_work_ms"].value, meter.getLongestWorkMs());
 }
 
 void BM_StallLoad10IRs(benchmark::State& state)
@@ -173,8 +205,7 @@ void BM_StallImport1000Files(benchmark::State& state)
         IRLibrary model(folders, undoManager);
         SlotSetStore slotSets(folders);
         LibraryView library(model, slotSets);
-        library.setSize(300, 600);
-        pumpFor(50);
+        const ShownOnScreen shown(library, 300, 600);
         meter.reset();
         library.importFiles({ pack.getFullPathName() }, -1);
         if (!pumpMessagesUntil([&] { return !library.isImporting() && flowsDone(); }, std::chrono::seconds(120)))
@@ -195,7 +226,7 @@ void BM_StallFilter10000Entries(benchmark::State& state)
     IRLibrary model(folders, undoManager);
     SlotSetStore slotSets(folders);
     LibraryView library(model, slotSets);
-    library.setSize(300, 600);
+    const ShownOnScreen shown(library, 300, 600);
     const juce::String query = juce::CharPointer_UTF8("gr\xc3\xbc"
                                                       "ne box 12");
     StallMeter meter;
@@ -267,7 +298,10 @@ int main(int argc, char** argv)
         options.folderName = settings.get().getFullPathName();
         options.millisecondsBeforeSaving = -1;
         getAppProperties().setStorageParameters(options);
+        // The program's look, which draws the dialogs' title bars and picks the faces.
+        juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());
         benchmark::RunSpecifiedBenchmarks();
+        juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
         getAppProperties().closeFiles();
     }
     benchmark::Shutdown();

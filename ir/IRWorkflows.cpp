@@ -413,6 +413,8 @@ void loadLibraryEntriesIntoSlots(SlotListView& list, const juce::Array<juce::Fil
 void renameSlot(SlotListView& list, int slot, const juce::String& name)
 {
     auto& device = list.getDevice();
+    // The pedal may take seconds to answer, or never: the row shows the rename is under way.
+    list.beginRename(slot, name);
     getIRFlowRegistry().start([&device, target = juce::Component::SafePointer<SlotListView>(&list), slot,
                                slotSets = list.getSlotSets(),
                                name = name.toStdString()](const IRFlowRegistry::StopFlag& stop) {
@@ -425,8 +427,11 @@ void renameSlot(SlotListView& list, int slot, const juce::String& name)
         if (*stop)
             return;
         // The row shows what the pedal holds now: the new name, or the old one after a refusal.
-        juce::MessageManager::callAsync([target, &device] {
-            if (target != nullptr && device.getState() == DeviceState::Connected)
+        juce::MessageManager::callAsync([target, &device, slot] {
+            if (target == nullptr)
+                return;
+            target->endRename(slot);
+            if (device.getState() == DeviceState::Connected)
                 target->refreshFromDevice();
         });
         if (renamed)

@@ -21,6 +21,7 @@ const juce::Colour protectedRowColour { 0xFF425C71 };
 const juce::Colour userRowColour { 0xFF60809A };
 const juce::Colour outlineColour { 0xFFF6AB6D };
 const juce::Colour overlayTextColour { 0xFFA6A6A6 };
+const juce::Colour pendingTextColour { 0xFFB4C2CE };
 
 constexpr int cellGap = 4;
 constexpr int badgeOffsetX = 256;
@@ -131,6 +132,7 @@ void SlotListView::applyDeviceState(int state)
 {
     switch (state)
     {
+    case DeviceState::Searching:
     case DeviceState::Connecting:
         repaint();
         break;
@@ -169,6 +171,8 @@ juce::String SlotListView::getCellText(int columnId, int row) const
 {
     if (columnId != nameColumn || row < 0 || row >= static_cast<int>(rows.size()))
         return {};
+    if (const auto pending = pendingNames.find(row); pending != pendingNames.end())
+        return pending->second;
     return juce::String::fromUTF8(rows[static_cast<std::size_t>(row)].name.c_str());
 }
 
@@ -177,7 +181,18 @@ void SlotListView::setCellText(int columnId, int row, const juce::String& text)
     if (columnId != nameColumn || row < 0 || row >= static_cast<int>(rows.size()))
         return;
     renameSlot(*this, row, text);
-    // The cell goes back to the name the pedal holds until the pedal has taken the new one.
+}
+
+void SlotListView::beginRename(int row, const juce::String& name)
+{
+    pendingNames[row] = name;
+    updateContent();
+    repaintRow(row);
+}
+
+void SlotListView::endRename(int row)
+{
+    pendingNames.erase(row);
     updateContent();
     repaintRow(row);
 }
@@ -226,6 +241,14 @@ void SlotListView::paintRowBackground(juce::Graphics& g, int row, int width, int
         g.drawText(TRANS("<EMPTY>"), nameCell.getX() + 32, 0, nameCell.getWidth() - 48, height,
                    juce::Justification::centredLeft, false);
     }
+    // The busy mark of a rename under way, in the name cell's right margin.
+    if (isRenamePending(row))
+    {
+        g.setColour(pendingTextColour);
+        g.setFont(makeUiFont(textHeight, juce::Font::bold));
+        g.drawText(juce::String::fromUTF8("\xe2\x80\xa6"), nameCell.getRight() - 36, 0, 28, height - cellGap,
+                   juce::Justification::centred, false);
+    }
 
     // The selection, and during a drag the slots that the drop would fill.
     const int dropStart = dropRow - 1;
@@ -260,16 +283,17 @@ juce::Component* SlotListView::refreshComponentForCell(int row, int columnId, bo
         delete existing;
         cell = new EditableCell(*this);
         cell->setFont(makeUiFont(textHeight, juce::Font::bold));
-        cell->setColour(juce::Label::textColourId, juce::Colours::white);
         cell->setTextRules(irNameCharacters, static_cast<int>(irNameLength));
         cell->setBorderSize({ 10, 32, 10, 32 });
     }
     cell->setRowAndColumn(row, columnId);
+    const bool pending = isRenamePending(row);
     const bool editable = row >= firstUserSlot && row < static_cast<int>(rows.size())
-                          && !rows[static_cast<std::size_t>(row)].name.empty();
+                          && !rows[static_cast<std::size_t>(row)].name.empty() && !pending;
     cell->setEditable(false, editable, false);
     // The name cell covers its row: the row's tooltip would not be asked for there.
     cell->setTooltip(getSourceTooltip(row));
+    cell->setColour(juce::Label::textColourId, pending ? pendingTextColour : juce::Colours::white);
     return cell;
 }
 
@@ -344,34 +368,37 @@ void SlotListView::paintOverChildren(juce::Graphics& g)
         paintStatusOverlay(g, state);
 }
 
+juce::String SlotListView::statusHeading(int state)
+{
+    switch (state)
+    {
+    case DeviceState::Idle:
+    case DeviceState::Closed:
+        return TRANS("No Device Found");
+    case DeviceState::Searching:
+        return TRANS("Looking for the pedal...");
+    case DeviceState::Connecting:
+        return TRANS("Device Found, Loading...");
+    case DeviceState::Initializing:
+        return TRANS("ALL Initialize, Processing...");
+    case DeviceState::Failed:
+        return TRANS("Error");
+    default:
+        return {};
+    }
+}
+
 void SlotListView::paintStatusOverlay(juce::Graphics& g, int state)
 {
+    const auto heading = statusHeading(state);
+    if (heading.isEmpty())
+        return;
     const int w = getWidth();
     const int h = getHeight();
     const int x0 = (w - juce::jmin(w, 720)) / 2;
     const int x = x0 + 120;
     const int textWidth = w - x - overlayRightMargin;
     const auto topLeft = juce::Justification::topLeft;
-
-    juce::String heading;
-    switch (state)
-    {
-    case DeviceState::Idle:
-    case DeviceState::Closed:
-        heading = TRANS("No Device Found");
-        break;
-    case DeviceState::Connecting:
-        heading = TRANS("Device Found, Loading...");
-        break;
-    case DeviceState::Initializing:
-        heading = TRANS("ALL Initialize, Processing...");
-        break;
-    case DeviceState::Failed:
-        heading = TRANS("Error");
-        break;
-    default:
-        return;
-    }
 
     g.setColour(overlayTextColour);
     g.setFont(makeUiFont(32.0f, juce::Font::bold));

@@ -8,6 +8,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,10 @@ public:
     bool isDragging() const noexcept { return dragging; }
     // The slot number as the table shows it: 001 for slot 0.
     static juce::String slotNumberText(int row);
+    // The heading drawn over the empty table in a device state; none while connected. The advice
+    // to check the cable and power-cycle the pedal goes with "No Device Found" only: the search
+    // has ended without a pedal.
+    static juce::String statusHeading(int state);
 
     // Where the IR in `row` came from, as its tooltip tells it (from the slot record; "not known"
     // without one); empty for an empty slot.
@@ -86,6 +91,12 @@ public:
     // Opens the name editor of `row` holding `text`, all of it selected: how a name the pedal
     // cannot show is asked for again after a load.
     void editName(int row, const juce::String& text);
+
+    // A rename the pedal has not answered yet: the row shows the new name greyed, with a busy
+    // mark, and cannot be edited until endRename.
+    void beginRename(int row, const juce::String& name);
+    void endRename(int row);
+    bool isRenamePending(int row) const { return pendingNames.count(row) > 0; }
 
     // The row menu for a click on `row`; what choosing `itemId` does.
     juce::PopupMenu makeRowMenu(int row) const;
@@ -140,6 +151,8 @@ private:
 
     Pedal& device;
     std::vector<SlotRow> rows;
+    // The new names of renames under way, by row.
+    std::map<int, juce::String> pendingNames;
     int firstUserSlot = PedalFacts::usualFirstUserSlot;
     int lastClickedRow = -1;
     bool dragging = false;

@@ -13,6 +13,7 @@ enum : int
     Closed = 4,          // connection closed and ports released
     Closing = 5,         // closing because the ports vanished or the pedal is another model
     Failed = 6,          // the connection sequence failed
-    Initializing = 7     // reserved; never entered by this program
+    Initializing = 7,    // reserved; never entered by this program
+    Searching = 8        // the pedal is looked for: its ports are searched, or it settles before it is spoken to
 };
 } // namespace DeviceState

@@ -56,7 +56,9 @@ void Pedal::connect(std::function<void(bool)> done)
     const int stateBefore = getState();
     try
     {
-        // The pedal needs time after its ports appear before it answers.
+        // The pedal needs time after its ports appear before it answers; it is looked for meanwhile.
+        if (stateBefore != DeviceState::Searching)
+            setState(DeviceState::Searching);
         if (!sleepUnlessStopping(timings.connectDelayMs))
             throw std::runtime_error("Connection abandoned: the device model is stopping");
         PedalConnection::connect(done);
@@ -84,7 +86,8 @@ void Pedal::connect(std::function<void(bool)> done)
     catch (const std::exception&)
     {
         // The failed step has put its text in the error list.
-        setState(stateBefore);
+        if (getState() != stateBefore)
+            setState(stateBefore);
         done(false);
         return;
     }

@@ -20,9 +20,13 @@ PedalConnection::~PedalConnection()
 bool PedalConnection::start()
 {
     midiManager.addListener(&commandManager);
-    // The first poll runs right away, on the message thread like every later one.
+    // The first poll runs right away, on the message thread like every later one; until it has
+    // found the pedal's ports or none, the pedal is looked for, not missing.
     if (!stopping)
+    {
+        setState(DeviceState::Searching);
         startTimer(1);
+    }
     return isConnected();
 }
 
@@ -54,6 +58,9 @@ void PedalConnection::rearm()
 {
     clearErrors();
     hold = false;
+    const int current = getState();
+    if (current == DeviceState::Closed || current == DeviceState::Idle || current == DeviceState::Failed)
+        setState(DeviceState::Searching);
 }
 
 void PedalConnection::connect(std::function<void(bool)>)
@@ -210,6 +217,12 @@ void PedalConnection::timerCallback()
         return;
     }
     const int current = getState();
+    if (current == DeviceState::Searching && !present)
+    {
+        setState(DeviceState::Idle);
+        restartPolling();
+        return;
+    }
     if (present == isConnected() || current == DeviceState::Connecting || current == DeviceState::Initializing
         || current == DeviceState::Closing || current == DeviceState::UpdatingEffects)
     {

@@ -29,7 +29,8 @@ public:
     // Starts polling: the first poll runs at once on the message thread. Returns isConnected().
     virtual bool start();
     virtual void stop();
-    // Forgets the errors and the hold left by a close, so the next poll connects again.
+    // Forgets the errors and the hold left by a close, so the next poll connects again; until then
+    // the pedal is looked for.
     virtual void rearm();
     // Opens the ports (on the message thread) unless connected; the base never calls `done`.
     virtual void connect(std::function<void(bool success)> done);

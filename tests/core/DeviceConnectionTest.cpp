@@ -165,14 +165,15 @@ TEST(DeviceConnection, AFailedAttemptGoesBackThenFailsAndTheNextPollTriesAgain)
     const std::vector<Case> cases = {
         { "the pedal's answer to the first \"Identity\" is lost; it times out after 5 s",
           [](SimulatedPedalPorts& ports) { ports.dropReplyTo(1); },
-          { DeviceState::Idle, DeviceState::Failed, DeviceState::Connecting, DeviceState::Connected },
-          "never identified: back to Idle, Failed, then a new try",
+          { DeviceState::Searching, DeviceState::Failed, DeviceState::Searching, DeviceState::Connecting,
+            DeviceState::Connected },
+          "looked for, never identified: Failed, then a new search",
           { { "Identity", 2 } } },
         { "the pedal refuses \"Enter Async mode\" (message 2, after \"Identity\") with status 0x0A",
           [](SimulatedPedalPorts& ports) { ports.refuseWithStatus(2, 0x0A); },
-          { DeviceState::Connecting, DeviceState::Idle, DeviceState::Failed, DeviceState::Connecting,
-            DeviceState::Connected },
-          "Connecting, back to the state before, Failed; then a new try",
+          { DeviceState::Searching, DeviceState::Connecting, DeviceState::Searching, DeviceState::Failed,
+            DeviceState::Searching, DeviceState::Connecting, DeviceState::Connected },
+          "looked for, Connecting, back to the state before, Failed; then a new search",
           { { "Identity", 2 }, { "Enter Async mode", 2 } } },
     };
     for (const auto& c : cases)
@@ -188,6 +189,61 @@ TEST(DeviceConnection, AFailedAttemptGoesBackThenFailsAndTheNextPollTriesAgain)
         EXPECT_EQ(sim.statesSet(), c.expectedStates) << c.whyThoseStates;
         for (const auto& [name, count] : c.expectedReceived)
             EXPECT_EQ(sim.pedalReceived(name), count) << name;
+    }
+}
+
+TEST(DeviceConnection, ThePedalIsLookedForUntilFoundAndMissingOnlyWhenTheSearchFoundNone)
+{
+    // Fault: none, or no pedal plugged in; at the start, and at a Reload after an eject.
+    struct Case
+    {
+        const char* situation;
+        bool pluggedIn;
+        bool reloadAfterEject;
+        std::vector<int> expectedStates;
+    };
+    const std::vector<Case> cases = {
+        { "start, pedal plugged in",
+          true,
+          false,
+          { DeviceState::Searching, DeviceState::Connecting, DeviceState::Connected } },
+        { "start, no pedal", false, false, { DeviceState::Searching, DeviceState::Idle } },
+        { "Reload after an eject, pedal plugged in",
+          true,
+          true,
+          { DeviceState::Searching, DeviceState::Connecting, DeviceState::Connected } },
+        { "Reload after an eject, pedal unplugged meanwhile",
+          false,
+          true,
+          { DeviceState::Searching, DeviceState::Idle } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.situation);
+        Watchdog watchdog(30s);
+        StateRecordingDevice sim;
+        if (!c.pluggedIn && !c.reloadAfterEject)
+            sim.ports.unplug();
+        sim.device.start();
+        std::size_t before = 0;
+        if (c.reloadAfterEject)
+        {
+            ASSERT_TRUE(pumpMessagesUntil([&] { return sim.device.isConnected(); }, 10s));
+            runWhilePumping([&] { sim.device.disconnect(); });
+            if (!c.pluggedIn)
+                sim.ports.unplug();
+            // An unplugged pedal ends the eject's hold at the next poll; Reload comes after.
+            pumpMessagesUntil([] { return false; }, 100ms);
+            before = sim.statesSet().size();
+            sim.device.rearm();
+        }
+        const int last = c.expectedStates.back();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return sim.device.getState() == last; }, 10s));
+        // Later polls change nothing.
+        pumpMessagesUntil([] { return false; }, 100ms);
+        const auto states = sim.statesSet();
+        EXPECT_EQ(std::vector<int>(states.begin() + static_cast<std::ptrdiff_t>(before), states.end()),
+                  c.expectedStates);
     }
 }
 

@@ -150,9 +150,12 @@ TEST_F(ShellMainWindow, CommandsOpenTheirDialogsByKeyAndByMenu)
     saveScreenshot(*frontDialog(), "shell-version.png");
 }
 
-TEST_F(ShellMainWindow, ShowsTheSpinnerOnlyWhileConnecting)
+TEST_F(ShellMainWindow, ShowsTheSpinnerOnlyWhileLookingForThePedalAndConnecting)
 {
     auto& indicator = content().getLoadingIndicator();
+    content().applyDeviceState(DeviceState::Searching);
+    EXPECT_EQ(indicator.getParentComponent(), &content());
+    EXPECT_TRUE(indicator.isSpinning());
     content().applyDeviceState(DeviceState::Connecting);
     EXPECT_EQ(indicator.getParentComponent(), &content());
     EXPECT_TRUE(indicator.isSpinning());

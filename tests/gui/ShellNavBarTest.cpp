@@ -83,6 +83,8 @@ TEST(ShellNavBar, FollowsTheDeviceStateThroughEjectAndUnplugging)
     bar.getReloadButton().triggerClick();
     pumpMessages();
     EXPECT_FALSE(bar.getReloadButton().isEnabled());
+    bar.applyDeviceState(DeviceState::Searching);
+    expectButtons(bar, { false, false, false }, "looking for the pedal after Reload");
     bar.applyDeviceState(DeviceState::Connecting);
     expectButtons(bar, { false, false, false }, "connecting after Reload");
     bar.applyDeviceState(DeviceState::Connected);

@@ -50,21 +50,52 @@ std::string rowName(SlotListUnderTest& t, int row)
 {
     return t.list.getRows()[static_cast<std::size_t>(row)].name;
 }
+
+// What the name cell of `row` shows, whether it takes an edit and whether it is marked busy. The
+// list must be visible: a hidden list leaves its cells as they were.
+struct ShownCell
+{
+    juce::String text;
+    bool editable = false;
+    bool busy = false;
+};
+
+ShownCell shownCell(SlotListUnderTest& t, int row)
+{
+    t.pointOnRow(row);
+    const auto* cell = dynamic_cast<juce::Label*>(t.list.getCellComponent(SlotListView::nameColumn, row));
+    if (cell == nullptr)
+        return {};
+    return { cell->getText(), cell->isEditableOnDoubleClick(), t.list.isRenamePending(row) };
+}
+
+void expectShown(SlotListUnderTest& t, int row, const ShownCell& expected, const char* when)
+{
+    const auto shown = shownCell(t, row);
+    EXPECT_EQ(shown.text, expected.text) << when;
+    EXPECT_EQ(shown.editable, expected.editable) << when;
+    EXPECT_EQ(shown.busy, expected.busy) << when;
+}
 } // namespace
 
-TEST(SilentPedal, ARenameReturnsAtOnceAndTheRowShowsTheNewNameOnlyWhenThePedalTookIt)
+TEST(SilentPedal, ARenameReturnsAtOnceMarksItsRowBusyAndKeepsTheNewNameOnlyWhenThePedalTookIt)
 {
     Watchdog watchdog(60s);
     SlotListUnderTest t;
+    t.list.setVisible(true);
     t.simulated.ports.setLatency(300);
     StallMeter meter;
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     t.list.setCellText(SlotListView::nameColumn, 55, "New Name");
     EXPECT_LT(juce::Time::getMillisecondCounterHiRes() - start, 100.0) << "the rename waited for the pedal";
-    EXPECT_EQ(rowName(t, 55), padded("Old Name")) << "shown before the pedal took it";
+    EXPECT_EQ(rowName(t, 55), padded("Old Name")) << "taken for the pedal's before it answered";
+    expectShown(t, 55, { "New Name", false, true }, "while the pedal has not answered");
+    saveScreenshot(t.list, "slot-rename-pending.png");
 
-    ASSERT_TRUE(pumpMessagesUntil([&] { return rowName(t, 55) == padded("New Name"); }, 20s));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !t.list.isRenamePending(55); }, 20s));
+    EXPECT_EQ(rowName(t, 55), padded("New Name"));
+    expectShown(t, 55, { padded("New Name"), true, false }, "once the pedal took it");
     EXPECT_EQ(t.slotName(55), padded("New Name"));
     ASSERT_TRUE(t.waitForFlowEnd());
     EXPECT_EQ(countModalComponents(), 0) << "a rename that worked tells nothing";
@@ -76,6 +107,7 @@ TEST(SilentPedal, ARenameThePedalNeverAnswersLeavesTheMessageThreadFreeAndIsShow
 {
     Watchdog watchdog(60s);
     SlotListUnderTest t;
+    t.list.setVisible(true);
     t.simulated.ports.setSilent(true);
     StallMeter meter;
 
@@ -84,6 +116,7 @@ TEST(SilentPedal, ARenameThePedalNeverAnswersLeavesTheMessageThreadFreeAndIsShow
     pumpMessages(1000);
     EXPECT_EQ(getIRFlowRegistry().getNumRunning(), 1);
     EXPECT_EQ(rowName(t, 55), padded("Old Name"));
+    expectShown(t, 55, { "New Name", false, true }, "while the pedal is silent");
     report("rename, silent pedal", meter.longestGapMs());
     EXPECT_LT(meter.longestGapMs(), stallLimitMs);
 
@@ -96,6 +129,7 @@ TEST(SilentPedal, ARenameThePedalNeverAnswersLeavesTheMessageThreadFreeAndIsShow
     ASSERT_NE(failure, nullptr);
     EXPECT_EQ(failure->getMessage(), "The IR in slot 056 could not be renamed.");
     EXPECT_EQ(rowName(t, 55), padded("Old Name"));
+    expectShown(t, 55, { padded("Old Name"), true, false }, "after the pedal's time ran out");
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     pumpMessages();
 }

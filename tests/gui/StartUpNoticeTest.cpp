@@ -1,0 +1,125 @@
+#include "ShellTestSupport.h"
+
+#include "app/MainContentComponent.h"
+#include "ir/SlotListView.h"
+#include "support/SimulatedDevice.h"
+#include "support/Watchdog.h"
+#include "ui/AppLookAndFeel.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+// What the main window says over the empty slot table at a start and at a Reload, followed
+// through real connections to the simulated pedal, which settles for a while before it answers
+// and then answers slowly: the pedal is looked for, and called missing only once a search found
+// none.
+namespace
+{
+const juce::String looking = "Looking for the pedal...";
+const juce::String loading = "Device Found, Loading...";
+const juce::String missing = "No Device Found";
+const juce::String connected; // no heading over a filled table
+
+// The main window's content on a simulated pedal, in the program's look.
+struct WindowUnderTest
+{
+    explicit WindowUnderTest(bool pluggedIn)
+        : simulated(SimulatedDevice::makePedal(), settlingTimings()),
+          content(std::make_unique<MainContentComponent>(simulated.device))
+    {
+        juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());
+        simulated.ports.setLatency(30);
+        if (!pluggedIn)
+            simulated.ports.unplug();
+    }
+    ~WindowUnderTest()
+    {
+        content = nullptr;
+        juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
+    }
+
+    static DeviceTimings settlingTimings()
+    {
+        auto timings = fastDeviceTimings();
+        timings.connectDelayMs = 400;
+        return timings;
+    }
+
+    SlotListView& list() { return content->getPage().getSlotList(); }
+
+    // The headings the slot table shows, each run of one noted once, until `done` holds.
+    std::vector<juce::String> headingsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+    {
+        std::vector<juce::String> seen;
+        pumpMessagesUntil(
+            [&] {
+                const auto heading = SlotListView::statusHeading(simulated.device.getState());
+                if (seen.empty() || seen.back() != heading)
+                    seen.push_back(heading);
+                return done();
+            },
+            limit);
+        return seen;
+    }
+
+    bool isConnectedWithRows() { return simulated.device.isConnected() && list().getNumRows() > 0; }
+
+    ShellTestSettings settings;
+    SimulatedDevice simulated;
+    std::unique_ptr<MainContentComponent> content;
+};
+} // namespace
+
+TEST(StartUpNotice, ThePedalIsLookedForWhileItSettlesAndNeverCalledMissing)
+{
+    Watchdog watchdog(60s);
+    WindowUnderTest window(true);
+    window.simulated.device.start();
+    const auto seen = window.headingsUntil([&] { return window.isConnectedWithRows(); }, 20s);
+    EXPECT_EQ(seen, (std::vector<juce::String> { looking, loading, connected }));
+}
+
+TEST(StartUpNotice, WithoutAPedalTheSearchEndsInNoDeviceFound)
+{
+    Watchdog watchdog(60s);
+    WindowUnderTest window(false);
+    window.simulated.device.start();
+    const auto seen = window.headingsUntil([] { return false; }, 300ms);
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back(), missing) << "the search has ended without a pedal";
+    for (const auto& heading : seen)
+        EXPECT_TRUE(heading == looking || heading == missing) << heading;
+}
+
+TEST(StartUpNotice, AReloadAfterAnEjectLooksForThePedalAgain)
+{
+    Watchdog watchdog(60s);
+    WindowUnderTest window(true);
+    window.simulated.device.start();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return window.isConnectedWithRows(); }, 20s));
+    runWhilePumping([&] { window.simulated.device.disconnect(); });
+    ASSERT_EQ(SlotListView::statusHeading(window.simulated.device.getState()), missing) << "ejected";
+
+    window.simulated.device.rearm();
+    const auto seen = window.headingsUntil([&] { return window.isConnectedWithRows(); }, 20s);
+    EXPECT_EQ(seen, (std::vector<juce::String> { looking, loading, connected }));
+}
+
+TEST(StartUpNotice, TheBusySignTurnsWhileThePedalIsLookedFor)
+{
+    Watchdog watchdog(60s);
+    WindowUnderTest window(true);
+    auto& content = *window.content;
+    auto& indicator = content.getLoadingIndicator();
+    window.simulated.device.start();
+    ASSERT_TRUE(pumpMessagesUntil([&] { return indicator.getParentComponent() == &content; }, 5s))
+        << "no busy sign while the pedal is looked for";
+    EXPECT_TRUE(indicator.isSpinning());
+    pumpMessages(100);
+    saveScreenshot(content, "startup-looking.png");
+    EXPECT_EQ(window.simulated.device.getState(), DeviceState::Searching) << "the picture shows the search";
+}
