@@ -101,7 +101,10 @@ TEST(FolderImport, EveryItemLeftOutIsCountedByItsReason)
     const auto pack = makePack(p.temp.get().getChildFile("desktop"));
     ASSERT_TRUE(pack.getChildFile(".git/config").create().wasOk());
     writeTestWav(pack.getChildFile("._b.wav"));
+#if !JUCE_WINDOWS
+    // Windows gives links to folders only to administrators.
     ASSERT_TRUE(pack.getChildFile("Mics").createSymbolicLink(pack.getChildFile("Link to Mics"), true));
+#endif
     makeNestedFolders(pack, maxImportedFolderDepth);
 
     const auto plan = planImport({ pack });
