@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Builds the tests with ThreadSanitizer and runs those that run threads: command manager, device
 # model, diagnostic log, pushed files, simulated pedal, server connection, fault matrix and load
-# tests in the core suite, the IR workflows and quitting during them in the GUI suite (under Xvfb).
+# tests in the core suite; the IR workflows, quitting during them, a silent pedal, the start-up
+# notice and slot sets in the GUI suite (under Xvfb).
 #   tools/tsan.sh [core test filter] [GUI test filter]
 # CABVAULT_TSAN_BUILD_DIR chooses the build folder (default build-tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${CABVAULT_TSAN_BUILD_DIR:-build-tsan}"
 coreFilter="${1:-CommandManager*:Command.*:ThreadSafeBroadcaster*:Device*:DiagnosticLog*:PushedFile*:SimulatedPedalPorts*:ServerConnection*:FaultMatrix*}"
-guiFilter="${2:-IRWorkflows*:QuitDuringFlow*}"
+guiFilter="${2:-IRWorkflows*:QuitDuring*:SilentPedal*:StartUpNotice*:SlotSetFlow*}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCABVAULT_TSAN=ON -DCABVAULT_GUI=ON -DCABVAULT_BENCHMARKS=OFF
 ninja -C "$build" -j2 cabvault_core_tests cabvault_gui_tests

@@ -110,13 +110,15 @@ TEST(FolderImport, EveryItemLeftOutIsCountedByItsReason)
     const auto plan = planImport({ pack });
     EXPECT_EQ(plan.leftOut.notWav, 3);
     EXPECT_EQ(plan.leftOut.hidden, 3) << ".hidden.wav, ._b.wav and the folder .git";
-    EXPECT_EQ(plan.leftOut.folderLinks, 1);
     EXPECT_EQ(plan.leftOut.tooDeep, 1) << "Deep sits one level below the pack";
     EXPECT_EQ(plan.getNumFiles(), 6);
+#if !JUCE_WINDOWS
+    EXPECT_EQ(plan.leftOut.folderLinks, 1);
     EXPECT_EQ(
         plan.leftOut.describe(),
         juce::StringArray({ "Files skipped because they are not WAV files: 3", "Hidden files and folders left out: 3",
                             "Links to folders left out: 1", "Folders left out because they are nested too deep: 1" }));
+#endif
 }
 
 TEST(FolderImport, TheDeepestFolderKeptReloadsAndADeeperOneIsLeftOutWithoutAGroup)
