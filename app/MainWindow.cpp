@@ -11,7 +11,7 @@ MainWindow::MainWindow(const juce::String& title, Pedal& pedal)
 {
     menuBarNames.add(TRANS("MENU"));
 
-    auto& lookAndFeel = getFretlumeLookAndFeel();
+    auto& lookAndFeel = getAppLookAndFeel();
     lookAndFeel.setUsingNativeAlertWindows(false);
     juce::Desktop::getInstance().setDefaultLookAndFeel(&lookAndFeel);
 

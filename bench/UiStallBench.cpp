@@ -298,8 +298,10 @@ int main(int argc, char** argv)
         options.folderName = settings.get().getFullPathName();
         options.millisecondsBeforeSaving = -1;
         getAppProperties().setStorageParameters(options);
+        // The loads are measured, not the question before a load that replaces IRs.
+        getAppProperties().getUserSettings()->setValue(SettingKeys::askBeforeReplacing, false);
         // The program's look, which draws the dialogs' title bars and picks the faces.
-        juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());
+        juce::Desktop::getInstance().setDefaultLookAndFeel(&getAppLookAndFeel());
         benchmark::RunSpecifiedBenchmarks();
         juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
         getAppProperties().closeFiles();

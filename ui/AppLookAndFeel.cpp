@@ -260,7 +260,7 @@ juce::Typeface::Ptr AppLookAndFeel::getTypefaceForFont(const juce::Font& font)
     return LookAndFeel_V3::getTypefaceForFont(resolved);
 }
 
-AppLookAndFeel& getFretlumeLookAndFeel()
+AppLookAndFeel& getAppLookAndFeel()
 {
     static AppLookAndFeel lookAndFeel;
     return lookAndFeel;

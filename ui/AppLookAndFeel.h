@@ -34,4 +34,4 @@ public:
 };
 
 // The one look and feel of the process, created on first use.
-AppLookAndFeel& getFretlumeLookAndFeel();
+AppLookAndFeel& getAppLookAndFeel();

@@ -17,7 +17,7 @@ const juce::Colour messageColour { 0xFFD4ECF3 };
 class DialogsTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel()); }
+    void SetUp() override { juce::Desktop::getInstance().setDefaultLookAndFeel(&getAppLookAndFeel()); }
     void TearDown() override
     {
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();

@@ -21,7 +21,7 @@ public:
     ScopedAppLookAndFeel()
     {
         juce::Typeface::clearTypefaceCache();
-        juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());
+        juce::Desktop::getInstance().setDefaultLookAndFeel(&getAppLookAndFeel());
     }
     ~ScopedAppLookAndFeel()
     {

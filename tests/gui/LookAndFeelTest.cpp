@@ -14,7 +14,7 @@ const juce::Colour frameColour { 0xFF282F39 };
 class LookAndFeelTest : public ::testing::Test
 {
 protected:
-    void SetUp() override { juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel()); }
+    void SetUp() override { juce::Desktop::getInstance().setDefaultLookAndFeel(&getAppLookAndFeel()); }
     void TearDown() override { juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr); }
 };
 
@@ -59,7 +59,7 @@ TEST_F(LookAndFeelTest, TextButtonFrameIsAnUnfilledRoundedOutline)
     EXPECT_TRUE(picture.getPixelAt(50, 20).isTransparent()) << "not filled";
     EXPECT_TRUE(picture.getPixelAt(0, 20).isTransparent()) << "inset from the edge";
 
-    auto& lookAndFeel = getFretlumeLookAndFeel();
+    auto& lookAndFeel = getAppLookAndFeel();
     const auto strokeWhen = [&](juce::Colour colour, bool over, bool down) {
         return paintInto(100, 40,
                          [&](juce::Graphics& g) { lookAndFeel.drawButtonBackground(g, button, colour, over, down); })
@@ -104,7 +104,7 @@ TEST_F(LookAndFeelTest, TextEditorOutlineIsOrangeOnlyWithFocus)
 
 TEST_F(LookAndFeelTest, WindowButtonsHaveTheirColoursAndStates)
 {
-    auto& lookAndFeel = getFretlumeLookAndFeel();
+    auto& lookAndFeel = getAppLookAndFeel();
     const std::tuple<int, const char*, juce::uint32> kinds[] = {
         { juce::DocumentWindow::closeButton, "close", 0xFFDD1100 },
         { juce::DocumentWindow::minimiseButton, "minimise", 0xFFAA8811 },
@@ -169,13 +169,13 @@ TEST_F(LookAndFeelTest, AlertBoxHasABandAndNoIcon)
     EXPECT_EQ(picture.getPixelAt(2, 29), juce::Colour(0xFF364250));
     EXPECT_EQ(picture.getPixelAt(2, 31), background);
     EXPECT_EQ(picture.getPixelAt(2, 60), background) << "no warning icon at the left";
-    EXPECT_TRUE((getFretlumeLookAndFeel().getAlertBoxWindowFlags() & juce::ComponentPeer::windowHasDropShadow) != 0);
-    EXPECT_TRUE((getFretlumeLookAndFeel().getAlertBoxWindowFlags() & juce::ComponentPeer::windowAppearsOnTaskbar) != 0);
+    EXPECT_TRUE((getAppLookAndFeel().getAlertBoxWindowFlags() & juce::ComponentPeer::windowHasDropShadow) != 0);
+    EXPECT_TRUE((getAppLookAndFeel().getAlertBoxWindowFlags() & juce::ComponentPeer::windowAppearsOnTaskbar) != 0);
 }
 
 TEST_F(LookAndFeelTest, TreeMarkerPointsRightWhenClosedAndDownWhenOpen)
 {
-    auto& lookAndFeel = getFretlumeLookAndFeel();
+    auto& lookAndFeel = getAppLookAndFeel();
     const auto marker = [&](bool open, bool over) {
         return paintInto(30, 30, [&](juce::Graphics& g) {
             lookAndFeel.drawTreeviewPlusMinusBox(g, { 0.0f, 0.0f, 30.0f, 30.0f }, juce::Colours::black, open, over);

@@ -256,7 +256,7 @@ TEST(ShellTexts, TranslationCoversEveryShownTextAndReachesTheDialogs)
               juce::String(juce::CharPointer_UTF8("\xe6\x97\xa5\xe6\x9c\xac\xe8\xaa\x9e")));
     // As in a Japanese run: the program's look and feel, and default faces resolved afresh.
     juce::Typeface::clearTypefaceCache();
-    juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());
+    juce::Desktop::getInstance().setDefaultLookAndFeel(&getAppLookAndFeel());
     saveScreenshot(preferences, "shell-preferences-ja.png");
     juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
     juce::Typeface::clearTypefaceCache();

@@ -31,7 +31,7 @@ struct WindowUnderTest
         : simulated(SimulatedDevice::makePedal(), settlingTimings()),
           content(std::make_unique<MainContentComponent>(simulated.device))
     {
-        juce::Desktop::getInstance().setDefaultLookAndFeel(&getFretlumeLookAndFeel());
+        juce::Desktop::getInstance().setDefaultLookAndFeel(&getAppLookAndFeel());
         simulated.ports.setLatency(30);
         if (!pluggedIn)
             simulated.ports.unplug();
