@@ -1,5 +1,6 @@
 #include "gui/IRTestSupport.h"
 
+#include "gui/ShellTestSupport.h"
 #include "ir/IRFlowRegistry.h"
 #include "support/TestWav.h"
 
@@ -60,6 +61,16 @@ bool SlotListUnderTest::waitForFlowEnd(int keepOpen, std::chrono::milliseconds l
 {
     return pumpMessagesUntil(
         [keepOpen] { return getIRFlowRegistry().getNumRunning() == 0 && countModalComponents() <= keepOpen; }, limit);
+}
+
+void answerQuestion(const juce::String& button)
+{
+    auto* question = findAlertWindow();
+    ASSERT_NE(question, nullptr) << "no question to answer with " << button;
+    const juce::Component::SafePointer<juce::Component> open(question);
+    question->triggerButtonClick(button);
+    EXPECT_TRUE(pumpMessagesUntil([&open] { return open == nullptr; }, std::chrono::seconds(10)));
+    pumpMessages(50);
 }
 
 juce::AlertWindow* findAlertWindow()

@@ -58,5 +58,9 @@ Content* findDialogContent(int index = 0)
 // The modal alert window, if the top modal component is one.
 juce::AlertWindow* findAlertWindow();
 
+// Clicks the button of that text on the open question and waits until the answer was acted on:
+// the click and the question's callback each arrive as a message of their own.
+void answerQuestion(const juce::String& button);
+
 // Expected pedal slot name: the text fitted to 20 bytes with blanks.
 std::string padded(const std::string& name);

@@ -471,7 +471,7 @@ TEST(IRWorkflows, AFileThatIsNoWavIsSkippedWithAWarningAndTheOthersLoadIntoTheir
     auto* alert = findAlertWindow();
     ASSERT_NE(alert, nullptr);
     EXPECT_TRUE(alert->getDescription().endsWith(". Garbage.wav is not a WAV file and is skipped."));
-    alert->triggerButtonClick("Load the others");
+    answerQuestion("Load the others");
     ASSERT_TRUE(t.waitForFlowEnd());
 
     EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 1) << "the pedal never gets the garbage";
@@ -527,14 +527,14 @@ TEST(IRWorkflows, ALoadOntoSlotsHoldingIRsNamesThemAndAsksFirst)
     EXPECT_TRUE(question->getDescription().endsWith(". These slots hold IRs that the load replaces:\n051 "
                                                     + juce::String(t.slotName(50)).trim() + "\n\nReplace them?"))
         << question->getDescription();
-    question->triggerButtonClick("Cancel");
+    answerQuestion("Cancel");
     ASSERT_TRUE(t.waitForFlowEnd());
     EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 0);
 
     t.dropFiles(files, 50);
     pumpMessages(50);
     ASSERT_NE(findAlertWindow(), nullptr);
-    findAlertWindow()->triggerButtonClick("Replace");
+    answerQuestion("Replace");
     ASSERT_TRUE(t.waitForFlowEnd());
     EXPECT_EQ(t.slotName(50), padded("New A"));
     EXPECT_EQ(t.slotName(51), padded("New B"));
@@ -560,7 +560,7 @@ TEST(IRWorkflows, ADropOfMoreIRsThanSlotsLeftSaysHowManyFitAndAsks)
             question->getDescription().endsWith(". 3 IRs were dropped, but from slot 099 on only 2 fit. Load the "
                                                 "first 2?"))
             << question->getDescription();
-        question->triggerButtonClick(load ? "Load" : "Cancel");
+        answerQuestion(load ? "Load" : "Cancel");
         ASSERT_TRUE(t.waitForFlowEnd());
         EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), load ? 2 : 0);
     }
@@ -582,7 +582,7 @@ TEST(IRWorkflows, QuittingOverTheSkipNoticeStartsNoLoad)
         if (answered)
         {
             getIRFlowRegistry().refuseNewFlows(true);
-            findAlertWindow()->triggerButtonClick("Load the others");
+            answerQuestion("Load the others");
         }
         else
         {

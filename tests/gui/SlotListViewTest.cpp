@@ -97,7 +97,7 @@ TEST(SlotListView, DroppedWavFilesLoadIntoConsecutiveUserSlotsUnderTheirFileName
     t.dropFiles(files, 99);
     pumpMessages(50);
     ASSERT_NE(findAlertWindow(), nullptr) << "asked whether to load the one that fits";
-    findAlertWindow()->triggerButtonClick("Load");
+    answerQuestion("Load");
     ASSERT_TRUE(t.waitForFlowEnd());
     EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), writes + 1);
     EXPECT_EQ(t.slotName(10), "");

@@ -122,9 +122,15 @@ TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
         ". These slots hold IRs that the load replaces:\n051 Other A\n052 Other B\n\nReplace them?"))
         << findAlertWindow()->getDescription();
     saveScreenshot(*findAlertWindow(), "ReplaceQuestion.png");
-    findAlertWindow()->triggerButtonClick("Replace"); // the click arrives as a message
-    ASSERT_TRUE(pumpMessagesUntil([] { return findAlertWindow() == nullptr; }, 10s));
-    ASSERT_TRUE(waitForFlowEnd(1));
+    answerQuestion("Replace");
+    ASSERT_TRUE(pumpMessagesUntil(
+        [] {
+            const auto* notice = findDialogContent<MessageDialog>();
+            return getIRFlowRegistry().getNumRunning() == 0 && notice != nullptr
+                   && notice->getMessage().startsWith("These slots were left alone");
+        },
+        20s))
+        << "the load ends with the list of the slots left alone";
 
     EXPECT_EQ(simulated.pedalSlotName(50), padded("Greenback"));
     EXPECT_EQ(simulated.pedalSlotName(51), padded("Room"));
