@@ -480,7 +480,7 @@ juce::String makeLeftAloneNotice(const std::vector<SlotSetLoad::LeftAlone>& left
 
 juce::String makeLoadCancelledNotice(int loaded, int total)
 {
-    return TRANS("%1 of %2 IRs loaded.").replace("%1", juce::String(loaded)).replace("%2", juce::String(total));
+    return fillIn(TRANS("%1 of %2 IRs loaded."), { juce::String(loaded), juce::String(total) });
 }
 
 juce::String makeFitQuestion(const juce::StringArray& fileNames)
@@ -506,10 +506,8 @@ juce::String makeReplaceQuestion(const juce::StringArray& replacedSlots)
 
 juce::String makeTooManyQuestion(int dropped, int fitting, int firstSlot)
 {
-    return TRANS("%1 IRs were dropped, but from slot %3 on only %2 fit. Load the first %2?")
-        .replace("%1", juce::String(dropped))
-        .replace("%2", juce::String(fitting))
-        .replace("%3", SlotListView::slotNumberText(firstSlot));
+    return fillIn(TRANS("%1 IRs were dropped, but from slot %3 on only %2 fit. Load the first %2?"),
+                  { juce::String(dropped), juce::String(fitting), SlotListView::slotNumberText(firstSlot) });
 }
 
 juce::String makeDeleteFailure(const juce::StringArray& failedSlots)
