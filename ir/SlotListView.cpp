@@ -291,8 +291,6 @@ juce::Component* SlotListView::refreshComponentForCell(int row, int columnId, bo
     const bool editable = row >= firstUserSlot && row < static_cast<int>(rows.size())
                           && !rows[static_cast<std::size_t>(row)].name.empty() && !pending;
     cell->setEditable(false, editable, false);
-    // The name cell covers its row: the row's tooltip would not be asked for there.
-    cell->setTooltip(getSourceTooltip(row));
     cell->setColour(juce::Label::textColourId, pending ? pendingTextColour : juce::Colours::white);
     return cell;
 }

@@ -53,6 +53,12 @@ void EditableCell::inputAttemptWhenModal()
         juce::Label::textEditorReturnKeyPressed(*editor);
 }
 
+juce::String EditableCell::getTooltip()
+{
+    auto* model = owner->getModel();
+    return model != nullptr ? model->getCellTooltip(row, columnId) : juce::String();
+}
+
 juce::Component* EditableCell::getRowComponent() const
 {
     return owner->getComponentForRowNumber(row);

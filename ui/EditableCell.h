@@ -24,6 +24,9 @@ public:
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
 
+    // Asked only when the pointer rests on the cell: the table's model may look the text up.
+    juce::String getTooltip() override;
+
 protected:
     void editorShown(juce::TextEditor* editor) override;
     void textWasEdited() override;
