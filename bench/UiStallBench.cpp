@@ -3,7 +3,8 @@
 // lateness seen during one job (goal: under 16 ms, one frame). The jobs use the real components
 // and flows, on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a
 // folder of 1,000 WAV files, a search typed key by key in a library of 10,000 entries (then
-// cleared), and a slot set of 40 slots loaded back. Needs an X display (run under xvfb-run).
+// cleared) and one whose first key every entry matches, and a slot set of 40 slots loaded back. Needs an X display (run
+// under xvfb-run).
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
@@ -14,6 +15,7 @@
 #include "ir/LibraryView.h"
 #include "ir/SlotListView.h"
 #include "ir/storage/LibraryDatabase.h"
+#include "ir/storage/LibraryNodes.h"
 #include "simulator/SimulatedPedalPorts.h"
 #include "support/SampleLibrary.h"
 #include "support/ScopedTempFolder.h"
@@ -216,39 +218,60 @@ void BM_StallImport1000Files(benchmark::State& state)
     }
 }
 
-void BM_StallFilter10000Entries(benchmark::State& state)
+// Types `query` key by key into the search of `library` (then clears it), as a fast typist does.
+void typeIntoSearch(benchmark::State& state, const juce::ValueTree& library, const juce::String& query)
 {
     ScopedTempFolder program;
     const LibraryFolders folders(program.get());
     folders.getLibraryFolder().createDirectory();
-    writeLibraryDatabase(makeSampleLibrary(100, 99, 100), folders.getDatabaseFile());
+    writeLibraryDatabase(library, folders.getDatabaseFile());
     juce::UndoManager undoManager(10, 1);
     IRLibrary model(folders, undoManager);
     SlotSetStore slotSets(folders);
-    LibraryView library(model, slotSets);
-    const ShownOnScreen shown(library, 300, 600);
-    const juce::String query = juce::CharPointer_UTF8("gr\xc3\xbc"
-                                                      "ne box 12");
+    LibraryView view(model, slotSets);
+    const ShownOnScreen shown(view, 300, 600);
     StallMeter meter;
     double slowestKeyMs = 0.0;
     for (auto _ : state)
     {
         pumpFor(50);
         meter.reset();
-        for (int length = 1; length <= query.length(); ++length)
+        for (int length = 1; length <= query.length() + 1; ++length)
         {
+            // The last step clears the search.
+            const auto text = length <= query.length() ? query.substring(0, length) : juce::String();
             const auto start = juce::Time::getMillisecondCounterHiRes();
-            library.setSearchText(query.substring(0, length));
+            view.setSearchText(text);
             slowestKeyMs = std::max(slowestKeyMs, juce::Time::getMillisecondCounterHiRes() - start);
-            pumpFor(30); // a fast typist
+            pumpFor(30);
         }
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        library.setSearchText({});
-        slowestKeyMs = std::max(slowestKeyMs, juce::Time::getMillisecondCounterHiRes() - start);
-        pumpFor(30);
         report(state, meter);
     }
     state.counters["slowest_key_ms"] = slowestKeyMs;
+}
+
+void BM_StallFilter10000Entries(benchmark::State& state)
+{
+    typeIntoSearch(state, makeSampleLibrary(100, 99, 100),
+                   juce::CharPointer_UTF8("gr\xc3\xbc"
+                                          "ne box 12"));
+}
+
+// A first key that every entry matches: each of 100 groups opens with all its entries.
+void BM_StallFilterAllMatching10000Entries(benchmark::State& state)
+{
+    auto library = makeLibraryRoot();
+    for (int g = 0; g < 100; ++g)
+    {
+        auto group = makeGroupNode("4x12 V30 Pack " + juce::String(g + 1));
+        for (int i = 0; i < 100; ++i)
+            group.appendChild(makeIRNode("4x12 V30 mic" + juce::String(g).paddedLeft('0', 2) + " pos"
+                                             + juce::String(i).paddedLeft('0', 3),
+                                         "ir" + juce::String(g * 100 + i) + ".wav"),
+                              nullptr);
+        library.appendChild(group, nullptr);
+    }
+    typeIntoSearch(state, library, "pos");
 }
 
 void BM_StallLoad40SlotSet(benchmark::State& state)
@@ -283,6 +306,7 @@ void BM_StallLoad40SlotSet(benchmark::State& state)
 BENCHMARK(BM_StallLoad10IRs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(BM_StallImport1000Files)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StallFilter10000Entries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_StallFilterAllMatching10000Entries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StallLoad40SlotSet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)

@@ -138,17 +138,40 @@ void LibraryTreeItem::valueTreeChildOrderChanged(juce::ValueTree& parent, int, i
 
 void LibraryTreeItem::refreshSubItems()
 {
-    clearSubItems();
     const auto& filter = owner.getFilter();
+    juce::Array<juce::ValueTree> shown;
     for (const auto& child : node)
+        if (filter.isShown(child))
+            shown.add(child);
+
+    // Items that stay shown are kept, with their selection: a search typed key by key that keeps
+    // showing the same entries builds no items again.
+    if (!showsExactly(shown))
     {
-        if (!filter.isShown(child))
+        clearSubItems();
+        for (const auto& child : shown)
+            addSubItem(new LibraryTreeItem(child, owner));
+    }
+    for (int i = 0; i < getNumSubItems(); ++i)
+    {
+        auto* item = static_cast<LibraryTreeItem*>(getSubItem(i));
+        if (item->node.getNumChildren() == 0)
             continue;
-        auto* item = new LibraryTreeItem(child, owner);
-        addSubItem(item);
-        if (filter.isActive() && child.getNumChildren() > 0)
+        if (item->isOpen())
+            item->refreshSubItems();
+        else if (filter.isActive())
             item->setOpen(true);
     }
+}
+
+bool LibraryTreeItem::showsExactly(const juce::Array<juce::ValueTree>& nodes)
+{
+    if (getNumSubItems() != nodes.size())
+        return false;
+    for (int i = 0; i < nodes.size(); ++i)
+        if (static_cast<LibraryTreeItem*>(getSubItem(i))->node != nodes[i])
+            return false;
+    return true;
 }
 
 int LibraryTreeItem::nodeIndexForDrop(int itemIndex)

@@ -39,11 +39,13 @@ public:
     void valueTreeChildRemoved(juce::ValueTree& parent, juce::ValueTree& child, int index) override;
     void valueTreeChildOrderChanged(juce::ValueTree& parent, int oldIndex, int newIndex) override;
 
-    // Makes the items of the children the library view shows; those of groups shown by a search
-    // are opened.
+    // Makes the items of the children the library view shows, keeping those already there; those
+    // of groups shown by a search are opened, and open ones follow the search too.
     void refreshSubItems();
 
 private:
+    // Whether the items are those of `nodes`, in that order.
+    bool showsExactly(const juce::Array<juce::ValueTree>& nodes);
     // The index in the node's children for a drop at `itemIndex` among the items shown.
     int nodeIndexForDrop(int itemIndex);
     void childrenChanged(const juce::ValueTree& parent);

@@ -2,6 +2,9 @@
 
 #include "ir/storage/LibraryNodes.h"
 
+#include <algorithm>
+#include <string_view>
+
 #if defined(__GLIBC__)
 #include <clocale>
 #include <cwctype>
@@ -38,11 +41,31 @@ std::u32string foldCase(const juce::String& text)
     return folded;
 }
 
-LibraryFilter::LibraryFilter(const juce::String& text) : searchText(text), foldedText(foldCase(text)) {}
+LibraryFilter::LibraryFilter(const juce::String& text)
+    : searchText(text),
+      foldedText(foldCase(text)),
+      asciiText(std::all_of(foldedText.begin(), foldedText.end(), [](char32_t c) { return c < 0x80; })
+                    ? std::string(foldedText.begin(), foldedText.end())
+                    : std::string())
+{}
 
 bool LibraryFilter::nameMatches(const juce::String& name) const
 {
-    return !isActive() || foldCase(name).find(foldedText) != std::u32string::npos;
+    if (!isActive())
+        return true;
+    // Most names are plain ASCII: they are searched as they are stored, without folding them
+    // into a copy first (a search looks at every name at each key typed).
+    const std::string_view bytes(name.toRawUTF8(), name.getNumBytesAsUTF8());
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    {
+        if (asciiText.empty())
+            return false; // a folded search text beyond ASCII cannot occur in an ASCII name
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+        return std::search(bytes.begin(), bytes.end(), asciiText.begin(), asciiText.end(),
+                           [&](char a, char b) { return lower(a) == b; })
+               != bytes.end();
+    }
+    return foldCase(name).find(foldedText) != std::u32string::npos;
 }
 
 bool LibraryFilter::isShown(const juce::ValueTree& node) const

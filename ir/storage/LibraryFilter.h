@@ -30,4 +30,6 @@ public:
 private:
     juce::String searchText;
     std::u32string foldedText;
+    // The folded text when it is all ASCII, else empty.
+    std::string asciiText;
 };

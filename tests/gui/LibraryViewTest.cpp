@@ -584,6 +584,12 @@ TEST_F(IRLibrarySearch, TypingShowsMatchesOfAnyCaseAndScriptWithTheirGroupsOpenA
     EXPECT_EQ(shownRows(tree()), "+Mesa ÄRGER sm57");
     type("rger");
     EXPECT_EQ(library->getMatchCountText(), "1 found");
+    // An entry the next key still shows stays selected.
+    library->getSearchField().clear();
+    type("sm");
+    select({ 1 });
+    type("57");
+    EXPECT_EQ(shownRows(tree()), "+Mesa Mesa SM57* ÄRGER sm57 +日本 グリーンバック SM57");
     library->getSearchField().clear();
     type("グリーン");
     EXPECT_EQ(shownRows(tree()), "+日本 グリーンバック SM57 グリーンバック U87");
