@@ -3,8 +3,8 @@
 // lateness seen during one job (goal: under 16 ms, one frame). The jobs use the real components
 // and flows, on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a
 // folder of 1,000 WAV files, a search typed key by key in a library of 10,000 entries (then
-// cleared) and one whose first key every entry matches, and a slot set of 40 slots loaded back. Needs an X display (run
-// under xvfb-run).
+// cleared) and one whose first key every entry matches, and a slot set of 40 slots loaded back.
+// Needs an X display (run under xvfb-run).
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
