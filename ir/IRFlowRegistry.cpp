@@ -1,5 +1,7 @@
 #include "ir/IRFlowRegistry.h"
 
+#include "foundation/BackgroundPriority.h"
+
 #include <algorithm>
 #include <chrono>
 #include <thread>
@@ -20,6 +22,7 @@ bool IRFlowRegistry::start(std::function<void(const StopFlag& stopRequested)> jo
         running.push_back(stop);
     }
     std::thread([this, stop, job = std::move(job)]() mutable {
+        runCallingThreadInBackground();
         job(stop);
         job = nullptr; // what the job holds goes before the flow counts as ended
         const std::lock_guard guard(lock);

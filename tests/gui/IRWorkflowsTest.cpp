@@ -2,6 +2,7 @@
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
+#include "foundation/BackgroundPriority.h"
 #include "foundation/DiagnosticLog.h"
 #include "gui/IRTestSupport.h"
 #include "gui/ShellTestSupport.h"
@@ -337,6 +338,16 @@ TEST(IRWorkflows, EscapeOnAProgressWithoutCancelChangesNothing)
 
     ASSERT_TRUE(t.waitForFlowEnd());
     EXPECT_EQ(t.slotName(60), padded("Only"));
+}
+
+TEST(IRWorkflows, FlowsRunBelowThePriorityOfTheWindow)
+{
+    IRFlowRegistry flows;
+    std::atomic<bool> inBackground { false };
+    ASSERT_TRUE(flows.start([&](const IRFlowRegistry::StopFlag&) { inBackground = isCallingThreadInBackground(); }));
+    ASSERT_TRUE(flows.waitForAll(10000));
+    EXPECT_TRUE(inBackground);
+    EXPECT_FALSE(isCallingThreadInBackground());
 }
 
 TEST(IRWorkflows, AFlowWaitingForAnotherIROperationSaysSoAndThenRuns)
