@@ -2,6 +2,7 @@
 
 #include "device/commands/BatchNames.h"
 #include "device/commands/PedalNames.h"
+#include "ir/PedalNameInputFilter.h"
 #include "ir/SlotListView.h"
 #include "ui/LaunchDialog.h"
 #include "ui/UiFont.h"
@@ -52,7 +53,7 @@ BatchNamesComponent::Row::Row(const BatchNameRow& row, const juce::String& name)
     styleLabel(file, row.fileName);
     styleLabel(mark, TRANS("Same name"), 13.0f, juce::Font::bold);
     mark.setColour(juce::Label::textColourId, warningColour);
-    editor.setInputRestrictions(static_cast<int>(irNameLength), irNameCharacters);
+    editor.setInputFilter(new PedalNameInputFilter(), true);
     editor.setText(name, false);
     editor.setFont(makeUiFont(14.0f, juce::Font::plain));
     // Escape reaches the dialog, which cancels.

@@ -6,6 +6,7 @@
 #include "foundation/TextFill.h"
 #include "ir/IRWorkflows.h"
 #include "ir/LibraryView.h"
+#include "ir/PedalNameInputFilter.h"
 #include "ir/SlotSetDialogs.h"
 #include "ir/storage/SlotSets.h"
 #include "ui/ArtworkImages.h"
@@ -283,7 +284,7 @@ juce::Component* SlotListView::refreshComponentForCell(int row, int columnId, bo
         delete existing;
         cell = new EditableCell(*this);
         cell->setFont(makeUiFont(textHeight, juce::Font::bold));
-        cell->setTextRules(irNameCharacters, static_cast<int>(irNameLength));
+        cell->setTextRules(std::make_unique<PedalNameInputFilter>(), static_cast<int>(irNameLength));
         cell->setBorderSize({ 10, 32, 10, 32 });
     }
     cell->setRowAndColumn(row, columnId);

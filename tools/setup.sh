@@ -10,7 +10,7 @@ packages=(
   libasound2-dev libfreetype-dev libfontconfig1-dev libx11-dev libxrandr-dev libxinerama-dev
   libxcursor-dev libxcomposite-dev libxext-dev libpng-dev libjpeg-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsoxr-dev
+  libsoxr-dev libutf8proc-dev
   xvfb xauth libxtst6 fonts-dejavu-core fonts-noto-cjk fonts-ipafont-gothic
   openssl curl ca-certificates
 )

@@ -14,16 +14,15 @@ void EditableCell::setRowAndColumn(int newRow, int newColumnId)
     setText(owner->getCellText(columnId, row), juce::dontSendNotification);
 }
 
-void EditableCell::setTextRules(const juce::String& characters, int newLength)
+void EditableCell::setTextRules(std::unique_ptr<juce::TextEditor::InputFilter> filter, int newPadLength)
 {
-    allowedCharacters = characters;
-    length = newLength;
+    inputFilter = std::move(filter);
+    padLength = newPadLength;
 }
 
 void EditableCell::editorShown(juce::TextEditor* editor)
 {
-    if (length > 0)
-        editor->setInputRestrictions(length, allowedCharacters);
+    editor->setInputFilter(inputFilter.get(), false);
     juce::Label::editorShown(editor);
 }
 
@@ -36,7 +35,7 @@ void EditableCell::textEditorReturnKeyPressed(juce::TextEditor& editor)
 {
     const int count = editor.getTotalNumChars();
     editor.moveCaretToEnd(false); // also clears the selection
-    editor.insertTextAtCaret(juce::String::repeatedString(" ", juce::jmax(0, length - count)));
+    editor.insertTextAtCaret(juce::String::repeatedString(" ", juce::jmax(0, padLength - count)));
     juce::Label::textEditorReturnKeyPressed(editor);
 }
 

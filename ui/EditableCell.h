@@ -13,10 +13,9 @@ public:
     int getRow() const noexcept { return row; }
     int getColumnId() const noexcept { return columnId; }
 
-    // The editor takes only `allowedCharacters`, at most `length` of them, and Return pads the
-    // text with blanks to `length` (a name as its owner keeps it). A length of 0 or less lets any
-    // text through as typed.
-    void setTextRules(const juce::String& allowedCharacters, int length);
+    // The editor passes what is typed or pasted through `filter` (none: any text as typed), and
+    // Return pads the text with blanks to `padLength` (a name as its owner keeps it).
+    void setTextRules(std::unique_ptr<juce::TextEditor::InputFilter> filter, int padLength);
 
     void mouseEnter(const juce::MouseEvent& e) override;
     void mouseExit(const juce::MouseEvent& e) override;
@@ -41,8 +40,8 @@ private:
     EditableTable* owner;
     int row = 0;
     int columnId = 0;
-    juce::String allowedCharacters;
-    int length = 0;
+    std::unique_ptr<juce::TextEditor::InputFilter> inputFilter;
+    int padLength = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(EditableCell)
 };

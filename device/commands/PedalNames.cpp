@@ -1,29 +1,34 @@
 #include "device/commands/PedalNames.h"
 
+#include "foundation/UnicodeText.h"
+
 #include <cstring>
-#include <iterator>
 
 namespace
 {
-// The base letters of U+00C0 to U+017F (Latin-1 letters and Latin Extended-A), as their
-// decompositions give them, with the ligatures and letters of their own spelt out (ß as ss);
-// empty for the two signs among them (multiplication and division).
-constexpr juce::juce_wchar firstFolded = 0xC0;
-constexpr const char* baseLetters[] = {
-    "A", "A", "A",  "A",  "A", "A", "AE", "C", "E", "E", "E", "E", "I", "I", "I",  "I",  // U+00C0
-    "D", "N", "O",  "O",  "O", "O", "O",  "",  "O", "U", "U", "U", "U", "Y", "Th", "ss", // U+00D0
-    "a", "a", "a",  "a",  "a", "a", "ae", "c", "e", "e", "e", "e", "i", "i", "i",  "i",  // U+00E0
-    "d", "n", "o",  "o",  "o", "o", "o",  "",  "o", "u", "u", "u", "u", "y", "th", "y",  // U+00F0
-    "A", "a", "A",  "a",  "A", "a", "C",  "c", "C", "c", "C", "c", "C", "c", "D",  "d",  // U+0100
-    "D", "d", "E",  "e",  "E", "e", "E",  "e", "E", "e", "E", "e", "G", "g", "G",  "g",  // U+0110
-    "G", "g", "G",  "g",  "H", "h", "H",  "h", "I", "i", "I", "i", "I", "i", "I",  "i",  // U+0120
-    "I", "i", "IJ", "ij", "J", "j", "K",  "k", "k", "L", "l", "L", "l", "L", "l",  "L",  // U+0130
-    "l", "L", "l",  "N",  "n", "N", "n",  "N", "n", "n", "N", "n", "O", "o", "O",  "o",  // U+0140
-    "O", "o", "OE", "oe", "R", "r", "R",  "r", "R", "r", "S", "s", "S", "s", "S",  "s",  // U+0150
-    "S", "s", "T",  "t",  "T", "t", "T",  "t", "U", "u", "U", "u", "U", "u", "U",  "u",  // U+0160
-    "U", "u", "U",  "u",  "W", "w", "Y",  "y", "Y", "Z", "z", "Z", "z", "Z", "z",  "s",  // U+0170
+// Letters that are letters of their own rather than a letter with a mark, which taking marks off
+// leaves as they are, in their usual Latin spelling; with Ŀ and ŉ, whose compatibility forms
+// hold a sign the pedal lacks.
+struct OwnLetter
+{
+    juce::juce_wchar letter;
+    const char* spelling;
 };
-constexpr juce::juce_wchar lastFolded = firstFolded + static_cast<juce::juce_wchar>(std::size(baseLetters)) - 1;
+constexpr OwnLetter ownLetters[] = {
+    { 0x00C6, "AE" }, { 0x00E6, "ae" }, { 0x00D0, "D" },  { 0x00F0, "d" },  { 0x0110, "D" },  { 0x0111, "d" },
+    { 0x00D8, "O" },  { 0x00F8, "o" },  { 0x00DE, "Th" }, { 0x00FE, "th" }, { 0x00DF, "ss" }, { 0x1E9E, "SS" },
+    { 0x0126, "H" },  { 0x0127, "h" },  { 0x0131, "i" },  { 0x0138, "k" },  { 0x013F, "L" },  { 0x0140, "l" },
+    { 0x0141, "L" },  { 0x0142, "l" },  { 0x0149, "n" },  { 0x014A, "N" },  { 0x014B, "n" },  { 0x0152, "OE" },
+    { 0x0153, "oe" }, { 0x0166, "T" },  { 0x0167, "t" },
+};
+
+juce::String spelt(juce::juce_wchar c)
+{
+    for (const auto& own : ownLetters)
+        if (own.letter == c)
+            return own.spelling;
+    return juce::String::charToString(c);
+}
 } // namespace
 
 bool isIRNameCharacter(juce::juce_wchar c)
@@ -43,13 +48,10 @@ std::string fitName(const std::string& name)
 
 std::string foldAccents(const std::string& name)
 {
-    juce::String folded;
+    juce::String spelled;
     for (const auto c : juce::String::fromUTF8(name.c_str()))
-    {
-        const auto* base = c >= firstFolded && c <= lastFolded ? baseLetters[c - firstFolded] : "";
-        folded << (*base != '\0' ? juce::String(base) : juce::String::charToString(c));
-    }
-    return folded.toStdString();
+        spelled << spelt(c);
+    return withoutMarks(spelled).toStdString();
 }
 
 std::string nameForPedal(const std::string& name)

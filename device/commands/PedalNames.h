@@ -17,8 +17,9 @@ bool isIRNameCharacter(juce::juce_wchar c);
 // blank (so each byte of a multi-byte UTF-8 letter becomes one blank).
 std::string fitName(const std::string& name);
 
-// `name` (UTF-8) with accented Latin letters folded to their base letters (Ü to U, ß to ss),
-// other characters as they are; the device model folds every name before fitName.
+// `name` (UTF-8) with the marks taken off its letters in any script (Ü to U, Ș to S), letters of
+// their own spelt in Latin (ß as ss, Ø as O), other characters as they are; the device model folds
+// every name before fitName.
 std::string foldAccents(const std::string& name);
 
 // The name the pedal keeps for `name`: folded, then fitted.

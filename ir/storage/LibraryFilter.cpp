@@ -1,98 +1,109 @@
 #include "ir/storage/LibraryFilter.h"
 
+#include "foundation/UnicodeText.h"
 #include "ir/storage/LibraryNodes.h"
 
 #include <algorithm>
 #include <string_view>
 
-#if defined(__GLIBC__)
-#include <clocale>
-#include <cwctype>
-#endif
-
 namespace
 {
-#if defined(__GLIBC__)
-// The built-in UTF-8 locale of glibc, used only for folding; the process locale is left alone.
-locale_t unicodeLocale()
+bool isAscii(std::string_view text)
 {
-    static const locale_t locale = newlocale(LC_CTYPE_MASK, "C.UTF-8", static_cast<locale_t>(nullptr));
-    return locale;
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
-#endif
 
-juce::juce_wchar foldCharacter(juce::juce_wchar c)
+std::string_view bytesOf(const juce::String& text)
 {
-#if defined(__GLIBC__)
-    if (c >= 0x80)
-        if (const auto locale = unicodeLocale(); locale != static_cast<locale_t>(nullptr))
-            return static_cast<juce::juce_wchar>(towlower_l(static_cast<wint_t>(c), locale));
-#endif
-    return juce::CharacterFunctions::toLowerCase(c);
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+juce::String nameOf(const juce::ValueTree& node)
+{
+    return node[LibraryIds::name].toString();
 }
 } // namespace
 
-std::u32string foldCase(const juce::String& text)
+LibraryFilter::LibraryFilter(const juce::String& text) : searchText(text), key(searchKey(text))
 {
-    std::u32string folded;
-    folded.reserve(static_cast<std::size_t>(text.length()));
-    for (auto p = text.getCharPointer(); !p.isEmpty();)
-        folded.push_back(static_cast<char32_t>(foldCharacter(p.getAndAdvance())));
-    return folded;
+    if (isAscii(bytesOf(key)))
+        asciiKey = key.toStdString();
 }
-
-LibraryFilter::LibraryFilter(const juce::String& text)
-    : searchText(text),
-      foldedText(foldCase(text)),
-      asciiText(std::all_of(foldedText.begin(), foldedText.end(), [](char32_t c) { return c < 0x80; })
-                    ? std::string(foldedText.begin(), foldedText.end())
-                    : std::string())
-{}
 
 bool LibraryFilter::nameMatches(const juce::String& name) const
 {
     if (!isActive())
         return true;
-    // Most names are plain ASCII: they are searched as they are stored, without folding them
-    // into a copy first (a search looks at every name at each key typed).
-    const std::string_view bytes(name.toRawUTF8(), name.getNumBytesAsUTF8());
-    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    // Most names are plain ASCII, whose key is the name in lower case: they are searched as they
+    // are stored, without making their key first (a search reads every name at each key typed).
+    const auto bytes = bytesOf(name);
+    if (isAscii(bytes))
     {
-        if (asciiText.empty())
-            return false; // a folded search text beyond ASCII cannot occur in an ASCII name
+        if (asciiKey.empty())
+            return false; // a key beyond ASCII cannot occur in an ASCII name
         const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
-        return std::search(bytes.begin(), bytes.end(), asciiText.begin(), asciiText.end(),
+        return std::search(bytes.begin(), bytes.end(), asciiKey.begin(), asciiKey.end(),
                            [&](char a, char b) { return lower(a) == b; })
                != bytes.end();
     }
-    return foldCase(name).find(foldedText) != std::u32string::npos;
+    // A UTF-8 text holds another exactly where its bytes do.
+    return bytesOf(searchKey(name)).find(bytesOf(key)) != std::string_view::npos;
 }
 
-bool LibraryFilter::isShown(const juce::ValueTree& node) const
+bool LibraryFilter::hasMatchingGroupAbove(const juce::ValueTree& node) const
 {
-    if (!isActive())
-        return true;
-    if (isIRNode(node))
-        return nameMatches(node[LibraryIds::name].toString());
-    for (const auto& child : node)
-        if (isShown(child))
+    for (auto parent = node.getParent(); isGroupNode(parent); parent = parent.getParent())
+        if (nameMatches(nameOf(parent)))
             return true;
     return false;
 }
 
+bool LibraryFilter::matchesAtOrBelow(const juce::ValueTree& node) const
+{
+    if (nameMatches(nameOf(node)))
+        return true;
+    return std::any_of(node.begin(), node.end(),
+                       [this](const juce::ValueTree& child) { return matchesAtOrBelow(child); });
+}
+
+bool LibraryFilter::isShown(const juce::ValueTree& node) const
+{
+    return !isActive() || matchesAtOrBelow(node) || hasMatchingGroupAbove(node);
+}
+
+void LibraryFilter::collectShown(const juce::ValueTree& node, bool wholeGroup,
+                                 juce::Array<juce::ValueTree>& shown) const
+{
+    for (const auto& child : node)
+    {
+        const bool matches = wholeGroup || nameMatches(nameOf(child));
+        if (isIRNode(child))
+        {
+            if (matches)
+                shown.add(child);
+        }
+        else
+        {
+            collectShown(child, matches, shown);
+        }
+    }
+}
+
 int LibraryFilter::countMatches(const juce::ValueTree& node) const
 {
-    int count = 0;
-    for (const auto& child : node)
-        count += isIRNode(child) ? (nameMatches(child[LibraryIds::name].toString()) ? 1 : 0) : countMatches(child);
-    return count;
+    return collectMatches(node).size();
 }
 
 juce::Array<juce::ValueTree> LibraryFilter::collectMatches(const juce::ValueTree& node) const
 {
-    juce::Array<juce::ValueTree> matches;
-    for (const auto& ir : collectIRNodes(node))
-        if (nameMatches(ir[LibraryIds::name].toString()))
-            matches.add(ir);
-    return matches;
+    juce::Array<juce::ValueTree> shown;
+    if (isIRNode(node))
+    {
+        if (isShown(node))
+            shown.add(node);
+        return shown;
+    }
+    collectShown(node, !isActive() || (isGroupNode(node) && nameMatches(nameOf(node))) || hasMatchingGroupAbove(node),
+                 shown);
+    return shown;
 }

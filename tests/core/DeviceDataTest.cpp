@@ -117,7 +117,12 @@ TEST(IRName, AccentsAreFoldedAndANameThePedalCannotShowIsKnown)
         { "\xC3\x86ther \xC5\x81\xC3\xB3"
           "d\xC5\xBA",
           "AEther Lodz         ", false },
-        { "Cab \xE2\x98\x83", "Cab                 ", false }, // one sign lost of four
+        { "\xC8\x98tefan", "Stefan              ", false }, // a mark below, beyond Latin-1
+        { "U\xCC\x88"
+          "ber",
+          "Uber                ", false },                                                 // decomposed, as from a Mac
+        { "\xEF\xBC\xA9\xEF\xBC\xB2 Dual \xEF\xAC\x81ve", "IR Dual five        ", false }, // full width, ligature
+        { "Cab \xE2\x98\x83", "Cab                 ", false },                             // one sign lost of four
         { "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", "                    ", true },
         { "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E IR", "          IR        ", true }, // most lost
         { "   ", "                    ", true },

@@ -82,9 +82,9 @@ TEST(BatchNamesDialog, EqualNamesBlockTheLoadAndCancelSendsNothing)
     auto* dialog = waitForNamesDialog();
     ASSERT_NE(dialog, nullptr);
 
-    // Only the pedal's characters are typed in, 20 at most.
+    // Only the pedal's characters are typed in, accents folded as a load folds them, 20 at most.
     typeName(*dialog, 3, juce::String(juce::CharPointer_UTF8("Caf\xc3\xa9/ 4x12 with a very long name")));
-    EXPECT_EQ(dialog->getNameEditor(3).getText(), "Caf 4x12 with a very");
+    EXPECT_EQ(dialog->getNameEditor(3).getText(), "Cafe 4x12 with a ver");
 
     typeName(*dialog, 3, dialog->getNameEditor(7).getText());
     EXPECT_TRUE(dialog->isMarkedEqual(3));

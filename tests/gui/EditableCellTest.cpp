@@ -1,6 +1,7 @@
 #include "ui/EditableCell.h"
 #include "device/commands/PedalNames.h"
 #include "gui/WidgetTestSupport.h"
+#include "ir/PedalNameInputFilter.h"
 #include "ui/EditableTable.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,12 @@
 namespace
 {
 constexpr int nameColumn = 2;
+
+// The slot list's name rules, or none (any text) for a length of 0.
+std::unique_ptr<juce::TextEditor::InputFilter> makeFilter(int length)
+{
+    return length > 0 ? std::make_unique<PedalNameInputFilter>() : nullptr;
+}
 
 // A table of names, as the slot list keeps them, that records what the cells commit.
 class NameTable : public EditableTable, private juce::TableListBoxModel
@@ -67,7 +74,7 @@ private:
         {
             delete existing;
             cellComponent = new EditableCell(*this);
-            cellComponent->setTextRules(irNameCharacters, maximumLength);
+            cellComponent->setTextRules(makeFilter(maximumLength), maximumLength);
         }
         cellComponent->setRowAndColumn(row, columnId);
         return cellComponent;
@@ -161,6 +168,10 @@ TEST_F(EditableCellTest, ReturnPadsToTwentyCharactersAndCommits)
     const Case cases[] = {
         { "short name padded", 20, "Cab", "Cab" + blanks(17) },
         { "brackets dropped while typing", 20, "My Cab (Room)", "My Cab Room" + blanks(9) },
+        { "accents folded as a load folds them", 20,
+          juce::String::fromUTF8("Gr\xC3\xB6\xC3\x9F"
+                                 "e"),
+          "Grosse" + blanks(14) },
         { "exactly twenty: no blanks", 20, twenty, twenty },
         { "a 21st character is refused", 20, twenty + "U", twenty },
         { "no limit: any text of any length", 0, "(Long) name with more than twenty: 1/2",
@@ -175,7 +186,7 @@ TEST_F(EditableCellTest, ReturnPadsToTwentyCharactersAndCommits)
         table.names[{ nameColumn, 2 }] = "Old name";
         auto& cell = table.cell(2);
         cell.setRowAndColumn(2, nameColumn);
-        cell.setTextRules(irNameCharacters, c.maximumLength);
+        cell.setTextRules(makeFilter(c.maximumLength), c.maximumLength);
 
         auto& editor = typeInto(cell, c.typed);
         ASSERT_TRUE(cell.hasKeyboardFocus(true)) << "the editor must have the focus for this test";

@@ -578,12 +578,17 @@ TEST_F(IRLibrarySearch, TypingShowsMatchesOfAnyCaseAndScriptWithTheirGroupsOpenA
     EXPECT_EQ(shownRows(tree()), "+Mesa Mesa SM57 ÄRGER sm57 +日本 グリーンバック SM57");
     EXPECT_EQ(library->getMatchCountText(), "3 found");
 
-    // Keystroke by keystroke; case folds beyond ASCII.
+    // Keystroke by keystroke; neither case nor accents count.
     library->getSearchField().clear();
-    type("ä");
+    type("är");
     EXPECT_EQ(shownRows(tree()), "+Mesa ÄRGER sm57");
-    type("rger");
+    type("ger");
     EXPECT_EQ(library->getMatchCountText(), "1 found");
+    // A group's name shows the group with its entries.
+    library->getSearchField().clear();
+    type("rooms");
+    EXPECT_EQ(shownRows(tree()), "+Rooms Room Hall");
+    EXPECT_EQ(library->getMatchCountText(), "2 found");
     // An entry the next key still shows stays selected.
     library->getSearchField().clear();
     type("sm");

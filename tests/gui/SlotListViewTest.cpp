@@ -1,3 +1,4 @@
+#include "device/commands/PedalNames.h"
 #include "gui/IRTestSupport.h"
 #include "ir/LibraryView.h"
 #include "ir/storage/LibraryNodes.h"
@@ -151,7 +152,11 @@ TEST(SlotListView, RenameInPlaceKeepsAllowedCharactersAndTwentyAtMost)
         std::string expected;
     } cases[] = {
         { "Cab", padded("Cab") },                                          // Return pads with blanks
-        { "Cab (Room) Twin-\xc3\xa9 2x12 extra", "Cab Room Twin- 2x12 " }, // brackets, accent dropped; cut at 20
+        { "Cab (Room) Twin-\xc3\xa9 2x12 extra", "Cab Room Twin-e 2x12" }, // brackets dropped, accent folded; cut at 20
+        { "Gr\xc3\xb6\xc3\x9f"
+          "e",
+          nameForPedal("Gr\xc3\xb6\xc3\x9f"
+                       "e") }, // as a load names it
     };
     for (const auto& c : cases)
     {

@@ -1,18 +1,14 @@
 #include "device/commands/PedalNames.h"
+#include "ir/PedalNameInputFilter.h"
 #include "ui/BlockCharsEditorFilter.h"
-#include "ui/EditableCell.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-const juce::String slotChars = irNameCharacters;
-
-struct RestrictionCase
+struct FilterCase
 {
     const char* what;
-    juce::String allowed;
-    int maximumLength;
     juce::String inEditor;
     juce::Range<int> selected;
     juce::String typed;
@@ -20,47 +16,51 @@ struct RestrictionCase
 };
 } // namespace
 
-// The restriction EditableCell gives its editor: typed or pasted text keeps only the allowed
-// characters, and only as many as fit beside the text that stays.
-TEST(TextEditorRestrictions, TypedTextKeepsAllowedCharactersWithinTheLength)
+// What a name editor for the pedal takes of typed or pasted text: folded as a load folds it,
+// without the characters the pedal lacks, and only as much as fits beside the text that stays.
+TEST(PedalNameInputFilter, TypedTextIsFoldedAsALoadFoldsItWithinTheLength)
 {
     const juce::String eighteen = "ABCDEFGHIJKLMNOPQR";
-    const RestrictionCase cases[] = {
-        { "brackets are not allowed", slotChars, 20, "", {}, "My Cab (Room)", "My Cab Room" },
-        { "18 in the editor, 3 selected: 5 of 6 fit", slotChars, 20, eighteen, { 0, 3 }, "stuvwx", "stuvw" },
-        { "full editor takes nothing", slotChars, 20, "ABCDEFGHIJKLMNOPQRST", {}, "U", "" },
-        { "a 21st character is refused", slotChars, 20, "ABCDEFGHIJKLMNOPQRST", {}, "!", "" },
-        { "accented letters are refused", slotChars, 20, "Cab", {}, juce::String::fromUTF8("\xc3\xa9\xc3\xbc"), "" },
-        { "every allowed punctuation mark passes", slotChars, 20, "", {}, "!%&'+,-.=_ ", "!%&'+,-.=_ " },
-        { "a selection over the whole text frees all of it", slotChars, 20, eighteen, { 0, 18 }, "Cab 1", "Cab 1" },
-        { "an editor longer than the limit takes nothing", slotChars, 5, "ABCDEFGH", {}, "x", "" },
-        { "no allowed characters and no limit keep anything",
+    const FilterCase cases[] = {
+        { "brackets are dropped", "", {}, "My Cab (Room)", "My Cab Room" },
+        { "18 in the editor, 3 selected: 5 of 6 fit", eighteen, { 0, 3 }, "stuvwx", "stuvw" },
+        { "full editor takes nothing", "ABCDEFGHIJKLMNOPQRST", {}, "U", "" },
+        { "a 21st character is refused", "ABCDEFGHIJKLMNOPQRST", {}, "!", "" },
+        { "accented letters lose their marks", "Cab", {}, juce::String::fromUTF8("\xc3\xa9\xc3\xbc"), "eu" },
+        { "as a load folds",
           "",
-          0,
-          eighteen,
           {},
-          juce::String::fromUTF8("(\xe3\x82\xad\xe3\x83\xa3\xe3\x83\x96) <any> length whatever"),
-          juce::String::fromUTF8("(\xe3\x82\xad\xe3\x83\xa3\xe3\x83\x96) <any> length whatever") },
-        { "a limit alone cuts but keeps any character", "", 5, "abc", {}, "(d)ef", "(d" },
+          juce::String::fromUTF8("Gr\xC3\xB6\xC3\x9F"
+                                 "e"),
+          juce::String(nameForPedal("Gr\xC3\xB6\xC3\x9F"
+                                    "e"))
+              .trimEnd() },
+        { "letters the pedal lacks are dropped", "", {}, juce::String::fromUTF8("\xE6\x97\xA5 IR"), " IR" },
+        { "every allowed punctuation mark passes", "", {}, "!%&'+,-.=_ ", "!%&'+,-.=_ " },
+        { "a selection over the whole text frees all of it", eighteen, { 0, 18 }, "Cab 1", "Cab 1" },
+        { "a fold that lengthens the text is cut too", eighteen + "S", {}, juce::String::fromUTF8("\xC3\x9F"), "s" },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.what);
         juce::TextEditor editor;
-        editor.setInputRestrictions(c.maximumLength, c.allowed);
+        editor.setInputFilter(new PedalNameInputFilter(), true);
         editor.setText(c.inEditor, false);
-        ASSERT_EQ(editor.getText(), c.inEditor) << "text set by the program is not restricted";
+        ASSERT_EQ(editor.getText(), c.inEditor) << "text set by the program is not filtered";
         editor.setHighlightedRegion(c.selected);
         editor.insertTextAtCaret(c.typed);
         EXPECT_EQ(editor.getText(), c.inEditor.replaceSection(c.selected.getStart(), c.selected.getLength(), c.kept));
     }
+    EXPECT_EQ(nameForPedal("Gr\xC3\xB6\xC3\x9F"
+                           "e"),
+              "Grosse              ");
 }
 
-TEST(TextEditorRestrictions, PastingReplacesTheSelectionWithinTheLimit)
+TEST(PedalNameInputFilter, PastingReplacesTheSelectionWithinTheLimit)
 {
     juce::TextEditor editor;
-    editor.setInputRestrictions(20, slotChars);
+    editor.setInputFilter(new PedalNameInputFilter(), true);
     editor.setText("ABCDEFGHIJKLMNOPQR", false);
     editor.setHighlightedRegion({ 15, 18 });
     editor.insertTextAtCaret("x(y)z12");
