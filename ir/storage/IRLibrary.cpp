@@ -8,6 +8,7 @@
 #include "ir/storage/LibraryFileNames.h"
 #include "ir/storage/LibraryNodes.h"
 #include "ir/storage/LibraryRefresh.h"
+#include "ir/storage/PendingCopies.h"
 #include "ir/storage/SerializeAction.h"
 
 IRLibrary::IRLibrary(LibraryFolders libraryFolders, juce::UndoManager& manager)
