@@ -22,7 +22,8 @@ IRLibrary::IRLibrary(LibraryFolders libraryFolders, juce::UndoManager& manager)
 IRLibrary::~IRLibrary()
 {
     undoManager.clearUndoHistory();
-    folders.getDeletionFolder().deleteRecursively();
+    if (parkedFiles)
+        folders.getDeletionFolder().deleteRecursively();
 }
 
 juce::Result IRLibrary::serialize()
@@ -197,6 +198,7 @@ juce::Result IRLibrary::addImported(const ImportedFiles& imported, int insertInd
 
 juce::Result IRLibrary::deleteItems(const juce::Array<juce::ValueTree>& selectedNodes)
 {
+    parkedFiles = true;
     return change([&] {
         undoManager.beginNewTransaction();
         const auto irs = collectSelectedIRs(keepInLibrary(selectedNodes));
@@ -252,6 +254,7 @@ juce::Result IRLibrary::rename(juce::ValueTree node, const juce::String& newName
 
 juce::Result IRLibrary::undo()
 {
+    parkedFiles = true;
     return change([&] {
         undoManager.undo();
         return juce::Result::ok();

@@ -30,7 +30,8 @@ public:
     explicit IRLibrary(LibraryFolders folders, juce::UndoManager& undoManager = ::getUndoManager());
 
     // Forgets the undo history (its actions refer to this library) and deletes the deletion
-    // folder, which makes deletions final.
+    // folder if this library put files there, which makes deletions final. A library that never
+    // deleted or undid (the command-line tool's) leaves the folder to the program that did.
     ~IRLibrary() override;
 
     // Saves the library as it is, after taking in what other programs saved.
@@ -122,6 +123,7 @@ private:
     juce::ValueTree root;
     juce::Array<juce::File> pendingCopies;       // imported copies that wait for the next save
     std::shared_ptr<FileLock> pendingImportLock; // held while they wait
+    bool parkedFiles = false;                    // a deletion or an undo may have put files into the deletion folder
     juce::File damagedCopy;
     juce::String saveBlockedReason;
     juce::StringArray problems;

@@ -233,3 +233,21 @@ TEST(LibrarySharing, TwoProgramsChangingTheSlotRecordKeepEachOthersChanges)
         EXPECT_EQ(store->sourceOf(51, "Cab B").reference, "b.wav");
     }
 }
+
+TEST(LibrarySharing, AToolRunEndingLeavesTheAppsDeletionsUndoable)
+{
+    // Fault: the tool's library, ending, empties the deletion folder that holds the app's deleted
+    // files while the app can still undo their deletion.
+    LibraryUnderTest app;
+    ok(app.import({ "kept" }));
+    ok(app.irLibrary.deleteItems(app.nodes({ "kept" })));
+    {
+        juce::UndoManager toolHistory { 10, 1 };
+        IRLibrary tool(app.folders, toolHistory);
+        ok(tool.deserialize());
+    }
+    ok(app.irLibrary.undo());
+    EXPECT_EQ(app.describe(), "kept");
+    EXPECT_EQ(LibraryUnderTest::fileNamesIn(app.folders.getLibraryFolder()), app.referencedFileNames());
+    EXPECT_EQ(app.referencedFileNames().size(), 1);
+}
