@@ -1,6 +1,7 @@
 #include "ir/storage/IRLibrary.h"
 #include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryNodes.h"
+#include "ir/storage/SlotSets.h"
 #include "support/LibraryUnderTest.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TestWav.h"
@@ -466,6 +467,30 @@ TEST_F(Cli, ImportsOfSeveralProgramsAtOnceAreAllKept)
     EXPECT_EQ(filesInLibraryFolder(folders), names) << "every copy is named, and no copy is left over";
     app.takeInOutsideChanges();
     EXPECT_EQ(collectIRNodes(app.getRoot()).size(), names.size()) << "the app shows what the tools added";
+}
+
+TEST_F(Cli, ASetTheToolSavesWhileTheAppRecordsLoadsIsKept)
+{
+    // Fault: the app's record, read before the tool ran, written over the tool's set.
+    const LibraryFolders folders(folder.get().getChildFile("library"));
+    SlotSetStore app(folders);
+    ASSERT_TRUE(app.load().wasOk());
+    ASSERT_TRUE(app.noteLoaded(70, "From the app", { SlotSource::Kind::file, path("app.wav") }).wasOk());
+
+    writeTestWav(folder.get().getChildFile("tool.wav"));
+    const auto saved = runCli({ "--library", folders.getProgramFolder().getFullPathName(), "load", "62",
+                                path("tool.wav"), "From the tool", "then", "save-set", "Gig" });
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    ASSERT_TRUE(app.noteLoaded(71, "Later in the app", { SlotSource::Kind::file, path("app.wav") }).wasOk());
+
+    SlotSetStore later(folders);
+    ASSERT_TRUE(later.load().wasOk());
+    const auto set = later.findSet("Gig");
+    ASSERT_TRUE(set.has_value());
+    EXPECT_TRUE(app.findSet("Gig").has_value()) << "the app sees the tool's set";
+    EXPECT_EQ(later.sourceOf(61, "From the tool").reference, path("tool.wav"));
+    EXPECT_EQ(later.sourceOf(70, "From the app").reference, path("app.wav"));
+    EXPECT_EQ(later.sourceOf(71, "Later in the app").reference, path("app.wav"));
 }
 
 #if !JUCE_WINDOWS
