@@ -69,15 +69,31 @@ LibraryView::LibraryView(IRLibrary& library, SlotSetStore& slotSets) : irLibrary
                                                ? startupNotice.getErrorMessage() + "\n\n" + record.getErrorMessage()
                                                : record.getErrorMessage());
     if (startupNotice.failed())
-        startTimer(noticeCheckMs);
+        startTimer(noticeTimer, noticeCheckMs);
+    startTimer(outsideWriteTimer, outsideWriteCheckMs);
 }
 
-void LibraryView::timerCallback()
+void LibraryView::timerCallback(int timerId)
+{
+    if (timerId == noticeTimer)
+        return showStartupNoticeWhenShown();
+    // The tree items follow the nodes; only the openness and the count of a search need help.
+    if (!irLibrary.mayBeChangedOutside())
+        return;
+    const auto openness = treeView.getOpennessState(true);
+    if (!irLibrary.takeInOutsideChanges())
+        return;
+    if (openness != nullptr)
+        treeView.restoreOpennessState(*openness, true);
+    updateMatchCount();
+}
+
+void LibraryView::showStartupNoticeWhenShown()
 {
     auto* window = getTopLevelComponent();
     if (!isShowing() || window == nullptr || window->getPeer() == nullptr)
         return;
-    stopTimer();
+    stopTimer(noticeTimer);
     showFailure(std::exchange(startupNotice, juce::Result::ok()));
 }
 

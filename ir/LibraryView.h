@@ -16,14 +16,15 @@ class LibraryTreeItem;
 // The IR library view ("IR Pool"): a tree of groups and entries over the library model, with
 // drops of WAV files, moves by drag and drop, drags out of the application as WAV files, and a
 // context menu to rename, delete and undo. The library model is the page's; the slot list asks
-// the view for the files of the selected entries when they are dropped on a slot. Message thread
-// only.
+// the view for the files of the selected entries when they are dropped on a slot. What other
+// programs (the command-line tool, a second window) save into the library shows up within a
+// second or so. Message thread only.
 class LibraryView : public juce::Component,
                     public Serializable,
                     public juce::DragAndDropContainer,
                     public PedalListener,
                     public juce::ChangeBroadcaster,
-                    private juce::Timer
+                    private juce::MultiTimer
 {
 public:
     // Drag descriptions of library items: an entry, or anything else (a group).
@@ -122,8 +123,15 @@ private:
     // Runs a library operation keeping the open groups open, and shows what it reports.
     void applyEdit(const std::function<juce::Result()>& edit);
     void showFailure(const juce::Result& result);
-    // Shows the notice of the read at the start once the window is on the screen.
-    void timerCallback() override;
+    enum TimerId
+    {
+        noticeTimer,      // shows the notice of the read at the start once the window is on the screen
+        outsideWriteTimer // takes in what other programs saved into the library
+    };
+    void timerCallback(int timerId) override;
+    void showStartupNoticeWhenShown();
+    // How often the library file is looked at for other programs' changes: a file stamp, cheap.
+    static constexpr int outsideWriteCheckMs = 1000;
 
     juce::TextEditor searchField;
     juce::Label matchCount;

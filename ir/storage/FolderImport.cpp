@@ -9,6 +9,8 @@
 
 namespace
 {
+constexpr int maxNameTries = 1000;
+
 // "._<name>.wav" files are the resource forks that some systems leave beside each file.
 bool isHiddenItem(const juce::File& file)
 {
@@ -165,16 +167,24 @@ juce::StringArray ImportLeftOut::describe() const
 void ImportedFiles::discard()
 {
     for (const auto& copy : copies)
-        copy.deleteFile();
+        pendingCopyOf(copy).deleteFile();
     copies.clear();
     looseEntries.clear();
     folderGroups.clear();
+    importLock.reset();
+}
+
+ImportedFiles ImportedFiles::start(const LibraryFolders& folders)
+{
+    ImportedFiles imported;
+    imported.importLock = holdImportLock(folders);
+    return imported;
 }
 
 ImportedFiles copyForImport(const LibraryFolders& folders, const ImportPlan& plan,
                             const std::function<bool(int)>& keepGoing)
 {
-    ImportedFiles imported;
+    auto imported = ImportedFiles::start(folders);
     imported.looseFilesAsked = plan.looseFiles.size();
     imported.leftOut = plan.leftOut;
     imported.cancelled = plan.cancelled;
@@ -194,12 +204,28 @@ juce::Result copyIntoLibraryFolder(const LibraryFolders& folders, const juce::Fi
     if (!source.hasFileExtension("wav"))
         return juce::Result::fail(
             fillIn(TRANS("\"%1\" was not imported: it is not a WAV file"), { source.getFullPathName() }));
-    const auto stamp = juce::String(juce::Time::currentTimeMillis());
-    const auto target = folders.getLibraryFolder().getNonexistentChildFile(
-        source.getFileNameWithoutExtension() + "-" + stamp, ".wav", false);
-    if (const auto copied = copyToNewFile(source, target); copied.failed())
-        return juce::Result::fail(
-            fillIn(TRANS("\"%1\" was not imported: %2"), { source.getFullPathName(), copied.getErrorMessage() }));
-    copy = target;
-    return juce::Result::ok();
+    const auto base = source.getFileNameWithoutExtension() + "-" + juce::String(juce::Time::currentTimeMillis());
+    const auto folder = folders.getLibraryFolder();
+    // Another program may pick the same name at the same moment: the copy that finds its
+    // waiting name taken tries the next name.
+    juce::Result copied = juce::Result::ok();
+    for (int number = 1; number <= maxNameTries; ++number)
+    {
+        const auto target = folder.getChildFile(base + (number > 1 ? " (" + juce::String(number) + ")" : "") + ".wav");
+        const auto pending = pendingCopyOf(target);
+        if (target.exists() || pending.exists())
+            continue;
+        copied = copyToNewFile(source, pending);
+        if (copied.wasOk())
+        {
+            copy = target;
+            return copied;
+        }
+        if (!pending.exists())
+            break;
+    }
+    return juce::Result::fail(
+        fillIn(TRANS("\"%1\" was not imported: %2"),
+               { source.getFullPathName(),
+                 copied.failed() ? copied.getErrorMessage() : TRANS("no free name was found in the library folder") }));
 }

@@ -2,6 +2,7 @@
 
 #include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryFolders.h"
+#include "ir/storage/PendingCopies.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
@@ -56,20 +57,24 @@ inline constexpr int maxImportedFolderDepth = maxLibraryDepth - 3;
 // before each folder is read: false stops the scan (a drop of a home folder can take long).
 ImportPlan planImport(const juce::Array<juce::File>& sources, const std::function<bool()>& keepGoing = {});
 
-// The copies an import made in the library folder, as library nodes not yet in the library.
+// The copies an import made in the library folder, as library nodes not yet in the library. The
+// copies wait under their hidden names (pendingCopyOf) until the library that names them is saved.
 struct ImportedFiles
 {
     juce::Array<juce::ValueTree> looseEntries; // 0 nodes of the loose files copied
     int looseFilesAsked = 0;                   // how many loose files the import was given
     juce::Array<juce::ValueTree> folderGroups; // 0 nodes, one per folder, with their copies
-    juce::Array<juce::File> copies;            // every copy made, in the library folder
+    juce::Array<juce::File> copies;            // every copy made, by the name it will have in the library folder
     juce::StringArray problems;                // files that could not be copied, and why
     ImportLeftOut leftOut;                     // what the scan left out
     bool cancelled = false;                    // stopped before every file was copied
+    std::shared_ptr<FileLock> importLock;      // held while the copies wait (holdImportLock)
 
     int getNumCopied() const { return copies.size(); }
     // Deletes the copies: for an import that will not be added to the library.
     void discard();
+    // Starts a list of copies for `folders`, holding its import lock.
+    static ImportedFiles start(const LibraryFolders& folders);
 };
 
 // Copies the planned files into the library folder in tree order. `keepGoing` is asked before each
@@ -78,6 +83,7 @@ struct ImportedFiles
 ImportedFiles copyForImport(const LibraryFolders& folders, const ImportPlan& plan,
                             const std::function<bool(int copiedSoFar)>& keepGoing = {});
 
-// Copies a ".wav" file (any case) into the library folder as "<name>-<milliseconds since 1970>.wav"
-// or a free variant of it, and sets `copy` to the new file.
+// Copies a ".wav" file (any case) into the library folder for "<name>-<milliseconds since 1970>.wav"
+// or a free variant of it, and sets `copy` to that file; the copy waits under the hidden name
+// pendingCopyOf(copy) until putPendingCopyInPlace. Call with the import lock held (holdImportLock).
 juce::Result copyIntoLibraryFolder(const LibraryFolders& folders, const juce::File& source, juce::File& copy);

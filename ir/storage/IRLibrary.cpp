@@ -7,23 +7,50 @@
 #include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryFileNames.h"
 #include "ir/storage/LibraryNodes.h"
+#include "ir/storage/LibraryRefresh.h"
+#include "ir/storage/PendingCopies.h"
 #include "ir/storage/SerializeAction.h"
 
 IRLibrary::IRLibrary(LibraryFolders libraryFolders, juce::UndoManager& manager)
-    : folders(std::move(libraryFolders)), undoManager(manager), root(makeLibraryRoot())
+    : folders(std::move(libraryFolders)),
+      undoManager(manager),
+      database(folders.getDatabaseFile(), folders.getLockFileOf(folders.getDatabaseFile()), LibraryIds::libraryRoot,
+               maxLibraryDepth, TRANS("IR library")),
+      root(makeLibraryRoot())
 {}
 
 IRLibrary::~IRLibrary()
 {
     undoManager.clearUndoHistory();
-    folders.getDeletionFolder().deleteRecursively();
+    if (parkedFiles)
+        folders.getDeletionFolder().deleteRecursively();
 }
 
 juce::Result IRLibrary::serialize()
 {
+    auto& lock = database.getLock();
+    const bool nested = lock.isHeld();
+    if (const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs); entered.failed())
+        return entered;
+    const FileLockHold hold(lock);
+    if (!nested)
+        readOutsideChanges();
+    return save();
+}
+
+juce::Result IRLibrary::save()
+{
     if (saveBlockedReason.isNotEmpty())
         return juce::Result::fail(saveBlockedReason);
-    return writeLibraryDatabase(root, folders.getDatabaseFile());
+    if (const auto written = database.write(root); written.failed())
+        return written;
+    juce::StringArray failures;
+    for (const auto& copy : pendingCopies)
+        if (const auto placed = putPendingCopyInPlace(copy); placed.failed())
+            failures.add(placed.getErrorMessage());
+    pendingCopies.clear();
+    pendingImportLock.reset();
+    return failures.isEmpty() ? juce::Result::ok() : juce::Result::fail(failures.joinIntoString("\n"));
 }
 
 juce::Result IRLibrary::deserialize()
@@ -37,39 +64,70 @@ juce::Result IRLibrary::deserialize()
         return juce::Result::fail(fillIn(TRANS("The IR library folder \"%1\" could not be created: %2"),
                                          { folders.getLibraryFolder().getFullPathName(), created.getErrorMessage() }));
     }
-    auto read = readLibraryDatabase(folders.getDatabaseFile());
-    root = read.root;
+    auto& lock = database.getLock();
+    const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs);
+    auto read = database.read();
+    root = read.root.isValid() ? read.root : makeLibraryRoot();
     damagedCopy = read.damagedCopy;
     if (!read.mayOverwrite)
         saveBlockedReason = read.problem;
+    if (entered.wasOk())
+    {
+        cleanPendingCopies(folders, root, pendingCopyMinimumAge);
+        lock.exit();
+    }
     return read.problem.isEmpty() ? juce::Result::ok() : juce::Result::fail(read.problem);
 }
 
-juce::Result IRLibrary::copyIntoLibrary(const juce::File& source, juce::File& copy) const
+bool IRLibrary::takeInOutsideChanges()
 {
-    return copyIntoLibraryFolder(folders, source, copy);
+    auto& lock = database.getLock();
+    if (lock.isHeld() || !database.mayHaveChanged() || !lock.tryEnter(FileLock::Mode::exclusive))
+        return false;
+    const FileLockHold hold(lock);
+    return readOutsideChanges();
 }
 
-juce::Result IRLibrary::addLibraryItem(const juce::File& source, juce::ValueTree parent, int index)
+bool IRLibrary::readOutsideChanges()
 {
-    juce::File copy;
-    if (auto copied = copyIntoLibrary(source, copy); copied.failed())
-        return copied;
-    undoManager.perform(new ImportedFileUndoAction(copy, folders.getDeletionFolder(), problems));
-    parent.addChild(makeIRNode(source.getFileNameWithoutExtension(), copy.getFileName()), index, &undoManager);
-    return juce::Result::ok();
+    const auto read = database.readIfChanged();
+    if (!read)
+        return false;
+    if (!read->mayOverwrite)
+        saveBlockedReason = read->problem;
+    // A file gone or set aside as damaged: the library shown stays, and the next save writes it.
+    if (!read->root.isValid() || !refreshLibraryTree(root, read->root))
+        return false;
+    undoManager.clearUndoHistory();
+    return true;
+}
+
+juce::Result IRLibrary::change(const std::function<juce::Result()>& edit)
+{
+    problems.clear();
+    auto& lock = database.getLock();
+    if (const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs); entered.failed())
+        return entered;
+    const FileLockHold hold(lock);
+    readOutsideChanges();
+    if (const auto refused = edit(); refused.failed())
+    {
+        problems.clear();
+        return refused;
+    }
+    return finish();
 }
 
 juce::Result IRLibrary::importFiles(const juce::Array<juce::File>& files, int insertIndex,
                                     const juce::String& groupName, const juce::Array<juce::ValueTree>& selectedNodes)
 {
     // Every file given is tried, whatever it is: what cannot be copied is named in the result.
-    ImportedFiles imported;
+    auto imported = ImportedFiles::start(folders);
     imported.looseFilesAsked = files.size();
     for (const auto& file : files)
     {
         juce::File copy;
-        if (const auto copied = copyIntoLibrary(file, copy); copied.failed())
+        if (const auto copied = copyIntoLibraryFolder(folders, file, copy); copied.failed())
             imported.problems.add(copied.getErrorMessage());
         else
         {
@@ -83,112 +141,141 @@ juce::Result IRLibrary::importFiles(const juce::Array<juce::File>& files, int in
 juce::Result IRLibrary::addImported(const ImportedFiles& imported, int insertIndex, const juce::String& groupName,
                                     const juce::Array<juce::ValueTree>& selectedNodes)
 {
-    problems = imported.problems;
-    undoManager.beginNewTransaction();
-    for (const auto& copy : imported.copies)
-        undoManager.perform(new ImportedFileUndoAction(copy, folders.getDeletionFolder(), problems));
+    bool taken = false;
+    const auto added = change([&] {
+        taken = true;
+        problems = imported.problems;
+        pendingCopies.addArray(imported.copies);
+        if (imported.importLock != nullptr)
+            pendingImportLock = imported.importLock;
+        undoManager.beginNewTransaction();
+        for (const auto& copy : imported.copies)
+            undoManager.perform(new ImportedFileUndoAction(copy, folders.getDeletionFolder(), problems));
 
-    const auto first = selectedNodes.isEmpty() ? juce::ValueTree() : selectedNodes.getFirst();
-    // Where new top-level groups go.
-    auto groupIndex = insertIndex;
-    if (first.isValid() && groupIndex == -1)
-        groupIndex = first.getParent() == root ? root.indexOf(first) : root.indexOf(first.getParent());
-    const auto addGroup = [&](const juce::ValueTree& group) {
-        root.addChild(group, groupIndex, &undoManager);
-        if (groupIndex >= 0)
-            ++groupIndex;
-    };
+        const auto selected = keepInLibrary(selectedNodes);
+        const auto first = selected.isEmpty() ? juce::ValueTree() : selected.getFirst();
+        // Where new top-level groups go.
+        auto groupIndex = insertIndex;
+        if (first.isValid() && groupIndex == -1)
+            groupIndex = first.getParent() == root ? root.indexOf(first) : root.indexOf(first.getParent());
+        const auto addGroup = [&](const juce::ValueTree& group) {
+            root.addChild(group, groupIndex, &undoManager);
+            if (groupIndex >= 0)
+                ++groupIndex;
+        };
 
-    if (imported.looseFilesAsked == 1)
-    {
-        auto parent = first.getParent().isValid() ? first.getParent() : root;
-        const auto index = (insertIndex == -1 && first.getParent().isValid()) ? parent.indexOf(first) : insertIndex;
-        for (const auto& entry : imported.looseEntries)
-            parent.addChild(entry, index, &undoManager);
-    }
-    else if (!imported.looseEntries.isEmpty())
-    {
-        auto name = groupName;
-        if (name.isEmpty())
+        if (imported.looseFilesAsked == 1)
         {
-            const int number = root[LibraryIds::groupCount];
-            root.setProperty(LibraryIds::groupCount, number + 1, nullptr); // outside the history on purpose
-            name = "New IR Group " + juce::String(number);
+            auto parent = first.getParent().isValid() ? first.getParent() : root;
+            const auto index = (insertIndex == -1 && first.getParent().isValid()) ? parent.indexOf(first) : insertIndex;
+            for (const auto& entry : imported.looseEntries)
+                parent.addChild(entry, index, &undoManager);
         }
-        auto group = makeGroupNode(name);
-        for (const auto& entry : imported.looseEntries)
-            group.appendChild(entry, nullptr);
-        addGroup(group);
-    }
-    for (const auto& group : imported.folderGroups)
-        addGroup(group);
-    return finish();
+        else if (!imported.looseEntries.isEmpty())
+        {
+            auto name = groupName;
+            if (name.isEmpty())
+            {
+                const int number = root[LibraryIds::groupCount];
+                root.setProperty(LibraryIds::groupCount, number + 1, nullptr); // outside the history on purpose
+                name = "New IR Group " + juce::String(number);
+            }
+            auto group = makeGroupNode(name);
+            for (const auto& entry : imported.looseEntries)
+                group.appendChild(entry, nullptr);
+            addGroup(group);
+        }
+        for (const auto& group : imported.folderGroups)
+            addGroup(group);
+        return juce::Result::ok();
+    });
+    // The library could not be locked: copies that no library names must not stay behind.
+    if (!taken)
+        for (const auto& copy : imported.copies)
+            pendingCopyOf(copy).deleteFile();
+    return added;
 }
 
 juce::Result IRLibrary::deleteItems(const juce::Array<juce::ValueTree>& selectedNodes)
 {
-    problems.clear();
-    undoManager.beginNewTransaction();
-    const auto irs = collectSelectedIRs(selectedNodes);
-    undoManager.perform(new SerializeAction(*this, problems));
-    for (int i = irs.size(); --i >= 0;)
-        if (irs.getReference(i).getParent().isValid())
-            undoManager.perform(new DeleteLibraryItemUndoAction(irs.getReference(i), folders, problems));
-    removeEmptyGroups();
-    return finish();
+    parkedFiles = true;
+    return change([&] {
+        undoManager.beginNewTransaction();
+        const auto irs = collectSelectedIRs(keepInLibrary(selectedNodes));
+        undoManager.perform(new SerializeAction(*this, problems));
+        for (int i = irs.size(); --i >= 0;)
+            if (irs.getReference(i).getParent().isValid())
+                undoManager.perform(new DeleteLibraryItemUndoAction(irs.getReference(i), folders, problems));
+        removeEmptyGroups();
+        return juce::Result::ok();
+    });
 }
 
 juce::Result IRLibrary::moveItems(const juce::Array<juce::ValueTree>& nodes, juce::ValueTree target, int insertIndex)
 {
-    problems.clear();
-    if (!target.isValid() || isIRNode(target) || !(target == root || target.isAChildOf(root)))
-        return juce::Result::fail(TRANS("Items can only be moved into the library or one of its groups"));
-    undoManager.beginNewTransaction();
-    // Nodes go in from the last to the first at one index, which keeps their order; "at the
-    // end" is made an index for the same reason.
-    if (insertIndex < 0 || insertIndex > target.getNumChildren())
-        insertIndex = target.getNumChildren();
-    for (int i = nodes.size(); --i >= 0;)
-    {
-        auto node = nodes.getReference(i);
-        auto parent = node.getParent();
-        if (!parent.isValid() || node == target || target.isAChildOf(node))
-            continue;
-        if (parent == target && parent.indexOf(node) < insertIndex)
-            --insertIndex;
-        parent.removeChild(node, &undoManager);
-        target.addChild(node, insertIndex, &undoManager);
-    }
-    removeEmptyGroups();
-    return finish();
+    return change([&] {
+        if (!target.isValid() || isIRNode(target) || !(target == root || target.isAChildOf(root)))
+            return juce::Result::fail(TRANS("Items can only be moved into the library or one of its groups"));
+        undoManager.beginNewTransaction();
+        // Nodes go in from the last to the first at one index, which keeps their order; "at the
+        // end" is made an index for the same reason.
+        if (insertIndex < 0 || insertIndex > target.getNumChildren())
+            insertIndex = target.getNumChildren();
+        const auto moved = keepInLibrary(nodes);
+        for (int i = moved.size(); --i >= 0;)
+        {
+            auto node = moved.getReference(i);
+            auto parent = node.getParent();
+            if (node == target || target.isAChildOf(node))
+                continue;
+            if (parent == target && parent.indexOf(node) < insertIndex)
+                --insertIndex;
+            parent.removeChild(node, &undoManager);
+            target.addChild(node, insertIndex, &undoManager);
+        }
+        removeEmptyGroups();
+        return juce::Result::ok();
+    });
 }
 
 juce::Result IRLibrary::rename(juce::ValueTree node, const juce::String& newName)
 {
-    problems.clear();
-    if (!node.isAChildOf(root))
-        return juce::Result::fail(TRANS("Only entries and groups of the library can be renamed"));
-    if (node[LibraryIds::name].toString() == newName)
+    return change([&] {
+        if (!node.isAChildOf(root))
+            return juce::Result::fail(TRANS("Only entries and groups of the library can be renamed"));
+        if (node[LibraryIds::name].toString() != newName)
+        {
+            undoManager.beginNewTransaction();
+            node.setProperty(LibraryIds::name, newName, &undoManager);
+        }
         return juce::Result::ok();
-    undoManager.beginNewTransaction();
-    node.setProperty(LibraryIds::name, newName, &undoManager);
-    return finish();
+    });
 }
 
 juce::Result IRLibrary::undo()
 {
-    problems.clear();
-    if (!undoManager.undo())
+    parkedFiles = true;
+    return change([&] {
+        undoManager.undo();
         return juce::Result::ok();
-    return finish();
+    });
 }
 
 juce::Result IRLibrary::redo()
 {
-    problems.clear();
-    if (!undoManager.redo())
+    return change([&] {
+        undoManager.redo();
         return juce::Result::ok();
-    return finish();
+    });
+}
+
+juce::Array<juce::ValueTree> IRLibrary::keepInLibrary(const juce::Array<juce::ValueTree>& nodes) const
+{
+    juce::Array<juce::ValueTree> kept;
+    for (const auto& node : nodes)
+        if (node.isAChildOf(root))
+            kept.add(node);
+    return kept;
 }
 
 void IRLibrary::removeEmptyGroups()
@@ -293,7 +380,7 @@ juce::File IRLibrary::getFileOf(const juce::ValueTree& irNode) const
 
 juce::Result IRLibrary::finish()
 {
-    if (const auto saved = serialize(); saved.failed())
+    if (const auto saved = save(); saved.failed())
         problems.addIfNotAlreadyThere(saved.getErrorMessage());
     const auto result = problems.isEmpty() ? juce::Result::ok() : juce::Result::fail(problems.joinIntoString("\n"));
     problems.clear();

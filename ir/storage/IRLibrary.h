@@ -4,8 +4,12 @@
 #include "ir/storage/LibraryFolders.h"
 #include "ir/storage/LibraryUndoManager.h"
 #include "ir/storage/Serializable.h"
+#include "ir/storage/SharedTreeFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <memory>
 
 // The IR library: a tree of "IR" entries and "IRGroup" groups under a "PoolRoot", the WAV files
 // it refers to in the library folder, and the file "IRPool.db" that keeps it. Every operation that
@@ -13,18 +17,28 @@
 // result lists what went wrong (files that could not be copied or moved, a failed save), for
 // the user to be told. Views observe getRoot() as a juce::ValueTree and call these operations;
 // they do not save on their own. Message thread only.
+//
+// Other programs (a second window, the command-line tool) change the same file. Every operation
+// holds the file's lock from reading to saving: it first takes in what others saved meanwhile
+// (refreshLibraryTree, which keeps the nodes that views and the operation's arguments hold), then
+// applies itself to that and saves, so that no program's change is lost. Taking in an outside
+// change ends the undo history. Imported copies wait under hidden names until the library naming
+// them is saved (PendingCopies).
 class IRLibrary : public Serializable
 {
 public:
     explicit IRLibrary(LibraryFolders folders, juce::UndoManager& undoManager = ::getUndoManager());
 
     // Forgets the undo history (its actions refer to this library) and deletes the deletion
-    // folder, which makes deletions final.
+    // folder if this library put files there, which makes deletions final. A library that never
+    // deleted or undid (the command-line tool's) leaves the folder to the program that did.
     ~IRLibrary() override;
 
+    // Saves the library as it is, after taking in what other programs saved.
     juce::Result serialize() override;
 
-    // Creates the library folder if needed and reads "IRPool.db", or starts a new library. An
+    // Creates the library folder if needed and reads "IRPool.db", or starts a new library, and
+    // removes what imports cut short left (cleanPendingCopies). An
     // unreadable file is moved aside; the failure message says where, for the user to be told once.
     // The root is a new tree afterwards (and the undo history empty): views take getRoot() then.
     juce::Result deserialize() override;
@@ -35,14 +49,6 @@ public:
     juce::ValueTree getRoot() const { return root; }
     juce::UndoManager& getUndoManager() { return undoManager; }
     const LibraryFolders& getFolders() const { return folders; }
-
-    // Copies a ".wav" file (any case) into the library folder as "<name>-<milliseconds since 1970>.wav"
-    // or a free variant of it, and sets `copy` to the new file.
-    juce::Result copyIntoLibrary(const juce::File& source, juce::File& copy) const;
-
-    // Copies `source` into the library and adds an entry for it to `parent` at `index` (-1 appends),
-    // as part of the current transaction. Nothing is added when the copy fails.
-    juce::Result addLibraryItem(const juce::File& source, juce::ValueTree parent, int index);
 
     // Imports WAV files: one file becomes one entry beside the first selected node (or in the root
     // at `insertIndex`), several become a new group named `groupName`, or "New IR Group <n>" when
@@ -70,6 +76,13 @@ public:
     juce::Result undo();
     juce::Result redo();
 
+    // Takes in what other programs saved since the library was last read or saved here, if the
+    // file looks changed and no program holds its lock (a timer asks again later). Returns whether
+    // the tree changed; it ends the undo history then.
+    bool takeInOutsideChanges();
+    // Whether the file looks changed since it was last read or saved here; reads no content.
+    bool mayBeChangedOutside() const { return database.mayHaveChanged(); }
+
     // Removes the root's groups that have no children, as part of the current transaction.
     void removeEmptyGroups();
 
@@ -92,11 +105,25 @@ public:
     juce::File getFileOf(const juce::ValueTree& irNode) const;
 
 private:
+    // Saves and reports the problems collected by the operation. Call with the lock held.
     juce::Result finish();
+    // Runs `edit` under the file's lock on the library as it is on disk now, then saves it and
+    // reports the problems collected. A failed `edit` is returned as it is, with nothing saved.
+    juce::Result change(const std::function<juce::Result()>& edit);
+    // Takes in the file if another program changed it. Call with the lock held.
+    bool readOutsideChanges();
+    // Writes the library and puts the copies it names in place. Call with the lock held.
+    juce::Result save();
+    // Those of `nodes` that are still in the library (taking in outside changes may drop some).
+    juce::Array<juce::ValueTree> keepInLibrary(const juce::Array<juce::ValueTree>& nodes) const;
 
     LibraryFolders folders;
     juce::UndoManager& undoManager;
+    SharedTreeFile database;
     juce::ValueTree root;
+    juce::Array<juce::File> pendingCopies;       // imported copies that wait for the next save
+    std::shared_ptr<FileLock> pendingImportLock; // held while they wait
+    bool parkedFiles = false;                    // a deletion or an undo may have put files into the deletion folder
     juce::File damagedCopy;
     juce::String saveBlockedReason;
     juce::StringArray problems;

@@ -33,6 +33,17 @@ juce::File LibraryFolders::getSlotSetsFile() const
     return getLibraryFolder().getChildFile("SlotSets.db");
 }
 
+// Beside the library folder, not in it: nothing that lists the library's files sees them.
+juce::File LibraryFolders::getLockFileOf(const juce::File& file) const
+{
+    return programFolder.getChildFile("." + file.getFileName() + ".lock");
+}
+
+juce::File LibraryFolders::getImportLockFile() const
+{
+    return programFolder.getChildFile(".import.lock");
+}
+
 juce::File getLibraryFolder()
 {
     return LibraryFolders::forCurrentUser().getLibraryFolder();

@@ -19,6 +19,11 @@ public:
     juce::File getDatabaseFile() const;   // 0
     juce::File getSlotSetsFile() const;   // 0: where the pedal's slots came from, and saved slot sets
 
+    // The lock file that programs changing `file` (the library or the slot sets) take in turn.
+    juce::File getLockFileOf(const juce::File& file) const;
+    // The lock file that imports hold, shared, while their copies wait in the library folder.
+    juce::File getImportLockFile() const;
+
 private:
     juce::File programFolder;
 };

@@ -114,12 +114,21 @@ juce::String checkSlotSetsData(const juce::MemoryBlock& data, juce::ValueTree& r
     return parseTreeData(data, Ids::root, maxDepth, root);
 }
 
-SlotSetStore::SlotSetStore(LibraryFolders libraryFolders) : folders(std::move(libraryFolders)), root(makeRoot()) {}
+SlotSetStore::SlotSetStore(LibraryFolders libraryFolders)
+    : folders(std::move(libraryFolders)),
+      file(folders.getSlotSetsFile(), folders.getLockFileOf(folders.getSlotSetsFile()), Ids::root, maxDepth,
+           TRANS("slot sets")),
+      root(makeRoot())
+{}
 
 juce::Result SlotSetStore::load()
 {
-    auto read = readTreeFile(folders.getSlotSetsFile(), Ids::root, maxDepth, TRANS("slot sets"));
     const std::lock_guard guard(lock);
+    auto& fileLock = file.getLock();
+    const auto entered = fileLock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs);
+    auto read = file.read();
+    if (entered.wasOk())
+        fileLock.exit();
     root = read.root.isValid() ? read.root : makeRoot();
     if (!root.getChildWithName(Ids::record).isValid())
         root.appendChild(juce::ValueTree(Ids::record), nullptr);
@@ -127,40 +136,75 @@ juce::Result SlotSetStore::load()
     return read.problem.isEmpty() ? juce::Result::ok() : juce::Result::fail(read.problem);
 }
 
-juce::Result SlotSetStore::save()
+void SlotSetStore::readOutsideChanges() const
 {
+    // A file gone or set aside as damaged: the record kept here stays, and the next change writes it.
+    if (const auto read = file.readIfChanged(); read && read->root.isValid())
+    {
+        root = read->root;
+        if (!root.getChildWithName(Ids::record).isValid())
+            root.appendChild(juce::ValueTree(Ids::record), nullptr);
+    }
+}
+
+void SlotSetStore::refresh() const
+{
+    auto& fileLock = file.getLock();
+    if (!file.mayHaveChanged() || !fileLock.tryEnter(FileLock::Mode::shared))
+        return;
+    const FileLockHold hold(fileLock);
+    readOutsideChanges();
+}
+
+juce::Result SlotSetStore::change(const std::function<juce::Result()>& edit)
+{
+    const std::lock_guard guard(lock);
     if (saveBlockedReason.isNotEmpty())
+    {
+        // Kept in memory for this run, never written over the damaged file.
+        if (const auto refused = edit(); refused.failed())
+            return refused;
         return juce::Result::fail(saveBlockedReason);
+    }
     if (const auto created = folders.getLibraryFolder().createDirectory(); created.failed())
         return created;
-    return writeTreeFile(root, folders.getSlotSetsFile(), TRANS("slot sets"));
+    auto& fileLock = file.getLock();
+    if (const auto entered = fileLock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs); entered.failed())
+        return entered;
+    const FileLockHold hold(fileLock);
+    readOutsideChanges();
+    if (const auto refused = edit(); refused.failed())
+        return refused;
+    return file.write(root);
 }
 
 juce::Result SlotSetStore::noteLoaded(int slot, const std::string& pedalName, const SlotSource& source)
 {
-    const std::lock_guard guard(lock);
-    auto record = root.getChildWithName(Ids::record);
-    for (int i = record.getNumChildren(); --i >= 0;)
-        if (static_cast<int>(record.getChild(i)[Ids::number]) == slot)
-            record.removeChild(i, nullptr);
-    // The pedal folds accents: the record must hold what the pedal will report back.
-    record.appendChild(makeSlotNode(slot, nameForPedal(pedalName), source), nullptr);
-    return save();
+    return change([&] {
+        auto record = root.getChildWithName(Ids::record);
+        for (int i = record.getNumChildren(); --i >= 0;)
+            if (static_cast<int>(record.getChild(i)[Ids::number]) == slot)
+                record.removeChild(i, nullptr);
+        // The pedal folds accents: the record must hold what the pedal will report back.
+        record.appendChild(makeSlotNode(slot, nameForPedal(pedalName), source), nullptr);
+        return juce::Result::ok();
+    });
 }
 
 juce::Result SlotSetStore::noteRenamed(int slot, const std::string& newPedalName)
 {
-    const std::lock_guard guard(lock);
-    auto node = root.getChildWithName(Ids::record).getChildWithProperty(Ids::number, slot);
-    if (!node.isValid())
+    return change([&] {
+        auto node = root.getChildWithName(Ids::record).getChildWithProperty(Ids::number, slot);
+        if (node.isValid())
+            node.setProperty(Ids::pedalName, juce::String(nameForPedal(newPedalName)), nullptr);
         return juce::Result::ok();
-    node.setProperty(Ids::pedalName, juce::String(nameForPedal(newPedalName)), nullptr);
-    return save();
+    });
 }
 
 SlotSource SlotSetStore::sourceOf(int slot, const std::string& pedalNameNow) const
 {
     const std::lock_guard guard(lock);
+    refresh();
     const auto recorded = readSlot(root.getChildWithName(Ids::record).getChildWithProperty(Ids::number, slot));
     if (!recorded || pedalNameNow.empty() || recorded->pedalName != nameForPedal(pedalNameNow))
         return {};
@@ -183,6 +227,7 @@ juce::File SlotSetStore::fileOf(const SlotSource& source) const
 std::vector<SlotSet> SlotSetStore::getSets() const
 {
     const std::lock_guard guard(lock);
+    refresh();
     std::vector<SlotSet> sets;
     for (const auto& child : root)
         if (const auto set = readSet(child))
@@ -201,6 +246,7 @@ juce::ValueTree SlotSetStore::findSetNode(const juce::String& name) const
 std::optional<SlotSet> SlotSetStore::findSet(const juce::String& name) const
 {
     const std::lock_guard guard(lock);
+    refresh();
     return readSet(findSetNode(name));
 }
 
@@ -217,40 +263,43 @@ juce::Result SlotSetStore::saveSet(const juce::String& name, const std::vector<s
             slots.push_back({ slot, nameForPedal(pedalName), sourceOf(slot, pedalName) });
     }
 
-    const std::lock_guard guard(lock);
     juce::ValueTree set(Ids::set);
     set.setProperty(Ids::name, name, nullptr);
     set.setProperty(Ids::saved, juce::Time::getCurrentTime().toMilliseconds(), nullptr);
     for (const auto& slot : slots)
         set.appendChild(makeSlotNode(slot.slot, slot.pedalName, slot.source), nullptr);
-    if (auto old = findSetNode(name); old.isValid())
-        root.removeChild(old, nullptr);
-    root.appendChild(set, nullptr);
-    return save();
+    return change([&] {
+        if (auto old = findSetNode(name); old.isValid())
+            root.removeChild(old, nullptr);
+        root.appendChild(set, nullptr);
+        return juce::Result::ok();
+    });
 }
 
 juce::Result SlotSetStore::renameSet(const juce::String& oldName, const juce::String& newName)
 {
     if (newName.trim().isEmpty())
         return juce::Result::fail(TRANS("A slot set needs a name."));
-    const std::lock_guard guard(lock);
-    auto set = findSetNode(oldName);
-    if (!set.isValid())
-        return juce::Result::fail(fillIn(TRANS("There is no slot set named \"%1\"."), { oldName }));
-    if (newName != oldName && findSetNode(newName).isValid())
-        return juce::Result::fail(fillIn(TRANS("A slot set named \"%1\" exists already."), { newName }));
-    set.setProperty(Ids::name, newName, nullptr);
-    return save();
+    return change([&] {
+        auto set = findSetNode(oldName);
+        if (!set.isValid())
+            return juce::Result::fail(fillIn(TRANS("There is no slot set named \"%1\"."), { oldName }));
+        if (newName != oldName && findSetNode(newName).isValid())
+            return juce::Result::fail(fillIn(TRANS("A slot set named \"%1\" exists already."), { newName }));
+        set.setProperty(Ids::name, newName, nullptr);
+        return juce::Result::ok();
+    });
 }
 
 juce::Result SlotSetStore::deleteSet(const juce::String& name)
 {
-    const std::lock_guard guard(lock);
-    auto set = findSetNode(name);
-    if (!set.isValid())
-        return juce::Result::fail(fillIn(TRANS("There is no slot set named \"%1\"."), { name }));
-    root.removeChild(set, nullptr);
-    return save();
+    return change([&] {
+        auto set = findSetNode(name);
+        if (!set.isValid())
+            return juce::Result::fail(fillIn(TRANS("There is no slot set named \"%1\"."), { name }));
+        root.removeChild(set, nullptr);
+        return juce::Result::ok();
+    });
 }
 
 SlotSetLoad SlotSetStore::planLoad(const SlotSet& set, int firstUserSlot, int slotCount) const

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "ir/storage/LibraryFolders.h"
+#include "ir/storage/SharedTreeFile.h"
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -72,8 +74,10 @@ struct SlotSetLoad
 
 // The record, kept in "SlotSets.db" beside "IRPool.db", of which library entry or outside file
 // the program sent to each user slot, and the slot sets the user saved from it. Every change is
-// saved at once, atomically; a damaged file is moved aside and never overwritten. Any thread:
-// loads record their slots from worker threads.
+// saved at once, atomically; a damaged file is moved aside and never overwritten. Other programs
+// change the same file: every change is made under its lock to the record as it is on disk then
+// (SharedTreeFile), and what is read takes in their changes first. Any thread: loads record their
+// slots from worker threads.
 class SlotSetStore
 {
 public:
@@ -107,12 +111,19 @@ public:
     SlotSetLoad planLoad(const SlotSet& set, int firstUserSlot, int slotCount) const;
 
 private:
-    juce::Result save();
+    // Runs `edit` on the record as it is on disk now, under the file's lock, and saves it; a
+    // failed `edit` is returned with nothing saved.
+    juce::Result change(const std::function<juce::Result()>& edit);
+    // Takes in the file when another program changed it. Call with `lock` and the file's lock held.
+    void readOutsideChanges() const;
+    // Takes in the file when it looks changed and no program is writing it. Call with `lock` held.
+    void refresh() const;
     juce::ValueTree findSetNode(const juce::String& name) const;
 
     const LibraryFolders folders;
     mutable std::mutex lock;
-    juce::ValueTree root;
+    mutable SharedTreeFile file;
+    mutable juce::ValueTree root;
     juce::String saveBlockedReason;
 };
 

@@ -1,9 +1,17 @@
+#include "ir/storage/IRLibrary.h"
+#include "ir/storage/LibraryDatabase.h"
+#include "ir/storage/LibraryNodes.h"
+#include "ir/storage/SlotSets.h"
+#include "support/LibraryUnderTest.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TestWav.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
+#include <thread>
 
 // cabvault-cli run as a process against the simulated pedal. The simulated pedal starts afresh
 // in every process, so each case chains its commands with "then" and reads their effect from
@@ -396,6 +404,172 @@ TEST_F(Cli, ImportsAFolderAsNestedGroupsAndCountsFilesThatAreNotWav)
     EXPECT_TRUE(imported.output.contains("[Pack]\n  [Mics]\n    [SM57]\n      x  (x-")) << imported.output;
     EXPECT_TRUE(imported.output.contains("\n  a  (a-")) << imported.output;
 }
+
+namespace
+{
+// The names of the files the saved library in `folders` refers to, sorted.
+juce::StringArray namesInLibraryFile(const LibraryFolders& folders)
+{
+    juce::StringArray names;
+    for (const auto& ir : collectIRNodes(readLibraryDatabase(folders.getDatabaseFile()).root))
+        names.add(ir[LibraryIds::filename].toString());
+    names.sort(false);
+    return names;
+}
+
+// The files in the library folder, the hidden copies of imports under way included.
+juce::StringArray filesInLibraryFolder(const LibraryFolders& folders)
+{
+    auto names = LibraryUnderTest::fileNamesIn(folders.getLibraryFolder());
+    names.removeString("SlotSets.db");
+    return names;
+}
+} // namespace
+
+TEST_F(Cli, ImportsOfSeveralProgramsAtOnceAreAllKept)
+{
+    // Fault: a program writing the library it holds in memory drops what another saved meanwhile
+    // (two tools and the app's library object here, all importing into one library).
+    const LibraryFolders folders(folder.get().getChildFile("library"));
+    constexpr int toolRuns = 6;
+    std::atomic<int> toolsRunning { 2 };
+    std::vector<std::thread> tools;
+    for (int tool = 0; tool < 2; ++tool)
+        tools.emplace_back([&, tool] {
+            const auto file = writeTestWav(folder.get().getChildFile("tool" + juce::String(tool) + ".wav"));
+            for (int run = 0; run < toolRuns; ++run)
+            {
+                const auto imported = runCli(
+                    { "--library", folders.getProgramFolder().getFullPathName(), "import", file.getFullPathName() },
+                    false);
+                EXPECT_EQ(imported.exitCode, 0) << imported.output;
+            }
+            --toolsRunning;
+        });
+
+    juce::UndoManager history { 10, 1 };
+    IRLibrary app(folders, history);
+    EXPECT_TRUE(app.deserialize().wasOk());
+    const auto file = writeTestWav(folder.get().getChildFile("app.wav"));
+    int appImports = 0;
+    while (toolsRunning > 0)
+    {
+        const auto imported = app.importFiles({ file }, -1, {}, {});
+        EXPECT_TRUE(imported.wasOk()) << imported.getErrorMessage();
+        ++appImports;
+        juce::Thread::sleep(30);
+    }
+    for (auto& tool : tools)
+        tool.join();
+
+    const auto names = namesInLibraryFile(folders);
+    EXPECT_EQ(names.size(), 2 * toolRuns + appImports);
+    EXPECT_EQ(filesInLibraryFolder(folders), names) << "every copy is named, and no copy is left over";
+    app.takeInOutsideChanges();
+    EXPECT_EQ(collectIRNodes(app.getRoot()).size(), names.size()) << "the app shows what the tools added";
+}
+
+TEST_F(Cli, ASetTheToolSavesWhileTheAppRecordsLoadsIsKept)
+{
+    // Fault: the app's record, read before the tool ran, written over the tool's set.
+    const LibraryFolders folders(folder.get().getChildFile("library"));
+    SlotSetStore app(folders);
+    ASSERT_TRUE(app.load().wasOk());
+    ASSERT_TRUE(app.noteLoaded(70, "From the app", { SlotSource::Kind::file, path("app.wav") }).wasOk());
+
+    writeTestWav(folder.get().getChildFile("tool.wav"));
+    const auto saved = runCli({ "--library", folders.getProgramFolder().getFullPathName(), "load", "62",
+                                path("tool.wav"), "From the tool", "then", "save-set", "Gig" });
+    ASSERT_EQ(saved.exitCode, 0) << saved.output;
+    ASSERT_TRUE(app.noteLoaded(71, "Later in the app", { SlotSource::Kind::file, path("app.wav") }).wasOk());
+
+    SlotSetStore later(folders);
+    ASSERT_TRUE(later.load().wasOk());
+    const auto set = later.findSet("Gig");
+    ASSERT_TRUE(set.has_value());
+    EXPECT_TRUE(app.findSet("Gig").has_value()) << "the app sees the tool's set";
+    EXPECT_EQ(later.sourceOf(61, "From the tool").reference, path("tool.wav"));
+    EXPECT_EQ(later.sourceOf(70, "From the app").reference, path("app.wav"));
+    EXPECT_EQ(later.sourceOf(71, "Later in the app").reference, path("app.wav"));
+}
+
+#if !JUCE_WINDOWS
+namespace
+{
+// A shell that starts the tool (the rest of the command line) and sends it `signal` once the
+// first copy of its import waits in `libraryFolder`; it exits as the tool does.
+juce::StringArray signalDuringImport(const LibraryFolders& folders, const juce::String& signal)
+{
+    const auto folderPath = folders.getLibraryFolder().getFullPathName();
+    return { "/bin/sh", "-c",
+             "\"$@\" & pid=$!; while ! ls -A '" + folderPath
+                 + "' 2>/dev/null | grep -q '[.]part$'; do kill -0 $pid 2>/dev/null || break; done; kill -" + signal
+                 + " $pid; wait $pid",
+             "sh" };
+}
+
+// A folder of many small WAV files: copying them takes long enough for a signal to come during it.
+juce::File makeLargePack(const juce::File& parent)
+{
+    const auto pack = parent.getChildFile("Large Pack");
+    for (int i = 0; i < 3000; ++i)
+        writeTestWav(pack.getChildFile("ir" + juce::String(i) + ".wav"));
+    return pack;
+}
+} // namespace
+
+TEST_F(Cli, CtrlCDuringALongImportExitsLeavingTheLibraryAsItWas)
+{
+    // Fault: SIGINT while the files of a large folder are copied.
+    const LibraryFolders folders(folder.get().getChildFile("library"));
+    const juce::StringArray library { "--library", folders.getProgramFolder().getFullPathName() };
+    writeTestWav(folder.get().getChildFile("first.wav"));
+    auto first = library;
+    first.addArray({ "import", path("first.wav") });
+    ASSERT_EQ(runCli(first, false).exitCode, 0);
+    const auto before = namesInLibraryFile(folders);
+
+    auto import = library;
+    import.addArray({ "import", makeLargePack(folder.get()).getFullPathName() });
+    const auto run = runCli(import, false, {}, signalDuringImport(folders, "INT"));
+    EXPECT_EQ(run.exitCode, 130) << run.output;
+    EXPECT_TRUE(run.output.contains("Stopped by a signal")) << run.output;
+    EXPECT_TRUE(run.output.contains("Import stopped: nothing was imported")) << run.output;
+    EXPECT_EQ(namesInLibraryFile(folders), before);
+    EXPECT_EQ(filesInLibraryFolder(folders), before) << "the copies made were removed";
+}
+
+TEST_F(Cli, AKilledImportLeavesOnlyWhatTheNextStartRemoves)
+{
+    // Fault: the tool killed (SIGKILL, nothing of it runs) while the files of a large folder are copied.
+    const LibraryFolders folders(folder.get().getChildFile("library"));
+    const juce::StringArray library { "--library", folders.getProgramFolder().getFullPathName() };
+    auto import = library;
+    import.addArray({ "import", makeLargePack(folder.get()).getFullPathName() });
+    const auto killed = runCli(import, false, {}, signalDuringImport(folders, "KILL"));
+    EXPECT_EQ(killed.exitCode, 128 + SIGKILL) << killed.output;
+
+    const auto left = filesInLibraryFolder(folders);
+    ASSERT_FALSE(left.isEmpty()) << "the kill came after the import";
+    for (const auto& name : left)
+        EXPECT_TRUE(name.startsWith(".") && name.endsWith(".part")) << name;
+    EXPECT_TRUE(namesInLibraryFile(folders).isEmpty());
+
+    // A start soon after leaves them (an import might still be at work on a slow disk); one
+    // later removes them.
+    auto list = library;
+    list.add("library");
+    EXPECT_EQ(runCli(list, false).exitCode, 0);
+    EXPECT_EQ(filesInLibraryFolder(folders), left);
+    for (const auto& name : left)
+        folders.getLibraryFolder().getChildFile(name).setLastModificationTime(juce::Time::getCurrentTime()
+                                                                              - juce::RelativeTime::minutes(1));
+    const auto listed = runCli(list, false);
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_TRUE(listed.output.contains("0 IRs in")) << listed.output;
+    EXPECT_TRUE(filesInLibraryFolder(folders).isEmpty());
+}
+#endif
 
 TEST_F(Cli, SlotSetsAreSavedListedAndLoadedBackAcrossRuns)
 {

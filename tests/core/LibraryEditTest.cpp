@@ -234,12 +234,13 @@ TEST(LibraryEdit, ClosingTheLibraryMakesDeletionsFinal)
 {
     LibraryUnderTest p;
     ok(p.import({ "a" }));
-    ok(p.irLibrary.deleteItems(p.nodes({ "a" })));
-    ASSERT_EQ(LibraryUnderTest::fileNamesIn(p.folders.getDeletionFolder()).size(), 1);
-
     {
+        // The library that deletes is the one that closes (another program's library leaves
+        // the deletion folder alone).
         IRLibrary closing(p.folders, p.undoManager);
         ASSERT_TRUE(closing.deserialize().wasOk());
+        ok(closing.deleteItems({ closing.getRoot().getChild(0) }));
+        ASSERT_EQ(LibraryUnderTest::fileNamesIn(p.folders.getDeletionFolder()).size(), 1);
     }
     EXPECT_FALSE(p.folders.getDeletionFolder().exists());
     EXPECT_TRUE(LibraryUnderTest::fileNamesIn(p.folders.getLibraryFolder()).isEmpty());

@@ -120,6 +120,9 @@ TEST(LibraryHostileNames, ALibraryNamingFilesOutsideItsFoldersTouchesNothingTher
 
     auto after = snapshot(temp.get());
     after.erase("program/ImpulseResponses/IRPool.db"); // rewritten by the rename
+    // The locks that programs sharing the library take in turn, made where the program keeps them.
+    after.erase("program/.IRPool.db.lock");
+    after.erase("program/.import.lock");
     auto expected = before;
     expected.erase("program/ImpulseResponses/IRPool.db");
     EXPECT_EQ(after, expected);

@@ -178,6 +178,31 @@ TEST_F(IRLibraryView, DropsOfDesktopFilesImportOnlyWavFilesWherePlaced)
         << "every import is saved";
 }
 
+TEST_F(IRLibraryView, WhatAnotherProgramSavesShowsUpKeepingOpenGroupsAndTheSelection)
+{
+    // Fault: the view keeps showing the library it read while the command-line tool imports and
+    // renames; or taking the change in closes the groups and drops the selection.
+    dropFiles(desktopWavs({ "A.wav", "B.wav" }), rowPoint(0));
+    itemOnRow(0).setOpen(true);
+    select({ 1 }); // A
+    const auto selectedNode = itemOnRow(1).getNode();
+
+    juce::UndoManager toolHistory { 10, 1 };
+    IRLibrary tool(folders, toolHistory);
+    ASSERT_TRUE(tool.deserialize().wasOk());
+    ASSERT_TRUE(tool.importFiles({ juce::File(desktopWav("C.wav")) }, -1, {}, {}).wasOk());
+    ASSERT_TRUE(tool.rename(tool.getRoot().getChild(0).getChild(1), "Bee").wasOk());
+
+    for (int waited = 0; describe() != "New IR Group 1(A Bee) C" && waited < 5000; waited += 50)
+        pumpMessages(50);
+    EXPECT_EQ(describe(), "New IR Group 1(A Bee) C");
+    EXPECT_TRUE(itemOnRow(0).isOpen());
+    EXPECT_EQ(tree().getNumSelectedItems(), 1);
+    EXPECT_EQ(itemOnRow(1).getNode(), selectedNode);
+    EXPECT_TRUE(itemOnRow(1).isSelected());
+    EXPECT_EQ(itemOnRow(3).getNode()[LibraryIds::name].toString(), "C");
+}
+
 // A name cut short in the tree shows whole in its row's tooltip; a name that fits has none.
 TEST_F(IRLibraryView, ANameCutShortInTheTreeShowsWholeInItsTooltip)
 {

@@ -303,10 +303,19 @@ CliRunner::Outcome CliRunner::import(const juce::StringArray& paths)
             return Failure { CliExit::failed, "Cannot import \"" + source.getFullPathName() + "\": not a .wav file" };
         sources.add(source);
     }
-    const auto plan = planImport(sources);
+    // Ctrl-C stops the scan or the copying; what was copied is thrown away, so that the library
+    // stays as it was.
+    const auto keepGoing = [this] { return !stopSignals.isRequested(); };
+    const auto plan = planImport(sources, keepGoing);
     const int total = plan.getNumFiles();
-    std::cout << "Importing " << total << (total == 1 ? " file" : " files") << std::endl;
-    const auto imported = copyForImport(library->getFolders(), plan);
+    if (!plan.cancelled)
+        std::cout << "Importing " << total << (total == 1 ? " file" : " files") << std::endl;
+    auto imported = copyForImport(library->getFolders(), plan, [&](int) { return keepGoing(); });
+    if (imported.cancelled)
+    {
+        imported.discard();
+        return Failure { CliExit::stopped, "Import stopped: nothing was imported" };
+    }
     const auto added = library->addImported(imported, -1, {}, {});
     std::cout << "Imported " << imported.getNumCopied() << " of " << total << std::endl;
     for (const auto& line : plan.leftOut.describe())

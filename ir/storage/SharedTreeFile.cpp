@@ -1,0 +1,68 @@
+#include "ir/storage/SharedTreeFile.h"
+
+SharedTreeFile::SharedTreeFile(juce::File treeFile, const juce::File& lockFile, juce::Identifier type, int depth,
+                               juce::String description)
+    : file(std::move(treeFile)),
+      rootType(std::move(type)),
+      maxDepth(depth),
+      what(std::move(description)),
+      lock(lockFile)
+{}
+
+SharedTreeFile::Stamp SharedTreeFile::stampNow() const
+{
+    if (!file.existsAsFile())
+        return {};
+    return { true, file.getSize(), file.getLastModificationTime().toMilliseconds(), file.getFileIdentifier() };
+}
+
+void SharedTreeFile::remember(const juce::MemoryBlock& content)
+{
+    known = content;
+    stamp = stampNow();
+}
+
+TreeFileRead SharedTreeFile::read()
+{
+    juce::MemoryBlock content;
+    const bool present = file.existsAsFile() && file.loadFileAsData(content);
+    auto result = readTreeFile(file, rootType, maxDepth, what);
+    // A damaged file has been moved aside: there is no file now.
+    if (present && result.problem.isEmpty())
+        remember(content);
+    else
+    {
+        known.reset();
+        stamp = stampNow();
+    }
+    return result;
+}
+
+std::optional<TreeFileRead> SharedTreeFile::readIfChanged()
+{
+    juce::MemoryBlock content;
+    const bool present = file.existsAsFile() && file.loadFileAsData(content);
+    if (present ? (known && *known == content) : !known)
+    {
+        stamp = stampNow();
+        return std::nullopt;
+    }
+    return read();
+}
+
+juce::Result SharedTreeFile::write(const juce::ValueTree& root)
+{
+    const auto written = writeTreeFile(root, file, what);
+    if (written.wasOk())
+    {
+        juce::MemoryOutputStream content;
+        root.writeToStream(content);
+        remember(content.getMemoryBlock());
+    }
+    return written;
+}
+
+bool SharedTreeFile::mayHaveChanged() const
+{
+    return stampNow() != stamp;
+}

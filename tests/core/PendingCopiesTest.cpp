@@ -1,0 +1,80 @@
+#include "ir/storage/PendingCopies.h"
+#include "ir/storage/FolderImport.h"
+#include "ir/storage/LibraryNodes.h"
+#include "support/LibraryUnderTest.h"
+#include "support/TestWav.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+juce::StringArray waitingCopiesIn(const juce::File& folder)
+{
+    juce::StringArray names;
+    for (const auto& name : LibraryUnderTest::fileNamesIn(folder))
+        if (name.startsWith(".") && name.endsWith(".part"))
+            names.add(name);
+    return names;
+}
+} // namespace
+
+TEST(PendingCopies, ImportedCopiesWaitHiddenUntilTheLibraryNamingThemIsSaved)
+{
+    LibraryUnderTest p;
+    juce::Array<juce::File> sources;
+    for (const auto* name : { "a.wav", "b.wav" })
+        sources.add(writeTestWav(p.temp.get().getChildFile("sources").getChildFile(name)));
+    const auto libraryFolder = p.folders.getLibraryFolder();
+
+    auto imported = copyForImport(p.folders, planImport(sources));
+    ASSERT_EQ(imported.getNumCopied(), 2);
+    EXPECT_EQ(waitingCopiesIn(libraryFolder), LibraryUnderTest::fileNamesIn(libraryFolder))
+        << "only waiting copies, which a killed import leaves for the next start to remove";
+    for (const auto& copy : imported.copies)
+        EXPECT_FALSE(copy.exists());
+
+    ASSERT_TRUE(p.irLibrary.addImported(imported, -1, "G", {}).wasOk());
+    EXPECT_TRUE(waitingCopiesIn(libraryFolder).isEmpty());
+    EXPECT_EQ(LibraryUnderTest::fileNamesIn(libraryFolder), p.referencedFileNames());
+    EXPECT_EQ(p.referencedFileNames().size(), 2);
+}
+
+TEST(PendingCopies, AStartRemovesWhatInterruptedImportsLeftUnlessAnImportRuns)
+{
+    struct Case
+    {
+        const char* what;
+        bool named;         // the saved library names the copy
+        bool old;           // older than a start waits for
+        bool importRunning; // another program holds the import lock
+        bool waitingStays;  // the hidden copy is still there
+        bool inPlace;       // the copy is in place under its name
+    };
+    const Case cases[] = {
+        { "saved, not yet renamed (the program died between)", true, false, false, false, true },
+        { "never saved, old", false, true, false, false, false },
+        { "never saved, just made", false, false, false, true, false },
+        { "never saved, old, while another program imports", false, true, true, true, false },
+        { "saved, while another program imports", true, true, true, true, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        LibraryUnderTest p;
+        const auto copy = p.folders.getLibraryFolder().getChildFile("cab-1.wav");
+        const auto waiting = writeTestWav(pendingCopyOf(copy));
+        EXPECT_EQ(waiting.getFileName(), ".cab-1.wav.part");
+        if (c.old)
+        {
+            ASSERT_TRUE(waiting.setLastModificationTime(juce::Time::getCurrentTime() - juce::RelativeTime::minutes(1)));
+        }
+        auto root = makeLibraryRoot();
+        if (c.named)
+            root.appendChild(makeIRNode("cab", copy.getFileName()), nullptr);
+        const auto importing = c.importRunning ? holdImportLock(p.folders) : nullptr;
+
+        cleanPendingCopies(p.folders, root, pendingCopyMinimumAge);
+        EXPECT_EQ(waiting.exists(), c.waitingStays);
+        EXPECT_EQ(copy.existsAsFile(), c.inPlace);
+    }
+}
