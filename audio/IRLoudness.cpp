@@ -1,0 +1,67 @@
+#include "audio/IRLoudness.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <cmath>
+#include <vector>
+
+namespace
+{
+constexpr double referenceRate = 48000.0;
+// The finest spacing of the response's bins: well below the weighting's slowest slope.
+constexpr double resolutionHz = 2.0;
+
+// The guitar-range weighting as a power gain: second-order high-pass at 80 Hz, a first-order
+// roll-off above 1.5 kHz and a second-order low-pass at 5 kHz.
+double weighting(double hz)
+{
+    const auto high = std::pow(hz / 80.0, 4.0);
+    const auto tilt = std::pow(hz / 1500.0, 2.0);
+    const auto low = std::pow(hz / 5000.0, 4.0);
+    return high / (1.0 + high) / (1.0 + tilt) / (1.0 + low);
+}
+
+// The weighting's integral over all frequencies (Hz): the weighted energy of the reference
+// impulse, times the reference rate squared.
+double weightingArea()
+{
+    static const double area = [] {
+        double sum = 0;
+        constexpr double step = 0.25;
+        for (double hz = step / 2; hz < 200000.0; hz += step)
+            sum += weighting(hz) * step;
+        return sum;
+    }();
+    return area;
+}
+} // namespace
+
+double irLoudnessDb(const juce::AudioBuffer<float>& samples, double sampleRate)
+{
+    const auto length = samples.getNumSamples();
+    if (length == 0 || samples.getNumChannels() == 0 || sampleRate <= 0)
+        return silentDb;
+
+    int order = 1;
+    while ((1 << order) < length || (1 << order) < sampleRate / resolutionHz)
+        ++order;
+    const int size = 1 << order;
+    std::vector<float> spectrum(static_cast<std::size_t>(2 * size), 0.0f);
+    const auto gain = 1.0f / static_cast<float>(samples.getNumChannels());
+    for (int ch = 0; ch < samples.getNumChannels(); ++ch)
+        juce::FloatVectorOperations::addWithMultiply(spectrum.data(), samples.getReadPointer(ch), gain, length);
+    juce::dsp::FFT(order).performRealOnlyForwardTransform(spectrum.data(), true);
+
+    // The samples stand for a waveform of 1 / sampleRate seconds a sample, so the continuous
+    // spectrum is the transform over the rate; both halves of the spectrum count.
+    const auto binHz = sampleRate / size;
+    double energy = 0;
+    for (int bin = 1; bin < size / 2; ++bin)
+    {
+        const auto re = static_cast<double>(spectrum[static_cast<std::size_t>(2 * bin)]);
+        const auto im = static_cast<double>(spectrum[static_cast<std::size_t>(2 * bin + 1)]);
+        energy += (re * re + im * im) * weighting(bin * binHz);
+    }
+    energy *= binHz * (referenceRate / sampleRate) * (referenceRate / sampleRate) / weightingArea();
+    return energy > 0 ? juce::jmax(silentDb, 10.0 * std::log10(energy)) : silentDb;
+}
