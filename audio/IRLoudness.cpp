@@ -1,5 +1,7 @@
 #include "audio/IRLoudness.h"
 
+#include "audio/WavFiles.h"
+
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
@@ -47,9 +49,7 @@ double irLoudnessDb(const juce::AudioBuffer<float>& samples, double sampleRate)
         ++order;
     const int size = 1 << order;
     std::vector<float> spectrum(static_cast<std::size_t>(2 * size), 0.0f);
-    const auto gain = 1.0f / static_cast<float>(samples.getNumChannels());
-    for (int ch = 0; ch < samples.getNumChannels(); ++ch)
-        juce::FloatVectorOperations::addWithMultiply(spectrum.data(), samples.getReadPointer(ch), gain, length);
+    juce::FloatVectorOperations::copy(spectrum.data(), mixToMono(samples).getReadPointer(0), length);
     juce::dsp::FFT(order).performRealOnlyForwardTransform(spectrum.data(), true);
 
     // The samples stand for a waveform of 1 / sampleRate seconds a sample, so the continuous
