@@ -5,6 +5,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <cmath>
+#include <memory>
 #include <vector>
 
 namespace
@@ -17,9 +18,10 @@ constexpr double resolutionHz = 2.0;
 // roll-off above 1.5 kHz and a second-order low-pass at 5 kHz.
 double weighting(double hz)
 {
-    const auto high = std::pow(hz / 80.0, 4.0);
-    const auto tilt = std::pow(hz / 1500.0, 2.0);
-    const auto low = std::pow(hz / 5000.0, 4.0);
+    const auto square = [](double x) { return x * x; };
+    const auto high = square(square(hz / 80.0));
+    const auto tilt = square(hz / 1500.0);
+    const auto low = square(square(hz / 5000.0));
     return high / (1.0 + high) / (1.0 + tilt) / (1.0 + low);
 }
 
@@ -48,9 +50,15 @@ double irLoudnessDb(const juce::AudioBuffer<float>& samples, double sampleRate)
     while ((1 << order) < length || (1 << order) < sampleRate / resolutionHz)
         ++order;
     const int size = 1 << order;
-    std::vector<float> spectrum(static_cast<std::size_t>(2 * size), 0.0f);
+    // A library's IRs are measured one after another, mostly of one size: the transform's
+    // tables and its buffer are made once per size and thread.
+    thread_local std::unique_ptr<juce::dsp::FFT> fft;
+    thread_local std::vector<float> spectrum;
+    if (fft == nullptr || fft->getSize() != size)
+        fft = std::make_unique<juce::dsp::FFT>(order);
+    spectrum.assign(static_cast<std::size_t>(2 * size), 0.0f);
     juce::FloatVectorOperations::copy(spectrum.data(), mixToMono(samples).getReadPointer(0), length);
-    juce::dsp::FFT(order).performRealOnlyForwardTransform(spectrum.data(), true);
+    fft->performRealOnlyForwardTransform(spectrum.data(), true);
 
     // The samples stand for a waveform of 1 / sampleRate seconds a sample, so the continuous
     // spectrum is the transform over the rate; both halves of the spectrum count.
