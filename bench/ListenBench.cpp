@@ -59,7 +59,7 @@ void BM_IRLoudness(benchmark::State& state)
         benchmark::DoNotOptimize(irLoudnessDb(samples, facts.sampleRate));
     }
     state.counters["ten_thousand_s"] = benchmark::Counter(static_cast<double>(state.iterations()) / 10000.0,
-                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_RenderThroughIR(benchmark::State& state)
