@@ -74,6 +74,33 @@ TEST(IRAudition, PlaysTheLoopedClipThroughTheIR)
     EXPECT_LT(worst, 1e-4f * expected.getMagnitude(0, 2000));
 }
 
+TEST(IRAudition, AClipOfAnotherRatePlaysAtItsPitchOnTheDevice)
+{
+    // Fault: a 44.1 kHz clip played sample for sample on a 48 kHz device, 9 % sharp.
+    juce::AudioBuffer<float> sine(1, 44100);
+    for (int i = 0; i < sine.getNumSamples(); ++i)
+        sine.setSample(
+            0, i, 0.5f * static_cast<float>(std::sin(2.0 * juce::MathConstants<double>::pi * 1000.0 * i / 44100.0)));
+    juce::AudioBuffer<float> pass(1, 1);
+    pass.setSample(0, 0, 1.0f);
+    IRAudition audition(sine, 44100.0);
+    audition.selectIR(pass, rate, 1.0f);
+    audition.prepareToPlay(blockSize, rate);
+    std::vector<float> played;
+    juce::AudioBuffer<float> buffer(2, blockSize);
+    play(audition, 20, buffer, played);
+    // 1 kHz at 48 kHz: a sample matches the one 48 later.
+    float worst = 0;
+    float peak = 0;
+    for (std::size_t i = 1000; i < 4000; ++i)
+    {
+        worst = std::max(worst, std::abs(played[i] - played[i + 48]));
+        peak = std::max(peak, std::abs(played[i]));
+    }
+    EXPECT_LT(worst, 0.01f);
+    EXPECT_NEAR(peak, 0.5f, 0.01f);
+}
+
 TEST(IRAudition, SwitchingIRsNeitherAllocatesNorJumps)
 {
     // Faults: an IR prepared on the device's thread, or switched without a crossfade. The clip
