@@ -4,7 +4,9 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
+#include <complex>
 #include <memory>
 #include <vector>
 
@@ -38,6 +40,56 @@ double weightingArea()
     }();
     return area;
 }
+
+// The transform of real samples of one size and rate, as one of complex samples half as long,
+// with the weighting of each of its bins.
+struct WeightedTransform
+{
+    WeightedTransform(int order, double sampleRate)
+        : size(1 << order),
+          fft(order - 1),
+          packed(static_cast<std::size_t>(size / 2)),
+          spectrum(packed.size()),
+          twiddles(packed.size()),
+          weights(packed.size())
+    {
+        const auto binHz = sampleRate / size;
+        for (std::size_t bin = 0; bin < packed.size(); ++bin)
+        {
+            twiddles[bin] = std::polar(
+                1.0f, static_cast<float>(-2.0 * juce::MathConstants<double>::pi * static_cast<double>(bin) / size));
+            weights[bin] = weighting(static_cast<double>(bin) * binHz);
+        }
+    }
+
+    // The weighted sum of the power of bins 1 to size / 2 - 1 of `samples` padded with zeros.
+    double weightedEnergy(const float* samples, int length)
+    {
+        // Even samples as the real parts, odd ones as the imaginary parts: complex numbers are
+        // laid out as pairs of floats.
+        std::fill(packed.begin(), packed.end(), std::complex<float>());
+        std::copy(samples, samples + length, reinterpret_cast<float*>(packed.data()));
+        fft.perform(packed.data(), spectrum.data(), false);
+        const auto half = spectrum.size();
+        double energy = 0;
+        for (std::size_t bin = 1; bin < half; ++bin)
+        {
+            const auto z = spectrum[bin];
+            const auto mirror = std::conj(spectrum[half - bin]);
+            const auto even = 0.5f * (z + mirror);
+            const auto odd = std::complex<float>(0.0f, -0.5f) * (z - mirror);
+            energy += std::norm(std::complex<double>(even + twiddles[bin] * odd)) * weights[bin];
+        }
+        return energy;
+    }
+
+    const int size;
+    juce::dsp::FFT fft;
+    std::vector<std::complex<float>> packed;
+    std::vector<std::complex<float>> spectrum;
+    std::vector<std::complex<float>> twiddles;
+    std::vector<double> weights;
+};
 } // namespace
 
 double irLoudnessDb(const juce::AudioBuffer<float>& samples, double sampleRate)
@@ -46,30 +98,23 @@ double irLoudnessDb(const juce::AudioBuffer<float>& samples, double sampleRate)
     if (length == 0 || samples.getNumChannels() == 0 || sampleRate <= 0)
         return silentDb;
 
-    int order = 1;
+    int order = 2;
     while ((1 << order) < length || (1 << order) < sampleRate / resolutionHz)
         ++order;
-    const int size = 1 << order;
-    // A library's IRs are measured one after another, mostly of one size: the transform's
-    // tables and its buffer are made once per size and thread.
-    thread_local std::unique_ptr<juce::dsp::FFT> fft;
-    thread_local std::vector<float> spectrum;
-    if (fft == nullptr || fft->getSize() != size)
-        fft = std::make_unique<juce::dsp::FFT>(order);
-    spectrum.assign(static_cast<std::size_t>(2 * size), 0.0f);
-    juce::FloatVectorOperations::copy(spectrum.data(), mixToMono(samples).getReadPointer(0), length);
-    fft->performRealOnlyForwardTransform(spectrum.data(), true);
+    // A library's IRs are measured one after another, mostly of one size and rate: the
+    // transform's tables and buffers are made once for them on each thread.
+    thread_local std::unique_ptr<WeightedTransform> transform;
+    thread_local double transformRate = 0;
+    if (transform == nullptr || transform->size != 1 << order || transformRate != sampleRate)
+    {
+        transform = std::make_unique<WeightedTransform>(order, sampleRate);
+        transformRate = sampleRate;
+    }
 
     // The samples stand for a waveform of 1 / sampleRate seconds a sample, so the continuous
     // spectrum is the transform over the rate; both halves of the spectrum count.
-    const auto binHz = sampleRate / size;
-    double energy = 0;
-    for (int bin = 1; bin < size / 2; ++bin)
-    {
-        const auto re = static_cast<double>(spectrum[static_cast<std::size_t>(2 * bin)]);
-        const auto im = static_cast<double>(spectrum[static_cast<std::size_t>(2 * bin + 1)]);
-        energy += (re * re + im * im) * weighting(bin * binHz);
-    }
-    energy *= binHz * (referenceRate / sampleRate) * (referenceRate / sampleRate) / weightingArea();
+    auto energy = transform->weightedEnergy(mixToMono(samples).getReadPointer(0), length);
+    energy *=
+        sampleRate / transform->size * (referenceRate / sampleRate) * (referenceRate / sampleRate) / weightingArea();
     return energy > 0 ? juce::jmax(silentDb, 10.0 * std::log10(energy)) : silentDb;
 }
