@@ -37,10 +37,11 @@ void IRAudition::selectIR(const juce::AudioBuffer<float>& ir, double irRate, flo
     selected = ir;
     selectedRate = irRate;
     selectedGain = gain;
-    freeReleased();
     if (auto engine = makeEngine())
         // One the player has not taken yet is replaced.
         delete pending.exchange(engine.release());
+    // The player takes the new IR once the last one it let go of is freed: at once.
+    freeReleased();
 }
 
 void IRAudition::freeReleased()
@@ -80,6 +81,11 @@ void IRAudition::getNextAudioBlock(const juce::AudioSourceChannelInfo& bufferToF
 
 void IRAudition::process(float* out, int frames)
 {
+    if (dry.getNumSamples() == 0)
+    {
+        juce::FloatVectorOperations::clear(out, frames);
+        return;
+    }
     // The loop of the clip, into the block's input.
     auto* in = input.getWritePointer(0);
     for (int done = 0; done < frames;)
@@ -90,7 +96,7 @@ void IRAudition::process(float* out, int frames)
         position = (position + chunk) % dry.getNumSamples();
     }
 
-    // A new IR is taken only when the one before the last has been freed, so there is always
+    // A new IR is taken only when the last one let go of has been freed, so there is always
     // room to hand the old one back.
     std::unique_ptr<Engine> outgoing;
     bool switched = false;

@@ -11,11 +11,13 @@
 // convolution trying a lock it never waits on) or touches a file. An IR is prepared on the
 // thread that selects it and handed over through an atomic pointer; the player crossfades to it
 // within its next block, and hands the IR it let go of back the same way, to be freed by the
-// next selection or by `freeReleased`.
+// next selection or by `freeReleased` (a timer may call it, so an IR no longer heard does not
+// wait for the next selection to be freed).
 class IRAudition : public juce::AudioSource
 {
 public:
-    // `dry`: the clip (its channels are averaged) at `dryRate`; it is resampled to the device's rate.
+    // `dry`: the clip (its channels are averaged) at `dryRate`; it is resampled to the device's
+    // rate. An empty clip plays silence.
     IRAudition(const juce::AudioBuffer<float>& dry, double dryRate);
     ~IRAudition() override;
 

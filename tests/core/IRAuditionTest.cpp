@@ -128,7 +128,7 @@ TEST(IRAudition, SwitchingIRsNeitherAllocatesNorJumps)
     playCounted(3);
     audition.selectIR(invert, rate, 1.0f);
     playCounted(3);
-    // A switch while the last one's IR is still to be freed waits for it: the selection frees it.
+    // An IR replaced before the player took it is never heard.
     audition.selectIR(longIR, rate, 1.0f);
     audition.selectIR(pass, rate, 1.0f);
     playCounted(3);
