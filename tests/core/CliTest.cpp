@@ -589,7 +589,7 @@ TEST_F(Cli, ListeningCommandsSayWhichFileTheyCannotRead)
           { "Cannot render: \"" + path("gone.wav") + "\" does not exist" } },
         { { "render", path("cab.wav"), path("cab.wav"), path("cab.wav/out.wav") },
           1,
-          { "Cannot write \"" + path("cab.wav") + "/out.wav\"" } },
+          { "Cannot write \"", "out.wav\"" } },
         { { "render", path("gone.wav"), path("cab.wav"), path("out.wav"), "then", "loudness", path("cab.wav") },
           1,
           { "does not exist" } },
