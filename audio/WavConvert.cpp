@@ -10,17 +10,6 @@
 
 namespace
 {
-// Every channel becomes their average, so a file with the same signal on both sides keeps its level.
-juce::AudioBuffer<float> mixDown(const juce::AudioBuffer<float>& samples)
-{
-    juce::AudioBuffer<float> mono(1, samples.getNumSamples());
-    mono.clear();
-    const auto gain = 1.0f / static_cast<float>(samples.getNumChannels());
-    for (int ch = 0; ch < samples.getNumChannels(); ++ch)
-        mono.addFrom(0, 0, samples, ch, 0, samples.getNumSamples(), gain);
-    return mono;
-}
-
 // soxr's very high quality, one channel at a time.
 bool resample(const juce::AudioBuffer<float>& in, double fromRate, double toRate, juce::AudioBuffer<float>& out,
               juce::String& reason)
@@ -64,7 +53,7 @@ juce::Result convertWav(const juce::File& source, const juce::File& destination,
         return fail(reason);
 
     if (options.mono && samples.getNumChannels() > 1)
-        samples = mixDown(samples);
+        samples = mixToMono(samples);
     auto rate = facts.sampleRate;
     if (options.sampleRate && *options.sampleRate != rate)
     {

@@ -115,3 +115,13 @@ void trimWithFadeOut(juce::AudioBuffer<float>& samples, int frames, int fadeFram
             samples.getWritePointer(ch)[frames - fadeFrames + i] *= gain;
     }
 }
+
+juce::AudioBuffer<float> mixToMono(const juce::AudioBuffer<float>& samples)
+{
+    juce::AudioBuffer<float> mono(1, samples.getNumSamples());
+    mono.clear();
+    const auto gain = samples.getNumChannels() > 0 ? 1.0f / static_cast<float>(samples.getNumChannels()) : 0.0f;
+    for (int ch = 0; ch < samples.getNumChannels(); ++ch)
+        mono.addFrom(0, 0, samples, ch, 0, samples.getNumSamples(), gain);
+    return mono;
+}

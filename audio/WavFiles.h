@@ -38,3 +38,6 @@ juce::Result writeWav(const juce::File& file, const juce::AudioBuffer<float>& sa
 // Keeps the first `frames` samples of every channel and fades the last `fadeFrames` of them
 // linearly to silence, so a cut IR ends without a click.
 void trimWithFadeOut(juce::AudioBuffer<float>& samples, int frames, int fadeFrames);
+
+// The average of the channels, so a file with the same signal on both sides keeps its level.
+juce::AudioBuffer<float> mixToMono(const juce::AudioBuffer<float>& samples);

@@ -1,5 +1,5 @@
 # Artwork embedded in the GUI library, and the files installed beside the executable:
-# the pedal picture, the Japanese translation and, for a Japanese installation, the licence
+# the pedal picture, the dry clip IRs are heard through, the Japanese translation and, for a Japanese installation, the licence
 # whose presence selects Japanese at the first start.
 option(CABVAULT_JAPANESE_INSTALL "Install licence_jp.rtf, so the first start is in Japanese" OFF)
 
@@ -12,9 +12,11 @@ if(APPLE)
 else()
   set(install_dir $<TARGET_FILE_DIR:Cabvault>)
 endif()
+add_dependencies(Cabvault cabvault_dry_clip)
 add_custom_command(TARGET Cabvault POST_BUILD
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${PROJECT_SOURCE_DIR}/resources/VT60CX_Plus.png ${install_dir}
+  COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CABVAULT_DRY_CLIP} ${install_dir}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${install_dir}/Localization
   COMMAND ${CMAKE_COMMAND} -E copy_if_different
           ${PROJECT_SOURCE_DIR}/resources/Localization/strings.trans ${install_dir}/Localization

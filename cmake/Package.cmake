@@ -8,7 +8,7 @@ set(program_dir lib/cabvault)
 
 install(PROGRAMS $<TARGET_FILE:Cabvault> DESTINATION ${program_dir} RENAME cabvault)
 install(PROGRAMS $<TARGET_FILE:cabvault-cli> DESTINATION ${program_dir})
-install(FILES ${PROJECT_SOURCE_DIR}/resources/VT60CX_Plus.png DESTINATION ${program_dir})
+install(FILES ${PROJECT_SOURCE_DIR}/resources/VT60CX_Plus.png ${CABVAULT_DRY_CLIP} DESTINATION ${program_dir})
 install(FILES ${PROJECT_SOURCE_DIR}/resources/Localization/strings.trans DESTINATION ${program_dir}/Localization)
 if(CABVAULT_JAPANESE_INSTALL)
   install(FILES ${PROJECT_SOURCE_DIR}/resources/licence_jp.rtf DESTINATION ${program_dir})

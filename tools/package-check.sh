@@ -12,7 +12,7 @@ step() { echo "== $* ($(date +%T))"; }
 
 tools/setup.sh package
 step "package"
-cmake --build "$build" --target Cabvault cabvault-cli cabvault_package_files
+cmake --build "$build" --target Cabvault cabvault-cli cabvault_dry_clip cabvault_package_files
 version="$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")"
 deb="$build/cabvault_${version}_amd64.deb"
 rm -f "$deb"
@@ -25,7 +25,7 @@ trap 'rm -f "$expected"' EXIT
 {
   echo "/usr/bin/cabvault -> ../lib/cabvault/cabvault"
   echo "/usr/bin/cabvault-cli -> ../lib/cabvault/cabvault-cli"
-  for f in cabvault cabvault-cli VT60CX_Plus.png Localization/strings.trans; do echo "/usr/lib/cabvault/$f"; done
+  for f in cabvault cabvault-cli VT60CX_Plus.png DryGuitar.wav Localization/strings.trans; do echo "/usr/lib/cabvault/$f"; done
   echo /usr/share/applications/cabvault.desktop
   echo /usr/share/metainfo/cabvault.metainfo.xml
   for size in 16 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/cabvault.png"; done

@@ -1,3 +1,4 @@
+#include "audio/WavFiles.h"
 #include "ir/storage/IRLibrary.h"
 #include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryNodes.h"
@@ -661,6 +662,124 @@ TEST_F(Cli, ASetFileLongerThanThePedalTakesIsTreatedAsLoadTreatsIt)
         // "Analyze IR" (64 27) is the message that changes a slot.
         EXPECT_EQ(trace.loadFileAsString().contains("F0 52 00 6E 64 27"), c.exitCode == 0);
     }
+}
+
+TEST_F(Cli, RendersAClipThroughIRsAtOneLoudnessAndMeasuresThem)
+{
+    // Fault: IRs of packs made 12 dB apart played as they are, so the louder one seems better.
+    writeTestWav(folder.get().getChildFile("dry.wav"), 20000);
+    const auto loud = writeTestWav(folder.get().getChildFile("loud.wav"), 3000);
+    juce::AudioBuffer<float> samples;
+    WavFacts facts;
+    juce::String reason;
+    ASSERT_TRUE(readWav(loud, samples, facts, reason)) << reason;
+    samples.applyGain(juce::Decibels::decibelsToGain(-12.0f));
+    ASSERT_TRUE(writeWav(folder.get().getChildFile("quiet.wav"), samples, 48000.0, 24).wasOk());
+
+    const auto loudnessOf = [&](const juce::StringArray& files) {
+        juce::StringArray args { "loudness" };
+        for (const auto& file : files)
+            args.add(path(file.toRawUTF8()));
+        const auto run = runCli(args, false);
+        EXPECT_EQ(run.exitCode, 0) << run.output;
+        std::vector<double> values;
+        for (const auto& line : juce::StringArray::fromLines(run.output.trim()))
+        {
+            EXPECT_TRUE(line.endsWith(" dB  " + path(files[static_cast<int>(values.size())].toRawUTF8()))) << line;
+            values.push_back(line.upToFirstOccurrenceOf(" dB", false, false).trim().getDoubleValue());
+        }
+        EXPECT_EQ(values.size(), static_cast<std::size_t>(files.size())) << run.output;
+        return values;
+    };
+    const auto measured = loudnessOf({ "loud.wav", "quiet.wav" });
+    ASSERT_EQ(measured.size(), 2u);
+    EXPECT_NEAR(measured[0] - measured[1], 12.0, 0.1);
+
+    struct Case
+    {
+        const char* option;
+        double apart; // dB between the renders of the two IRs
+    };
+    for (const auto& c : { Case { "", 12.0 }, Case { "--match", 0.0 } })
+    {
+        SCOPED_TRACE(c.option);
+        for (const auto* ir : { "loud", "quiet" })
+        {
+            juce::StringArray args { "render", path((juce::String(ir) + ".wav").toRawUTF8()), path("dry.wav"),
+                                     path((juce::String(ir) + "-out.wav").toRawUTF8()) };
+            if (juce::String(c.option).isNotEmpty())
+                args.insert(0, c.option);
+            const auto run = runCli(args, false);
+            EXPECT_EQ(run.exitCode, 0) << run.output;
+            EXPECT_TRUE(run.output.contains("\"dry.wav\" through \"" + juce::String(ir) + ".wav\"")) << run.output;
+            EXPECT_EQ(run.output.contains("dB: played -"), juce::String(c.option).isNotEmpty()) << run.output;
+            ASSERT_TRUE(readWav(folder.get().getChildFile(juce::String(ir) + "-out.wav"), samples, facts, reason));
+            EXPECT_EQ(facts.lengthInSamples, 20000 + 3000 - 1) << "the IR's tail rings out";
+            // Float samples keep a peak above full scale; a match stops short of it.
+            const auto peak = samples.getMagnitude(0, samples.getNumSamples());
+            EXPECT_EQ(peak > 1.0f, juce::String(c.option).isEmpty()) << peak;
+            EXPECT_EQ(run.output.contains("above full scale: the float samples keep it"), peak > 1.0f) << run.output;
+        }
+        const auto renders = loudnessOf({ "loud-out.wav", "quiet-out.wav" });
+        ASSERT_EQ(renders.size(), 2u);
+        EXPECT_NEAR(renders[0] - renders[1], c.apart, 0.1);
+    }
+
+    // A single sample at half of full scale is 6 dB below the common loudness: brought up to
+    // it, its peak would pass full scale.
+    juce::AudioBuffer<float> click(1, 1);
+    click.setSample(0, 0, 0.5f);
+    ASSERT_TRUE(writeWav(folder.get().getChildFile("click.wav"), click, 48000.0, 24).wasOk());
+    const auto held = runCli({ "--match", "render", path("click.wav"), path("dry.wav"), path("click-out.wav") }, false);
+    EXPECT_EQ(held.exitCode, 0) << held.output;
+    EXPECT_TRUE(held.output.contains("\"click.wav\" is at -6.0 dB: played +5.9 dB, 0.1 dB short of the common "
+                                     "loudness: more would pass full scale"))
+        << held.output;
+}
+
+TEST_F(Cli, ListeningCommandsSayWhichFileTheyCannotRead)
+{
+    // Faults: a missing file, a file that is not a WAV file, a destination that cannot be written.
+    writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
+    folder.get().getChildFile("noise.wav").replaceWithData("not a wave file at all", 22);
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        juce::StringArray said;
+    };
+    const std::vector<Case> cases {
+        { { "loudness", path("cab.wav"), path("gone.wav"), path("noise.wav") },
+          1,
+          { " dB  " + path("cab.wav"), "\"" + path("gone.wav") + "\" does not exist", "noise.wav\" is not a WAV file",
+            "2 of 3 files could not be read" } },
+        { { "loudness" }, 2, { "Wrong number of arguments for \"loudness\"" } },
+        { { "render", path("cab.wav"), path("cab.wav") }, 2, { "Wrong number of arguments for \"render\"" } },
+        { { "render", path("noise.wav"), path("cab.wav"), path("out.wav") },
+          1,
+          { "Cannot render: \"" + path("noise.wav") + "\" is not a WAV file" } },
+        { { "render", path("cab.wav"), path("gone.wav"), path("out.wav") },
+          1,
+          { "Cannot render: \"" + path("gone.wav") + "\" does not exist" } },
+        { { "render", path("cab.wav"), path("cab.wav"), path("cab.wav/out.wav") },
+          1,
+          { "Cannot write \"", "out.wav\"" } },
+        { { "render", path("gone.wav"), path("cab.wav"), path("out.wav"), "then", "loudness", path("cab.wav") },
+          1,
+          { "does not exist" } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const auto run = runCli(c.args, false);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        for (const auto& said : c.said)
+            EXPECT_TRUE(run.output.contains(said)) << run.output;
+        EXPECT_FALSE(folder.get().getChildFile("out.wav").exists());
+    }
+    const auto help = runCli({ "--help" }, false).output;
+    for (const auto* documented : { "render IR DRY OUT", "loudness FILE...", "--match" })
+        EXPECT_TRUE(help.contains(documented)) << documented;
 }
 
 #if !JUCE_WINDOWS

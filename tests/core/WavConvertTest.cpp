@@ -1,6 +1,8 @@
 #include "audio/WavConvert.h"
+#include "audio/IRLoudness.h"
 #include "audio/WavFiles.h"
 #include "support/ScopedTempFolder.h"
+#include "support/TestWav.h"
 
 #include <gtest/gtest.h>
 
@@ -106,5 +108,31 @@ TEST(WavConvert, BadRequestsAndFilesAreRefused)
         const auto result = convertWav(file, destination, options);
         EXPECT_TRUE(result.getErrorMessage().contains(message)) << result.getErrorMessage();
         EXPECT_FALSE(destination.exists());
+    }
+}
+
+TEST(WavConvert, ResamplingKeepsTheLoudness)
+{
+    // Fault: a loudness that counts samples rather than time, which moves with the rate.
+    ScopedTempFolder folder;
+    const auto source = folder.get().getChildFile("ir48.wav");
+    const auto bytes = makeTestWav(48000.0, 1, 24, 4000);
+    ASSERT_TRUE(source.replaceWithData(bytes.data(), bytes.size()));
+    const auto loudnessOf = [](const juce::File& file) {
+        juce::AudioBuffer<float> samples;
+        WavFacts facts;
+        juce::String reason;
+        EXPECT_TRUE(readWav(file, samples, facts, reason)) << reason;
+        return irLoudnessDb(samples, facts.sampleRate);
+    };
+    const auto original = loudnessOf(source);
+    for (const auto rate : convertibleRates)
+    {
+        SCOPED_TRACE(rate);
+        const auto converted = folder.get().getChildFile("converted.wav");
+        ConvertOptions options;
+        options.sampleRate = rate;
+        ASSERT_TRUE(convertWav(source, converted, options).wasOk());
+        EXPECT_NEAR(loudnessOf(converted), original, 0.05);
     }
 }

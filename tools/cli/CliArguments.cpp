@@ -8,12 +8,14 @@ struct CommandShape
     int minArguments;
     int maxArguments; // -1: any number
     bool pedal;
+    bool filesOnly = false;
 };
 
 constexpr CommandShape shapes[] = {
-    { "slots", 0, 0, true },    { "load", 3, 3, true },     { "rename", 2, 2, true }, { "empty", 1, 1, true },
-    { "import", 1, -1, false }, { "library", 0, 0, false }, { "sets", 0, 0, false },  { "save-set", 1, 1, true },
-    { "load-set", 1, 1, true }, { "ports", 0, 0, false },
+    { "slots", 0, 0, true },  { "load", 3, 3, true },          { "rename", 2, 2, true },
+    { "empty", 1, 1, true },  { "import", 1, -1, false },      { "library", 0, 0, false },
+    { "sets", 0, 0, false },  { "save-set", 1, 1, true },      { "load-set", 1, 1, true },
+    { "ports", 0, 0, false }, { "render", 3, 3, false, true }, { "loudness", 1, -1, false, true },
 };
 
 const CommandShape* findShape(const juce::String& name)
@@ -84,6 +86,8 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
             parsed.asIs = true;
         else if (arg == "--same-name")
             parsed.sameName = true;
+        else if (arg == "--match")
+            parsed.match = true;
         else if (arg.startsWith("--"))
             return "Unknown option \"" + arg + "\"";
         else if (arg == "then")
@@ -109,6 +113,12 @@ bool needsPedal(const CliCommand& command)
     return shape != nullptr && shape->pedal;
 }
 
+bool isFileCommand(const CliCommand& command)
+{
+    const auto* shape = findShape(command.name);
+    return shape != nullptr && shape->filesOnly;
+}
+
 juce::String cliUsage()
 {
     return "usage: cabvault-cli [options] COMMAND [ARGUMENTS] [then COMMAND [ARGUMENTS]]...\n"
@@ -130,6 +140,13 @@ juce::String cliUsage()
            "  library                  list the IR library\n"
            "  sets                     list the saved slot sets\n"
            "  ports                    list the MIDI input and output ports the system offers\n"
+           "Listening commands (WAV files only):\n"
+           "  render IR DRY OUT        write DRY, a dry guitar recording, played through IR to OUT\n"
+           "                           (32-bit float, at DRY's rate); the program's own dry clip\n"
+           "                           is DryGuitar.wav beside it\n"
+           "  loudness FILE...         print each IR's loudness in dB, one line per file: the\n"
+           "                           energy of its response over a guitar's range, 0 dB being\n"
+           "                           a flat response; IR packs differ by 10 dB and more\n"
            "\n"
            "Options:\n"
            "  --trace FILE             log every MIDI message in and out to FILE\n"
@@ -145,6 +162,8 @@ juce::String cliUsage()
            "  --same-name              let load give its IR the name another user slot's IR\n"
            "                           already has (as the pedal keeps it: 20 characters, accents\n"
            "                           folded); without it such a load is refused\n"
+           "  --match                  render plays the IR at the common loudness (0 dB), or as\n"
+           "                           near as its peaks allow without passing full scale\n"
            "  --version                show the version and stop\n"
            "  --help                   show this help and stop\n"
            "\n"

@@ -20,6 +20,7 @@ struct CliArguments
     bool fit = false;      // --fit: a file too long for the pedal goes as a fitted copy
     bool asIs = false;     // --as-is: a file too long for the pedal goes cut to its size
     bool sameName = false; // --same-name: a load may name its IR as another user slot's
+    bool match = false;    // --match: render brings the IR to the common loudness
     juce::String portName; // --port: the pedal's ports when none has the usual name
     std::vector<CliCommand> commands;
 };
@@ -43,5 +44,8 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
 
 juce::String cliUsage();
 
-// Whether a command talks to the pedal (the library commands and `ports` do not).
+// Whether a command talks to the pedal (the library commands, the file commands and `ports` do not).
 bool needsPedal(const CliCommand& command);
+
+// Whether a command works on the files it is given alone, without the pedal or the library.
+bool isFileCommand(const CliCommand& command);

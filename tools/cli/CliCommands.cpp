@@ -1,4 +1,5 @@
 #include "CliCommands.h"
+#include "FileCommands.h"
 
 #include "device/commands/PedalFacts.h"
 #include "device/commands/PedalNames.h"
@@ -53,6 +54,8 @@ CliRunner::Outcome CliRunner::runCommand(const CliCommand& command)
 {
     if (command.name == "ports")
         return listPorts();
+    if (isFileCommand(command))
+        return runFileCommand(command);
     if (needsPedal(command))
     {
         if (auto failure = openPedal())
@@ -79,6 +82,15 @@ CliRunner::Outcome CliRunner::runCommand(const CliCommand& command)
     if (command.name == "load-set")
         return loadSet(a[0]);
     return listLibrary();
+}
+
+CliRunner::Outcome CliRunner::runFileCommand(const CliCommand& command)
+{
+    const auto& a = command.arguments;
+    auto failure = command.name == "render" ? renderCommand(a[0], a[1], a[2], args.match) : loudnessCommand(a);
+    if (failure)
+        return Failure { CliExit::failed, *failure };
+    return std::nullopt;
 }
 
 CliRunner::Outcome CliRunner::openPedal()

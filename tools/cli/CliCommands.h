@@ -30,6 +30,7 @@ private:
     using Outcome = std::optional<Failure>;
 
     Outcome runCommand(const CliCommand& command);
+    Outcome runFileCommand(const CliCommand& command);
     Outcome openPedal();
     Outcome openLibrary();
     LibraryFolders libraryFolders() const;
