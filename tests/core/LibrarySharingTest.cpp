@@ -40,19 +40,6 @@ juce::ValueTree library(std::initializer_list<juce::ValueTree> children)
     return root;
 }
 
-// The first node of that name, depth first.
-juce::ValueTree find(const juce::ValueTree& parent, const juce::String& name)
-{
-    for (const auto& child : parent)
-    {
-        if (child[LibraryIds::name].toString() == name)
-            return child;
-        if (auto found = find(child, name); found.isValid())
-            return found;
-    }
-    return {};
-}
-
 std::string describeFile(const LibraryFolders& folders)
 {
     return LibraryUnderTest::describe(readLibraryDatabase(folders.getDatabaseFile()).root);
@@ -132,7 +119,7 @@ TEST(LibraryRefresh, TheTreeBecomesTheFreshOneKeepingTheNodesThatStayed)
         auto target = c.before();
         juce::Array<juce::ValueTree> held;
         for (const auto& name : c.kept)
-            held.add(find(target, name));
+            held.add(LibraryUnderTest::find(target, name));
         const auto fresh = c.fresh();
 
         EXPECT_TRUE(refreshLibraryTree(target, fresh));
@@ -192,7 +179,7 @@ TEST(LibrarySharing, NodesAnotherProgramRemovedAreLeftAloneByOperations)
     for (const auto* name : { "y", "z" })
         files.add(writeTestWav(app.temp.get().getChildFile("sources").getChildFile(juce::String(name) + ".wav")));
     ok(tool.importFiles(files, -1, "G", {}));
-    ok(tool.moveItems({ find(tool.getRoot(), "x") }, find(tool.getRoot(), "G"), 0));
+    ok(tool.moveItems({ LibraryUnderTest::find(tool.getRoot(), "x") }, LibraryUnderTest::find(tool.getRoot(), "G"), 0));
     const auto xFile = app.irLibrary.getFileOf(staleX);
 
     // Deleting, renaming or moving the old "x" must not touch the "x" in the group.

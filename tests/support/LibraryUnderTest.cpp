@@ -5,9 +5,7 @@
 
 #include <gtest/gtest.h>
 
-namespace
-{
-juce::ValueTree find(const juce::ValueTree& parent, const juce::String& name)
+juce::ValueTree LibraryUnderTest::find(const juce::ValueTree& parent, const juce::String& name)
 {
     for (const auto& child : parent)
     {
@@ -18,7 +16,6 @@ juce::ValueTree find(const juce::ValueTree& parent, const juce::String& name)
     }
     return {};
 }
-} // namespace
 
 LibraryUnderTest::LibraryUnderTest() : folders(temp.get().getChildFile("program")), irLibrary(folders, undoManager)
 {

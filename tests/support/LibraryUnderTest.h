@@ -16,6 +16,8 @@ public:
     // Imports WAV files made under the given names, with the named node selected (none if null).
     juce::Result import(std::initializer_list<const char*> names, const char* selected = nullptr, int insertIndex = -1);
 
+    // The first node of that name below `parent`, depth first; invalid when there is none.
+    static juce::ValueTree find(const juce::ValueTree& parent, const juce::String& name);
     // The first node of that name, depth first; fails the test when there is none.
     juce::ValueTree node(const char* name) const;
     juce::Array<juce::ValueTree> nodes(std::initializer_list<const char*> names) const;
