@@ -1,8 +1,7 @@
 #!/usr/bin/env bash
-# Builds for Windows with MinGW-w64: the headless core (without the IR conversion: soxr is not
-# packaged for MinGW), cabvault-cli.exe and the core tests, and compiles the GUI sources without
-# linking them (Debian's JUCE has no juce_graphics for Windows). Then runs the core tests and
-# cabvault-cli.exe with the simulated pedal under Wine, in a throwaway Wine prefix.
+# Builds for Windows with MinGW-w64: the libraries Debian does not package for MinGW
+# (tools/windows-deps.sh), the application, cabvault-cli.exe and the core tests. Then runs the core
+# tests and cabvault-cli.exe with the simulated pedal under Wine, in a throwaway Wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh windows
@@ -11,10 +10,13 @@ wine=/usr/lib/wine/wine64
 
 step() { echo "== $* ($(date +%T))"; }
 
+step "libraries for Windows"
+tools/windows-deps.sh "$build/deps"
+
 step "build"
 mkdir -p "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DCABVAULT_GUI=OFF -DCABVAULT_GUI_COMPILE_ONLY=ON -DCABVAULT_CONVERSION=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DCABVAULT_WINDOWS_DEPS="$build/deps/prefix" -DCABVAULT_GUI=ON -DCABVAULT_CONVERSION=ON \
   -DCABVAULT_BENCHMARKS=OFF > "$build/configure.log" || { cat "$build/configure.log"; exit 1; }
 cmake --build "$build" -j "$(nproc)"
 

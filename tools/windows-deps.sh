@@ -52,6 +52,12 @@ build() {
 build libpng1.6 -DPNG_SHARED=OFF -DPNG_STATIC=ON -DPNG_TESTS=OFF -DPNG_EXECUTABLES=OFF
 # Without SIMD, which would need the nasm assembler: the program decodes few, small pictures.
 build libjpeg-turbo -DENABLE_SHARED=OFF -DENABLE_STATIC=ON -DWITH_TURBOJPEG=OFF -DWITH_SIMD=OFF
+# JUCE reads JPEG with libjpeg's internals; Debian's libjpeg-dev installs their header as well.
+cp "$work"/libjpeg-turbo-[0-9]*/jpegint.h "$prefix/include/"
+# JUCE includes jpeglib.h in a namespace of its own after windows.h, and with MinGW expects
+# "boolean" declared in that namespace, which jconfig.h skips once windows.h declared it. Both
+# are unsigned char, so declaring it again is harmless.
+sed -i '/^#ifndef __RPCNDR_H__/,/^#endif/{/^#ifndef __RPCNDR_H__/d;/^#endif/d}' "$prefix/include/jconfig.h"
 build libsoxr -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DWITH_OPENMP=OFF -DWITH_LSR_BINDINGS=OFF
 build utf8proc
 # soxr writes no pkg-config file on Windows.
