@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds for Windows with MinGW-w64: the libraries Debian does not package for MinGW
 # (tools/windows-deps.sh), the application, cabvault-cli.exe and the core tests. Then runs the core
-# tests and cabvault-cli.exe with the simulated pedal under Wine, in a throwaway Wine prefix.
+# tests, cabvault-cli.exe and the application (tools/windows-app-check.sh) with the simulated pedal
+# under Wine, in a throwaway Wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh windows
@@ -65,3 +66,8 @@ for line in " 62  user     Loaded Cab" " 51  user     Renamed" " 52  user     (e
 done
 [ -s "$work/traffic.txt" ] || { echo "No traffic log was written."; exit 1; }
 echo "traffic log: $(wc -l < "$work/traffic.txt") lines"
+
+step "the application under Wine"
+app="$build/Cabvault_artefacts/Release/Cabvault for VT-60CX+.exe"
+echo "$(basename "$app"): $(stat -c %s "$app") bytes"
+tools/headless-display.sh tools/windows-app-check.sh "$app" "$build/windows-app.png"
