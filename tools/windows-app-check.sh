@@ -3,19 +3,13 @@
 # tools/headless-display.sh, waits for its window and for the pedal's slot table, saves a picture of
 # the window, closes it with Alt+F4 and checks that the program ends, without error, within 3 s.
 #   WINEPREFIX=... tools/headless-display.sh tools/windows-app-check.sh APP.exe PICTURE.png
+# The prefix's display driver is x11 (tools/windows-check.sh sets it).
 set -euo pipefail
 app="$1"
 picture="$2"
 wine=/usr/lib/wine/wine64
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-
-# Wine's X11 driver draws on this display. Its windows unmanaged: without a window manager, hiding
-# a managed window waits 2 s for the manager to take it down.
-"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d x11 /f > /dev/null
-"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f > /dev/null
-# The drivers are chosen when the prefix's Wine server starts: start it afresh.
-/usr/lib/wine/wineserver -k
 
 title="Cabvault for VT-60CX"
 (cd "$work" && CABVAULT_SIMULATED_PEDAL=1 CABVAULT_TRACE=traffic.txt exec "$wine" "$app") > "$work/app.log" 2>&1 &
