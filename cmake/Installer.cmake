@@ -1,6 +1,7 @@
-# The Windows installer: the target cabvault_installer makes Cabvault-<version>-setup.exe in the
-# build folder with makensis (Debian: nsis) from resources/windows/Installer.nsi. The programs go
-# in without their symbols, as the Debian package ships them.
+# The Windows installer of the MinGW build: the target cabvault_installer makes
+# Cabvault-<version>-setup.exe in the build folder with makensis (Debian: nsis) from
+# resources/windows/Installer.nsi. The programs go in without their symbols, as the Debian
+# package ships them.
 find_program(MAKENSIS makensis NO_CMAKE_FIND_ROOT_PATH)
 if(NOT MAKENSIS)
   message(STATUS "No makensis: no Windows installer target")
