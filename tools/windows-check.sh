@@ -117,9 +117,12 @@ tools/headless-display.sh tools/windows-app-check.sh "$app" "$build/windows-app.
 step "uninstaller under Wine"
 use_display_driver null
 "$wine" "$installed/Uninstall.exe" /S
-# The uninstaller runs from a copy of itself and returns at once; wait for the copy.
-/usr/lib/wine/wineserver -w
-[ ! -e "$installed" ] || { echo "Left after the uninstall:"; find "$installed"; exit 1; }
+# The uninstaller runs from a copy of itself and returns at once; the copy removes the folder last.
+for _ in $(seq 300); do
+  [ -e "$installed" ] || break
+  sleep 0.1
+done
+[ ! -e "$installed" ] || { echo "Left 30 s after the uninstall:"; find "$installed"; exit 1; }
 [ ! -e "$shortcut" ] || { echo "The Start menu shortcut is left after the uninstall."; exit 1; }
 ! "$wine" reg query "$uninstall_key" > /dev/null 2>&1 || { echo "The uninstall key is left."; exit 1; }
 [ -f "$user/AppData/Roaming/Cabvault for VT-60CX+/Cabvault for VT-60CX+.settings" ] \

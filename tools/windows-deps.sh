@@ -5,7 +5,7 @@
 # through a private apt configuration, so the machine's apt sources stay as they are.
 #   tools/windows-deps.sh DIR
 # installs into DIR/prefix (with pkg-config files in DIR/prefix/lib/pkgconfig) and does nothing
-# when DIR/prefix was built from the same versions by this same script.
+# when DIR/prefix was built from the same versions by this same script and toolchain file.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir="$(realpath -m "$1")"
@@ -15,16 +15,23 @@ toolchain="$PWD/cmake/toolchains/mingw-w64-x86_64.cmake"
 # Debian bookworm's versions, pinned so that a build can be repeated and the stamp knows what it holds.
 sources=(libpng1.6=1.6.39-2+deb12u5 libjpeg-turbo=1:2.1.5-2 libsoxr=0.1.3-4 utf8proc=2.8.0-1)
 stamp="$prefix/built-from"
-expected="$(printf '%s\n' "${sources[@]}" "script $(sha256sum < "$0" | cut -d' ' -f1)")"
+expected="$(printf '%s\n' "${sources[@]}"; sha256sum "$0" "$toolchain" | cut -d' ' -f1)"
 if [ -f "$stamp" ] && [ "$(cat "$stamp")" = "$expected" ]; then
   exit 0
 fi
 echo "Building for Windows: ${sources[*]}"
 
-# deb-src entries for the machine's own mirrors and suites, in a configuration of our own.
+# deb-src entries for the machine's own Debian mirrors and suites (in either of apt's formats), in
+# a configuration of our own.
 apt="$dir/apt"
+rm -rf "$apt/sources"
 mkdir -p "$apt/sources" "$apt/lists/partial" "$apt/cache/archives/partial"
-sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$apt/sources/debian-src.sources"
+if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+  sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources > "$apt/sources/debian.sources"
+fi
+if [ -f /etc/apt/sources.list ]; then
+  sed -n 's/^deb \(.*debian.*\)/deb-src \1/p' /etc/apt/sources.list > "$apt/sources/debian.list"
+fi
 apt_options=(-q -o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/sources"
   -o "Dir::State::Lists=$apt/lists" -o "Dir::Cache=$apt/cache")
 apt-get "${apt_options[@]}" update > "$apt/update.log" || { cat "$apt/update.log"; exit 1; }
