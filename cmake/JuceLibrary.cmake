@@ -82,9 +82,11 @@ if(CABVAULT_GUI)
       target_compile_options(juce_all PRIVATE ${options})
     endif()
   endforeach()
-  target_link_libraries(juce_all PUBLIC juce_headless)
-  if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
-    # Debian's JUCE uses the system's libpng and libjpeg.
-    target_link_libraries(juce_all PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+  if(NOT CABVAULT_JUCE_SOURCE)
+    # Debian's JUCE reads images with the system's libpng and libjpeg; for Windows, those that
+    # tools/windows-deps.sh builds. Before juce_headless, so that the zlib libpng needs links after it.
+    pkg_check_modules(JUCE_IMAGE_LIBS REQUIRED IMPORTED_TARGET libpng libjpeg)
+    target_link_libraries(juce_all PUBLIC PkgConfig::JUCE_IMAGE_LIBS)
   endif()
+  target_link_libraries(juce_all PUBLIC juce_headless)
 endif()

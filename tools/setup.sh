@@ -17,7 +17,7 @@ packages=(
 for extra in "$@"; do
   case "$extra" in
     package) packages+=(dpkg-dev lintian debootstrap xdotool) ;;
-    windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64) ;;
+    windows) packages+=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev googletest wine64 dpkg-dev xdotool imagemagick nsis) ;;
     *) echo "setup.sh: unknown part \"$extra\" (package, windows)" >&2; exit 2 ;;
   esac
 done

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
-# Builds for Windows with MinGW-w64: the headless core (without the IR conversion: soxr is not
-# packaged for MinGW), cabvault-cli.exe and the core tests, and compiles the GUI sources without
-# linking them (Debian's JUCE has no juce_graphics for Windows). Then runs the core tests and
-# cabvault-cli.exe with the simulated pedal under Wine, in a throwaway Wine prefix.
+# Builds for Windows with MinGW-w64: the libraries Debian does not package for MinGW
+# (tools/windows-deps.sh), the application, cabvault-cli.exe and the core tests. Then runs the core
+# tests, cabvault-cli.exe and the application (tools/windows-app-check.sh) with the simulated pedal
+# under Wine, in a throwaway Wine prefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh windows
@@ -11,25 +11,44 @@ wine=/usr/lib/wine/wine64
 
 step() { echo "== $* ($(date +%T))"; }
 
+step "libraries for Windows"
+tools/windows-deps.sh "$build/deps"
+
 step "build"
 mkdir -p "$build"
 cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/toolchains/mingw-w64-x86_64.cmake \
-  -DCMAKE_BUILD_TYPE=Release -DCABVAULT_GUI=OFF -DCABVAULT_GUI_COMPILE_ONLY=ON -DCABVAULT_CONVERSION=OFF \
+  -DCMAKE_BUILD_TYPE=Release -DCABVAULT_WINDOWS_DEPS="$build/deps/prefix" -DCABVAULT_GUI=ON -DCABVAULT_CONVERSION=ON \
   -DCABVAULT_BENCHMARKS=OFF > "$build/configure.log" || { cat "$build/configure.log"; exit 1; }
-cmake --build "$build" -j "$(nproc)"
+cmake --build "$build" -j "$(nproc)" --target all cabvault_installer
 
 work="$(mktemp -d)"
 export WINEPREFIX="$work/prefix" WINEDEBUG=-all
 cleanup() { /usr/lib/wine/wineserver -k 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 
+# The display driver: null, or x11 to draw on an X display. The drivers are chosen when the
+# prefix's Wine server starts: it is started afresh.
+use_display_driver() {
+  "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d "$1" /f > /dev/null
+  /usr/lib/wine/wineserver -k
+}
+
 step "Wine prefix"
-# Wine's null display driver: JUCE's message loop needs a window (without one, messages posted
-# from other threads are lost), and no display is needed for it. No sound driver: no ALSA noise.
-"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f > /dev/null
+# No sound driver: no ALSA noise. Windows unmanaged: without a window manager, hiding a managed
+# window waits 2 s for the manager to take it down.
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d "" /f > /dev/null
-# The drivers are chosen when the prefix's Wine server starts: start it afresh.
-/usr/lib/wine/wineserver -k
+"$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f > /dev/null
+# The user's folders are the prefix's own, not links to this machine's home folders.
+user="$WINEPREFIX/drive_c/users/$(id -un)"
+for folder in "$user"/*; do
+  if [ -L "$folder" ]; then
+    rm "$folder"
+    mkdir "$folder"
+  fi
+done
+# The null display driver: JUCE's message loop needs a window (without one, messages posted from
+# other threads are lost), and no display is needed for it.
+use_display_driver null
 
 step "core tests under Wine"
 # Left out, as they cannot pass under Wine:
@@ -63,3 +82,48 @@ for line in " 62  user     Loaded Cab" " 51  user     Renamed" " 52  user     (e
 done
 [ -s "$work/traffic.txt" ] || { echo "No traffic log was written."; exit 1; }
 echo "traffic log: $(wc -l < "$work/traffic.txt") lines"
+
+step "installer under Wine"
+installer="$build/Cabvault-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")-setup.exe"
+installed="$user/AppData/Local/Programs/Cabvault"
+shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Cabvault for VT-60CX+.lnk"
+uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cabvault'
+program_files=("Cabvault for VT-60CX+.exe" cabvault-cli.exe VT60CX_Plus.png Localization/strings.trans Uninstall.exe)
+user_files=("$user/Documents/Cabvault for VT-60CX+/IRPool.db" "$user/AppData/Roaming/Cabvault for VT-60CX+/Cabvault for VT-60CX+.settings")
+echo "$(basename "$installer"): $(stat -c %s "$installer") bytes"
+"$wine" "$installer" /S
+for file in "${program_files[@]}"; do
+  [ -f "$installed/$file" ] || { echo "Not installed: $file"; exit 1; }
+done
+[ -f "$shortcut" ] || { echo "No Start menu shortcut."; exit 1; }
+"$wine" reg query "$uninstall_key" /v QuietUninstallString | tr -d '\r' | grep -F 'Uninstall.exe" /S'
+# An upgrade over the installed version keeps the user's library and settings.
+for file in "${user_files[@]}"; do
+  mkdir -p "$(dirname "$file")"
+  echo "the user's" > "$file"
+done
+"$wine" "$installer" /S
+for file in "${user_files[@]}"; do
+  grep -q "the user's" "$file" || { echo "The upgrade did not keep $file"; exit 1; }
+done
+rm -f "${user_files[@]}"
+
+step "the installed application under Wine"
+app="$installed/Cabvault for VT-60CX+.exe"
+echo "$(basename "$app"): $(stat -c %s "$app") bytes (built: $(stat -c %s "$build/Cabvault_artefacts/Release/$(basename "$app")"))"
+use_display_driver x11
+tools/headless-display.sh tools/windows-app-check.sh "$app" "$build/windows-app.png"
+
+step "uninstaller under Wine"
+use_display_driver null
+"$wine" "$installed/Uninstall.exe" /S
+# The uninstaller runs from a copy of itself and returns at once; the copy removes the folder last.
+for _ in $(seq 300); do
+  [ -e "$installed" ] || break
+  sleep 0.1
+done
+[ ! -e "$installed" ] || { echo "Left 30 s after the uninstall:"; find "$installed"; exit 1; }
+[ ! -e "$shortcut" ] || { echo "The Start menu shortcut is left after the uninstall."; exit 1; }
+! "$wine" reg query "$uninstall_key" > /dev/null 2>&1 || { echo "The uninstall key is left."; exit 1; }
+[ -f "$user/AppData/Roaming/Cabvault for VT-60CX+/Cabvault for VT-60CX+.settings" ] \
+  || { echo "The uninstall took the settings the application wrote."; exit 1; }
