@@ -39,8 +39,13 @@ apt-get "${apt_options[@]}" update > "$apt/update.log" || { cat "$apt/update.log
 work="$dir/work"
 rm -rf "$work" "$prefix"
 mkdir -p "$work"
-(cd "$work" && apt-get "${apt_options[@]}" source --download-only "${sources[@]}" > fetch.log 2>&1) \
-  || { cat "$work/fetch.log"; exit 1; }
+# A mirror drops a version once Debian replaces it: then the version it has now is built.
+for source in "${sources[@]}"; do
+  (cd "$work" && apt-get "${apt_options[@]}" source --download-only "$source" >> fetch.log 2>&1) \
+    || (echo "$source is gone from the mirror: building its current version" \
+      && cd "$work" && apt-get "${apt_options[@]}" source --download-only "${source%%=*}" >> fetch.log 2>&1) \
+    || { cat "$work/fetch.log"; exit 1; }
+done
 for dsc in "$work"/*.dsc; do
   (cd "$work" && dpkg-source --no-check -x "$dsc" > /dev/null)
 done
