@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/RedrawWithoutVBlank.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 class MainContentComponent;
@@ -31,6 +33,7 @@ public:
 
 private:
     juce::StringArray menuBarNames;
+    const std::unique_ptr<juce::Timer> redrawWithoutVBlank = startRedrawWithoutVBlank();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(MainWindow)
 };
