@@ -112,7 +112,7 @@ bool MainContentComponent::perform(const InvocationInfo& info)
     if (info.commandID == AppCommands::showVersion)
         showVersionDialog(device);
     else if (info.commandID == AppCommands::showPreferences)
-        showPreferencesDialog(device);
+        showPreferencesDialog(device, &audition);
     else if (info.commandID == AppCommands::saveSlotSet)
         showSaveSlotSetDialog(page->getSlotList());
     else if (info.commandID == AppCommands::loadSlotSet)

@@ -1,9 +1,12 @@
+#include "app/SettingsComponent.h"
+#include "foundation/AppSettings.h"
 #include "gui/IRTestSupport.h"
 #include "ir/AuditionPlayer.h"
 #include "ir/IRPageComponent.h"
 #include "ir/LibraryTreeItem.h"
 #include "support/TestWav.h"
 #include "ui/AppLookAndFeel.h"
+#include "ui/MessageDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -216,4 +219,50 @@ TEST(Listen, SpaceTogglesPlayingAndTheSoundFollowsTheSelection)
     pumpMessages(50);
     EXPECT_FALSE(button.getToggleState());
     EXPECT_EQ(output->play(1), -1.0f) << "the device still plays";
+}
+
+// Preferences list the outputs found ("None found" without any) and save the one chosen; a
+// picked clip that is no WAV file is refused with a message, and the clip stays as it was.
+TEST(Listen, PreferencesChooseTheOutputAndTheClip)
+{
+    ScopedLanguageSetting language("en");
+    UnpluggedPedal unplugged;
+    {
+        AuditionPlayer none({}, outputsNamed({}, std::make_shared<DrivenOutput>()));
+        SettingsComponent preferences(unplugged.pedal, &none);
+        auto& outputs = preferences.getListenSettings()->getOutputBox();
+        EXPECT_EQ(outputs.getText(), "None found");
+        EXPECT_FALSE(outputs.isEnabled());
+    }
+
+    ScopedTempFolder files;
+    AuditionPlayer player(files.get().getChildFile("Built-in.wav"),
+                          outputsNamed({ "Speakers", "Headphones" }, std::make_shared<DrivenOutput>()));
+    SettingsComponent preferences(unplugged.pedal, &player);
+    preferences.setSize(535, preferences.getFittingHeight());
+    auto& listen = *preferences.getListenSettings();
+    EXPECT_EQ(listen.getOutputBox().getText(), "Speakers");
+    listen.getOutputBox().setSelectedItemIndex(1, juce::sendNotificationSync);
+    EXPECT_EQ(AuditionPlayer::getChosenOutput(), "Headphones");
+    EXPECT_EQ(listen.getClipBox().getText(), "Built-in clip");
+    saveScreenshot(preferences, "ListenPreferences.png");
+
+    const auto notWav = files.get().getChildFile("Notes.wav");
+    ASSERT_TRUE(notWav.replaceWithText("not audio"));
+    listen.pickClip(notWav);
+    auto* message = findDialogContent<MessageDialog>();
+    ASSERT_NE(message, nullptr);
+    EXPECT_TRUE(message->getMessage().startsWith("Listen cannot play \"Notes.wav\": ")) << message->getMessage();
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pumpMessages(50);
+    EXPECT_TRUE(player.playsBuiltInClip());
+    EXPECT_EQ(listen.getClipBox().getText(), "Built-in clip");
+
+    const auto clip = writeTestWav(files.get().getChildFile("Strum.wav"), 4800);
+    listen.pickClip(clip);
+    EXPECT_EQ(player.getClip(), clip);
+    EXPECT_EQ(listen.getClipBox().getText(), "Strum.wav");
+    listen.getClipBox().setSelectedId(1, juce::sendNotificationSync);
+    EXPECT_TRUE(player.playsBuiltInClip());
+    EXPECT_EQ(player.getClip(), files.get().getChildFile("Built-in.wav"));
 }
