@@ -39,8 +39,11 @@ void AuditionSource::useClip(const juce::AudioBuffer<float>& dry, double dryRate
 
 void AuditionSource::freeReleased()
 {
-    const std::lock_guard guard(control);
-    audition->freeReleased();
+    // A timer on the message thread calls this: it never waits for the worker's preparing of an
+    // IR, which frees the IR let go of itself.
+    const std::unique_lock tried(control, std::try_to_lock);
+    if (tried.owns_lock())
+        audition->freeReleased();
 }
 
 void AuditionSource::prepareToPlay(int samplesPerBlockExpected, double sampleRate)

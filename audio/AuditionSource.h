@@ -19,7 +19,8 @@ public:
     void selectIR(const juce::AudioBuffer<float>& ir, double irRate, float gain);
     // Not on the device's thread: plays `dry` (at `dryRate`) through the IR selected last.
     void useClip(const juce::AudioBuffer<float>& dry, double dryRate);
-    // Not on the device's thread: frees the IR the player let go of.
+    // Not on the device's thread: frees the IR the player let go of, unless an IR or a clip is
+    // being taken in (which frees it).
     void freeReleased();
 
     void prepareToPlay(int samplesPerBlockExpected, double sampleRate) override;
