@@ -5,6 +5,7 @@
 #include "app/SettingsComponent.h"
 #include "device/model/DeviceState.h"
 #include "device/model/Pedal.h"
+#include "foundation/AppSettings.h"
 #include "foundation/Language.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/SlotSetDialogs.h"
@@ -16,6 +17,8 @@ namespace
 {
 constexpr int indicatorSize = 100;
 constexpr const char* commandCategory = "General";
+// Made by the build and installed beside the program.
+constexpr const char* builtInClipName = "DryGuitar.wav";
 
 // The busy sign turns while the pedal is looked for and while it connects.
 bool showsLoadingIndicator(int state)
@@ -25,8 +28,12 @@ bool showsLoadingIndicator(int state)
 } // namespace
 
 MainContentComponent::MainContentComponent(Pedal& pedal)
-    : device(pedal), navBar(pedal), page(std::make_unique<IRPageComponent>(pedal))
+    : device(pedal),
+      audition(juce::File(juce::String(getInstallFolder())).getChildFile(builtInClipName)),
+      navBar(pedal),
+      page(std::make_unique<IRPageComponent>(pedal))
 {
+    page->listenThrough(audition);
     addAndMakeVisible(navBar);
     addAndMakeVisible(*page);
     setSize(defaultWidth, defaultHeight);
@@ -105,7 +112,7 @@ bool MainContentComponent::perform(const InvocationInfo& info)
     if (info.commandID == AppCommands::showVersion)
         showVersionDialog(device);
     else if (info.commandID == AppCommands::showPreferences)
-        showPreferencesDialog(device);
+        showPreferencesDialog(device, &audition);
     else if (info.commandID == AppCommands::saveSlotSet)
         showSaveSlotSetDialog(page->getSlotList());
     else if (info.commandID == AppCommands::loadSlotSet)

@@ -4,6 +4,7 @@
 #include "app/NavBarComponent.h"
 #include "device/model/Pedal.h"
 #include "device/model/PedalListener.h"
+#include "ir/AuditionPlayer.h"
 #include "ir/IRPageComponent.h"
 #include "online/ConnectionListener.h"
 
@@ -34,6 +35,7 @@ public:
 
     NavBarComponent& getNavBar() noexcept { return navBar; }
     IRPageComponent& getPage() noexcept { return *page; }
+    AuditionPlayer& getAudition() noexcept { return audition; }
     LoadingIndicatorComponent& getLoadingIndicator() noexcept { return loadingIndicator; }
 
     void paint(juce::Graphics& g) override;
@@ -50,6 +52,8 @@ public:
 
 private:
     Pedal& device;
+    // Before the page, whose Listen buttons use it.
+    AuditionPlayer audition;
     NavBarComponent navBar;
     // The page under the bar.
     std::unique_ptr<IRPageComponent> page;

@@ -39,7 +39,7 @@ juce::String chosenLanguage(juce::PropertySet& settings)
 }
 } // namespace
 
-SettingsComponent::SettingsComponent(Pedal& pedal) : device(pedal)
+SettingsComponent::SettingsComponent(Pedal& pedal, AuditionPlayer* audition) : device(pedal)
 {
     auto& settings = *getAppProperties().getUserSettings();
 
@@ -75,6 +75,11 @@ SettingsComponent::SettingsComponent(Pedal& pedal) : device(pedal)
              &optionsHeading, &notifyBox, &notifyText, &askReplaceBox, &askReplaceText, &languageHeading,
              &englishButton, &japaneseButton, &portHeading, &portBox })
         addAndMakeVisible(child);
+    if (audition != nullptr)
+    {
+        listenSettings = std::make_unique<ListenSettings>(*audition);
+        addAndMakeVisible(*listenSettings);
+    }
     notifyBox.addListener(this);
     askReplaceBox.addListener(this);
     englishButton.addListener(this);
@@ -106,6 +111,13 @@ void SettingsComponent::resized()
     japaneseButton.setBounds(198, 215, 160, 22);
     portHeading.setBounds(54, 260, 320, 20);
     portBox.setBounds(68, 292, 420, 24);
+    if (listenSettings != nullptr)
+        listenSettings->setBounds(54, 340, 434, ListenSettings::height);
+}
+
+int SettingsComponent::getFittingHeight() const
+{
+    return 350 + (listenSettings != nullptr ? ListenSettings::height : 0);
 }
 
 void SettingsComponent::buttonClicked(juce::Button* button)
@@ -143,10 +155,10 @@ void SettingsComponent::fillPortBox()
                           juce::dontSendNotification);
 }
 
-void showPreferencesDialog(Pedal& pedal)
+void showPreferencesDialog(Pedal& pedal, AuditionPlayer* audition)
 {
-    auto content = std::make_unique<SettingsComponent>(pedal);
-    content->setSize(535, 350);
+    auto content = std::make_unique<SettingsComponent>(pedal, audition);
+    content->setSize(535, content->getFittingHeight());
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned(content.release());

@@ -1,20 +1,22 @@
 #pragma once
 
+#include "app/ListenSettings.h"
 #include "ui/PictureButton.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+class AuditionPlayer;
 class Pedal;
 
 // The content of the Preferences dialog: the new-version notice switch, whether a load asks before
 // it replaces IRs in the pedal, the language of the user
-// interface and the pedal's MIDI port where the system does not give it its usual name. Every
-// choice is saved at once; the language takes effect at the next start, the port at once (`pedal`
-// looks for it from then on).
+// interface, the pedal's MIDI port where the system does not give it its usual name and, given a
+// player, what Listen plays on and with. Every choice is saved at once; the language takes effect
+// at the next start, the port at once (`pedal` looks for it from then on).
 class SettingsComponent : public juce::Component, public juce::Button::Listener
 {
 public:
-    explicit SettingsComponent(Pedal& pedal);
+    explicit SettingsComponent(Pedal& pedal, AuditionPlayer* audition = nullptr);
     ~SettingsComponent() override;
 
     juce::Button& getNotifyBox() noexcept { return notifyBox; }
@@ -25,6 +27,10 @@ public:
     const juce::Label& getNotifyText() const noexcept { return notifyText; }
     const juce::Label& getLanguageHeading() const noexcept { return languageHeading; }
     juce::ComboBox& getPortBox() noexcept { return portBox; }
+    // Null without a player.
+    ListenSettings* getListenSettings() noexcept { return listenSettings.get(); }
+    // Of the dialog: taller with the Listen part.
+    int getFittingHeight() const;
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -45,9 +51,11 @@ private:
     juce::ToggleButton japaneseButton;
     juce::Label portHeading;
     juce::ComboBox portBox;
+    std::unique_ptr<ListenSettings> listenSettings;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(SettingsComponent)
 };
 
-// Opens Preferences for `pedal` as a modal dialog that owns its content; returns at once.
-void showPreferencesDialog(Pedal& pedal);
+// Opens Preferences for `pedal` (and Listen's `audition`, if given) as a modal dialog that owns
+// its content; returns at once.
+void showPreferencesDialog(Pedal& pedal, AuditionPlayer* audition = nullptr);

@@ -20,6 +20,8 @@ inline constexpr const char* askBeforeReplacing =
 inline constexpr const char* midiPortName =
     "midiPortName"; // the pedal's port when none has the usual name; empty: none
 inline constexpr const char* libraryWidth = "libraryWidth"; // of the IR page's library, set by its divider (px)
+inline constexpr const char* listenOutput = "listenOutput"; // the audio output Listen plays on; empty: the system's
+inline constexpr const char* listenClip = "listenClip"; // the WAV file Listen plays IRs with; empty: the built-in one
 } // namespace SettingKeys
 
 inline constexpr const char* applicationName = "Cabvault for VT-60CX+";

@@ -61,13 +61,28 @@ void IRPageComponent::changeListenerCallback(juce::ChangeBroadcaster* source)
         previewLibrarySelection();
 }
 
+void IRPageComponent::listenThrough(AuditionPlayer& player)
+{
+    audition = &player;
+    library.getListenButton().follow(&player);
+    slotList.getListenButton().follow(&player);
+}
+
+void IRPageComponent::listenTo(const juce::File& file)
+{
+    if (audition != nullptr)
+        audition->listenTo(file);
+}
+
 void IRPageComponent::previewLibrarySelection()
 {
     previewFollowsSlots = false;
     const auto selected = library.getSelectedNodes();
     const bool oneEntry = selected.size() == 1 && selected.getFirst().hasType(LibraryIds::ir);
+    const auto file = oneEntry ? irLibrary.getFileOf(selected.getFirst()) : juce::File();
     if (oneEntry)
-        preview.showFile(irLibrary.getFileOf(selected.getFirst()));
+        preview.showFile(file);
+    listenTo(file);
     setPreviewShown(oneEntry);
 }
 
@@ -78,7 +93,10 @@ void IRPageComponent::previewSlotSelection()
     const int slot = slotList.getSelectedRow();
     if (slotList.getNumSelectedRows() != 1 || slot < 0 || slot >= static_cast<int>(rows.size())
         || rows[static_cast<std::size_t>(slot)].name.empty())
+    {
+        listenTo({});
         return setPreviewShown(false);
+    }
 
     const auto source = slotSets.sourceOf(slot, rows[static_cast<std::size_t>(slot)].name);
     const auto file = slotSets.fileOf(source);
@@ -89,6 +107,7 @@ void IRPageComponent::previewSlotSelection()
             fillIn(TRANS("The file this slot's IR was loaded from is gone: %1"), { file.getFullPathName() }));
     else
         preview.showFile(file);
+    listenTo(source.isKnown() && file.existsAsFile() ? file : juce::File());
     setPreviewShown(true);
 }
 

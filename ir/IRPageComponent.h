@@ -2,6 +2,7 @@
 
 #include "device/model/Pedal.h"
 #include "device/model/PedalListener.h"
+#include "ir/AuditionPlayer.h"
 #include "ir/IRPreviewComponent.h"
 #include "ir/LibraryView.h"
 #include "ir/SlotListView.h"
@@ -34,6 +35,10 @@ public:
     DividerBar& getDivider() noexcept { return divider; }
     IRPreviewComponent& getPreview() noexcept { return preview; }
 
+    // Has the Listen buttons of both lists start and stop `player` (which must outlive the page)
+    // and the IR heard follow the one previewed.
+    void listenThrough(AuditionPlayer& player);
+
     void paint(juce::Graphics& g) override;
     void resized() override;
 
@@ -54,6 +59,8 @@ private:
     // Previews what the record says of the one slot selected that holds an IR, or closes the preview.
     void previewSlotSelection();
     void setPreviewShown(bool shown);
+    // The IR Listen plays: that of `file`, or none.
+    void listenTo(const juce::File& file);
     // `wanted` within the limits the page's width sets now.
     int limitLibraryWidth(int wanted) const;
 
@@ -74,6 +81,7 @@ private:
     juce::TooltipWindow tooltips { this };
     // Whether the preview follows the slot list (last selected in) rather than the library.
     bool previewFollowsSlots = false;
+    AuditionPlayer* audition = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IRPageComponent)
 };

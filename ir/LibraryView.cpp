@@ -53,6 +53,7 @@ LibraryView::LibraryView(IRLibrary& library, SlotSetStore& slotSets) : irLibrary
     matchCount.setJustificationType(juce::Justification::centredRight);
     matchCount.setInterceptsMouseClicks(false, false);
     addAndMakeVisible(matchCount);
+    addChildComponent(listenButton);
 
     treeView.setRootItemVisible(false);
     treeView.setDefaultOpenness(false);
@@ -384,6 +385,9 @@ void LibraryView::resized()
     searchField.setBounds(treeLeft, searchTop, searchWidth, searchHeight);
     matchCount.setBounds(treeLeft + searchWidth - matchCountWidth - 4, searchTop, matchCountWidth, searchHeight);
     treeView.setBounds(treeLeft, treeTop, getWidth() - treeLeft, getHeight() - treeTop);
+    listenButton.setBounds(getWidth() - treeLeft - ListenButton::buttonWidth,
+                           (headingHeight - ListenButton::buttonHeight) / 2, ListenButton::buttonWidth,
+                           ListenButton::buttonHeight);
 }
 
 bool LibraryView::keyPressed(const juce::KeyPress& key)
@@ -401,6 +405,9 @@ bool LibraryView::keyPressed(const juce::KeyPress& key)
         redo();
         return true;
     }
+
+    if (key == juce::KeyPress::spaceKey)
+        return listenButton.toggle();
 
     // Deleting is left to the menu, so a stray key press cannot throw entries away.
     const auto modifiers = key.getModifiers();

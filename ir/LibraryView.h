@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/model/PedalListener.h"
+#include "ir/ListenButton.h"
 #include "ir/storage/IRLibrary.h"
 #include "ir/storage/LibraryFilter.h"
 #include "ir/storage/Serializable.h"
@@ -54,6 +55,8 @@ public:
 
     juce::TreeView& getTreeView() noexcept { return treeView; }
     juce::TextEditor& getSearchField() noexcept { return searchField; }
+    // In the heading; Space in the tree does what it does.
+    ListenButton& getListenButton() noexcept { return listenButton; }
     // "<n> found" while a search is typed, empty otherwise.
     juce::String getMatchCountText() const { return matchCount.getText(); }
 
@@ -134,6 +137,7 @@ private:
     static constexpr int outsideWriteCheckMs = 1000;
 
     juce::TextEditor searchField;
+    ListenButton listenButton;
     juce::Label matchCount;
     juce::TreeView treeView;
     juce::Result startupNotice = juce::Result::ok();

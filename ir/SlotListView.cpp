@@ -75,7 +75,26 @@ SlotListView::SlotListView(Pedal& deviceModel)
     header.addColumn(TRANS("IR Name"), nameColumn, 400, 200, 4000,
                      juce::TableHeaderComponent::visible | juce::TableHeaderComponent::resizable);
 
+    addChildComponent(listenButton);
     device.addListener(this);
+}
+
+void SlotListView::resized()
+{
+    EditableTable::resized();
+    // Centred in the heading above its separator line.
+    constexpr int separator = 5;
+    listenButton.setBounds(getWidth() - overlayRightMargin - ListenButton::buttonWidth,
+                           (headerHeight - separator - ListenButton::buttonHeight) / 2, ListenButton::buttonWidth,
+                           ListenButton::buttonHeight);
+    listenButton.toFront(false);
+}
+
+bool SlotListView::keyPressed(const juce::KeyPress& key)
+{
+    if (key == juce::KeyPress::spaceKey && listenButton.toggle())
+        return true;
+    return EditableTable::keyPressed(key);
 }
 
 SlotListView::~SlotListView()

@@ -3,6 +3,7 @@
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "device/model/PedalListener.h"
+#include "ir/ListenButton.h"
 #include "ui/EditableTable.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -56,6 +57,8 @@ public:
     ~SlotListView() override;
 
     Pedal& getDevice() noexcept { return device; }
+    // At the right of the heading; Space in the list does what it does.
+    ListenButton& getListenButton() noexcept { return listenButton; }
     // Told whenever the selected rows change.
     std::function<void()> onSelectionChanged;
     // Told after the rows were rebuilt from the device model or cleared.
@@ -117,6 +120,8 @@ public:
     juce::String getCellTooltip(int row, int columnId) override;
 
     void paintOverChildren(juce::Graphics& g) override;
+    void resized() override;
+    bool keyPressed(const juce::KeyPress& key) override;
 
     // FileDragAndDropTarget: WAV files from outside the application.
     bool isInterestedInFileDrag(const juce::StringArray& files) override;
@@ -160,6 +165,7 @@ private:
     int dropRow = -1;
     LibraryView* library = nullptr;
     SlotSetStore* slotSets = nullptr;
+    ListenButton listenButton;
     const juce::Image inUseBadge;
     const juce::Image noDevicePicture;
 

@@ -1,8 +1,8 @@
 #include "FileCommands.h"
 
+#include "audio/AuditionLevel.h"
 #include "audio/IRLoudness.h"
 #include "audio/IRRender.h"
-#include "audio/LevelMatch.h"
 #include "audio/WavFiles.h"
 
 #include <iostream>
@@ -45,10 +45,7 @@ std::optional<juce::String> renderCommand(const juce::String& irPath, const juce
     if (match)
     {
         const auto loudness = irLoudnessDb(ir->samples, ir->facts.sampleRate);
-        // Neither what is heard nor the IR itself, as the pedal would take it, may pass full scale.
-        const auto peak = juce::jmax(rendered.getMagnitude(0, rendered.getNumSamples()),
-                                     ir->samples.getMagnitude(0, ir->samples.getNumSamples()));
-        const auto level = matchLevel(loudness, auditionLoudnessDb, peak);
+        const auto level = auditionLevel(ir->samples, ir->facts.sampleRate, rendered);
         rendered.applyGain(level.gain);
         std::cout << "\"" << ir->file.getFileName() << "\" is at " << decibels(loudness) << ": played "
                   << decibels(juce::Decibels::gainToDecibels(static_cast<double>(level.gain), -400.0));
