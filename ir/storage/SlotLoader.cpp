@@ -93,7 +93,8 @@ SlotLoadResult SlotLoader::send(const SlotLoadRequest& request, bool fitted) con
 
 juce::String makeShortfallNotice(const juce::String& name, double shortfallDb)
 {
-    if (shortfallDb < 0.05)
+    // Within half a decibel, the slots count as equally loud.
+    if (shortfallDb < 0.5)
         return {};
     return fillIn(TRANS("\"%1\" plays %2 dB quieter than the others: its peak allows no more."),
                   { name, juce::String(shortfallDb, 1) });

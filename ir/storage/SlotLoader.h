@@ -19,7 +19,7 @@ enum class LongFile
 };
 
 // What a load says of an IR `name` that a level match left `shortfallDb` quieter than the others;
-// empty when that is too little to hear.
+// empty under half a decibel.
 juce::String makeShortfallNotice(const juce::String& name, double shortfallDb);
 
 // One file for one slot.

@@ -102,4 +102,5 @@ TEST(LevelMatchedLoad, SlotsOfDifferentLevelsPlayEquallyLoudAndAPeakThatHoldsOne
     EXPECT_GT(reach.shortfallDb, 1.0);
     EXPECT_EQ(makeShortfallNotice("Cab", 2.14),
               "\"Cab\" plays 2.1 dB quieter than the others: its peak allows no more.");
+    EXPECT_EQ(makeShortfallNotice("Cab", 0.4), "") << "within half a decibel the slots count as equally loud";
 }
