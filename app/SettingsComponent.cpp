@@ -46,6 +46,7 @@ SettingsComponent::SettingsComponent(Pedal& pedal, AuditionPlayer* audition) : d
     styleLabel(optionsHeading, TRANS("OPTIONS"), 17.0f);
     styleLabel(notifyText, TRANS("Notify me when a new version of KORO Cabvault for VT-60CX+ is available"), 15.0f);
     styleLabel(askReplaceText, TRANS("Ask before a load replaces IRs in the pedal"), 15.0f);
+    styleLabel(matchLevelsText, TRANS("Match levels when loading into the pedal"), 15.0f);
     styleLabel(languageHeading, TRANS("LANGUAGE"), 17.0f);
     styleLabel(portHeading, TRANS("PEDAL MIDI PORT"), 17.0f);
 
@@ -58,6 +59,9 @@ SettingsComponent::SettingsComponent(Pedal& pedal, AuditionPlayer* audition) : d
     askReplaceBox.setClickingTogglesState(true);
     askReplaceBox.setToggleState(settings.getBoolValue(SettingKeys::askBeforeReplacing, true),
                                  juce::dontSendNotification);
+    matchLevelsBox.setImages(boxOff, boxOff, boxOn, boxOn);
+    matchLevelsBox.setClickingTogglesState(true);
+    matchLevelsBox.setToggleState(settings.getBoolValue(SettingKeys::matchLevels, false), juce::dontSendNotification);
 
     englishButton.setButtonText("English");
     japaneseButton.setButtonText(TRANS("Japanese"));
@@ -72,8 +76,8 @@ SettingsComponent::SettingsComponent(Pedal& pedal, AuditionPlayer* audition) : d
     };
 
     for (auto* child : std::initializer_list<juce::Component*> {
-             &optionsHeading, &notifyBox, &notifyText, &askReplaceBox, &askReplaceText, &languageHeading,
-             &englishButton, &japaneseButton, &portHeading, &portBox })
+             &optionsHeading, &notifyBox, &notifyText, &askReplaceBox, &askReplaceText, &matchLevelsBox,
+             &matchLevelsText, &languageHeading, &englishButton, &japaneseButton, &portHeading, &portBox })
         addAndMakeVisible(child);
     if (audition != nullptr)
     {
@@ -82,6 +86,7 @@ SettingsComponent::SettingsComponent(Pedal& pedal, AuditionPlayer* audition) : d
     }
     notifyBox.addListener(this);
     askReplaceBox.addListener(this);
+    matchLevelsBox.addListener(this);
     englishButton.addListener(this);
     japaneseButton.addListener(this);
 }
@@ -90,6 +95,7 @@ SettingsComponent::~SettingsComponent()
 {
     notifyBox.removeListener(this);
     askReplaceBox.removeListener(this);
+    matchLevelsBox.removeListener(this);
     englishButton.removeListener(this);
     japaneseButton.removeListener(this);
 }
@@ -106,18 +112,20 @@ void SettingsComponent::resized()
     notifyText.setBounds(88, 70, 420, 20);
     askReplaceBox.setBounds(68, 106, 18, 18);
     askReplaceText.setBounds(88, 105, 420, 20);
-    languageHeading.setBounds(54, 170, 320, 20);
-    englishButton.setBounds(68, 215, 160, 22);
-    japaneseButton.setBounds(198, 215, 160, 22);
-    portHeading.setBounds(54, 260, 320, 20);
-    portBox.setBounds(68, 292, 420, 24);
+    matchLevelsBox.setBounds(68, 141, 18, 18);
+    matchLevelsText.setBounds(88, 140, 420, 20);
+    languageHeading.setBounds(54, 205, 320, 20);
+    englishButton.setBounds(68, 250, 160, 22);
+    japaneseButton.setBounds(198, 250, 160, 22);
+    portHeading.setBounds(54, 295, 320, 20);
+    portBox.setBounds(68, 327, 420, 24);
     if (listenSettings != nullptr)
-        listenSettings->setBounds(54, 340, 434, ListenSettings::height);
+        listenSettings->setBounds(54, 375, 434, ListenSettings::height);
 }
 
 int SettingsComponent::getFittingHeight() const
 {
-    return 350 + (listenSettings != nullptr ? ListenSettings::height : 0);
+    return 385 + (listenSettings != nullptr ? ListenSettings::height : 0);
 }
 
 void SettingsComponent::buttonClicked(juce::Button* button)
@@ -126,6 +134,8 @@ void SettingsComponent::buttonClicked(juce::Button* button)
         getAppProperties().getUserSettings()->setValue(SettingKeys::notifyNewApp, notifyBox.getToggleState());
     else if (button == &askReplaceBox)
         getAppProperties().getUserSettings()->setValue(SettingKeys::askBeforeReplacing, askReplaceBox.getToggleState());
+    else if (button == &matchLevelsBox)
+        getAppProperties().getUserSettings()->setValue(SettingKeys::matchLevels, matchLevelsBox.getToggleState());
     else if (button == &englishButton && englishButton.getToggleState())
         chooseLanguage("en");
     else if (button == &japaneseButton && japaneseButton.getToggleState())
@@ -157,8 +167,15 @@ void SettingsComponent::fillPortBox()
 
 void showPreferencesDialog(Pedal& pedal, AuditionPlayer* audition)
 {
-    auto content = std::make_unique<SettingsComponent>(pedal, audition);
-    content->setSize(535, content->getFittingHeight());
+    auto content = std::make_unique<SettingsComponent>(pedal);
+    content->setSize(535, 385);
+    if (listenSettings != nullptr)
+        listenSettings->setBounds(54, 375, 434, ListenSettings::height);
+}
+
+int SettingsComponent::getFittingHeight() const
+{
+    return 385 + (listenSettings != nullptr ? ListenSettings::height : 0);
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned(content.release());

@@ -9,7 +9,7 @@ class AuditionPlayer;
 class Pedal;
 
 // The content of the Preferences dialog: the new-version notice switch, whether a load asks before
-// it replaces IRs in the pedal, the language of the user
+// it replaces IRs in the pedal, whether loads match the IRs' levels, the language of the user
 // interface, the pedal's MIDI port where the system does not give it its usual name and, given a
 // player, what Listen plays on and with. Every choice is saved at once; the language takes effect
 // at the next start, the port at once (`pedal` looks for it from then on).
@@ -21,6 +21,7 @@ public:
 
     juce::Button& getNotifyBox() noexcept { return notifyBox; }
     juce::Button& getAskBeforeReplacingBox() noexcept { return askReplaceBox; }
+    juce::Button& getMatchLevelsBox() noexcept { return matchLevelsBox; }
     juce::ToggleButton& getEnglishButton() noexcept { return englishButton; }
     juce::ToggleButton& getJapaneseButton() noexcept { return japaneseButton; }
     const juce::Label& getOptionsHeading() const noexcept { return optionsHeading; }
@@ -46,6 +47,8 @@ private:
     juce::Label notifyText;
     PictureButton askReplaceBox;
     juce::Label askReplaceText;
+    PictureButton matchLevelsBox;
+    juce::Label matchLevelsText;
     juce::Label languageHeading;
     juce::ToggleButton englishButton;
     juce::ToggleButton japaneseButton;

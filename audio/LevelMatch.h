@@ -2,8 +2,8 @@
 
 // Playing IRs at one loudness, so IRs of packs made at different levels can be compared by ear.
 
-// The loudness (see irLoudnessDb) IRs are brought to: that of a flat response, so a matched IR
-// plays about as loud as the dry clip itself.
+// The loudness (see irLoudnessDb) IRs are brought to, to be heard and in the pedal: that of a
+// flat response, so a matched IR plays about as loud as the dry clip itself.
 inline constexpr double auditionLoudnessDb = 0.0;
 
 // The highest a sample may reach after the gain: just under full scale, which 24-bit samples

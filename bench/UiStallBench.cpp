@@ -3,7 +3,8 @@
 // lateness seen during one job (goal: under 16 ms, one frame). The jobs use the real components
 // and flows, on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a
 // folder of 1,000 WAV files, a search typed key by key in a library of 10,000 entries (then
-// cleared) and one whose first key every entry matches, and a slot set of 40 slots loaded back.
+// cleared) and one whose first key every entry matches, a slot set of 40 slots loaded back, and
+// the loudness of a library of 10,000 entries measured in the background (also timed whole).
 // Needs an X display (run under xvfb-run).
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
@@ -15,6 +16,7 @@
 #include "ir/LibraryView.h"
 #include "ir/SlotListView.h"
 #include "ir/storage/LibraryDatabase.h"
+#include "ir/storage/LibraryLoudnessMeter.h"
 #include "ir/storage/LibraryNodes.h"
 #include "simulator/SimulatedPedalPorts.h"
 #include "support/SampleLibrary.h"
@@ -301,6 +303,45 @@ void BM_StallLoad40SlotSet(benchmark::State& state)
         report(state, meter);
     }
 }
+// A library of 10,000 entries on 10,000 small files, none measured yet, shown in its view while
+// the meter measures them all; "total_s" is the time until every loudness was kept.
+void BM_StallLibraryLoudness10000Entries(benchmark::State& state)
+{
+    const ScopedTempFolder program;
+    const LibraryFolders folders(program.get());
+    auto library = makeLibraryRoot();
+    for (int g = 0; g < 100; ++g)
+    {
+        auto group = makeGroupNode("Pack " + juce::String(g + 1));
+        for (int i = 0; i < 100; ++i)
+        {
+            const auto file = "ir" + juce::String(g * 100 + i) + ".wav";
+            writeTestWav(folders.getLibraryFolder().getChildFile(file), 2400);
+            group.appendChild(makeIRNode("IR " + juce::String(i), file), nullptr);
+        }
+        library.appendChild(group, nullptr);
+    }
+    StallMeter meter;
+    for (auto _ : state)
+    {
+        writeLibraryDatabase(library, folders.getDatabaseFile());
+        juce::UndoManager undoManager(10, 1);
+        IRLibrary model(folders, undoManager);
+        SlotSetStore slotSets(folders);
+        LibraryView view(model, slotSets);
+        const ShownOnScreen shown(view, 300, 600);
+        pumpFor(50);
+        meter.reset();
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        LibraryLoudnessMeter loudness(model);
+        if (!pumpMessagesUntil([&] { return !loudness.isMeasuring(); }, std::chrono::seconds(300)))
+            return state.SkipWithError("the loudness was not all measured");
+        state.counters["total_s"] = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
+        report(state, meter);
+        if (!collectIRNodes(model.getRoot()).getLast().hasProperty(LibraryIds::loudness))
+            return state.SkipWithError("the last entry has no loudness");
+    }
+}
 } // namespace
 
 BENCHMARK(BM_StallLoad10IRs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
@@ -308,6 +349,7 @@ BENCHMARK(BM_StallImport1000Files)->UseManualTime()->Unit(benchmark::kMillisecon
 BENCHMARK(BM_StallFilter10000Entries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StallFilterAllMatching10000Entries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_StallLoad40SlotSet)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_StallLibraryLoudness10000Entries)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char** argv)
 {

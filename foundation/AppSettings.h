@@ -17,6 +17,8 @@ inline constexpr const char* checkIRsBeforeLoad =
     "checkIRsBeforeLoad"; // skip non-WAV files, offer to fit long ones (default on)
 inline constexpr const char* askBeforeReplacing =
     "askBeforeReplacing"; // name the slots a load replaces and ask first (default on)
+inline constexpr const char* matchLevels =
+    "matchLevels"; // loads bring every IR to one loudness in the pedal (default off)
 inline constexpr const char* midiPortName =
     "midiPortName"; // the pedal's port when none has the usual name; empty: none
 inline constexpr const char* libraryWidth = "libraryWidth"; // of the IR page's library, set by its divider (px)

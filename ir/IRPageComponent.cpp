@@ -24,6 +24,11 @@ IRPageComponent::IRPageComponent(Pedal& deviceModel, LibraryFolders libraryFolde
             previewSlotSelection();
     };
 
+    loudnessMeter.onMeasured = [this] {
+        if (previewedEntry.isValid())
+            showEntryLoudness();
+    };
+
     divider.onDragStart = [this] { libraryWidthAtDragStart = library.getWidth(); };
     divider.onDrag = [this](int distance) {
         libraryWidth = limitLibraryWidth(libraryWidthAtDragStart - distance);
@@ -79,16 +84,31 @@ void IRPageComponent::previewLibrarySelection()
     previewFollowsSlots = false;
     const auto selected = library.getSelectedNodes();
     const bool oneEntry = selected.size() == 1 && selected.getFirst().hasType(LibraryIds::ir);
-    const auto file = oneEntry ? irLibrary.getFileOf(selected.getFirst()) : juce::File();
+    previewedEntry = oneEntry ? selected.getFirst() : juce::ValueTree();
+    const auto file = oneEntry ? irLibrary.getFileOf(previewedEntry) : juce::File();
     if (oneEntry)
+    {
         preview.showFile(file);
+        // The file changed since it was measured: the meter, done with the library, walks it again.
+        if (!showEntryLoudness() && !loudnessMeter.isMeasuring())
+            loudnessMeter.measureChanged();
+    }
     listenTo(file);
     setPreviewShown(oneEntry);
+}
+
+bool IRPageComponent::showEntryLoudness()
+{
+    const auto file = irLibrary.getFileOf(previewedEntry);
+    const auto loudness = keptLoudness(previewedEntry, file.getLastModificationTime().toMilliseconds());
+    preview.showLoudness(loudness);
+    return loudness.has_value();
 }
 
 void IRPageComponent::previewSlotSelection()
 {
     previewFollowsSlots = true;
+    previewedEntry = {};
     const auto& rows = slotList.getRows();
     const int slot = slotList.getSelectedRow();
     if (slotList.getNumSelectedRows() != 1 || slot < 0 || slot >= static_cast<int>(rows.size())

@@ -6,6 +6,7 @@
 #include "ir/IRPreviewComponent.h"
 #include "ir/LibraryView.h"
 #include "ir/SlotListView.h"
+#include "ir/storage/LibraryLoudnessMeter.h"
 #include "ui/DividerBar.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -17,6 +18,7 @@
 // library entry, or one pedal slot holding an IR, opens the preview in a strip under both
 // halves: of the entry's file, or of the file the slot record says the slot's IR was loaded from
 // (a text in its place when that is not known or gone); a selection of anything else closes it.
+// An entry's preview tells its loudness, as soon as the library's meter has it.
 class IRPageComponent : public juce::Component,
                         public juce::Button::Listener,
                         public juce::DragAndDropContainer,
@@ -34,6 +36,7 @@ public:
     LibraryView& getLibrary() noexcept { return library; }
     DividerBar& getDivider() noexcept { return divider; }
     IRPreviewComponent& getPreview() noexcept { return preview; }
+    LibraryLoudnessMeter& getLoudnessMeter() noexcept { return loudnessMeter; }
 
     // Has the Listen buttons of both lists start and stop `player` (which must outlive the page)
     // and the IR heard follow the one previewed.
@@ -56,6 +59,9 @@ public:
 private:
     // Previews the one library entry selected, or closes the preview.
     void previewLibrarySelection();
+    // Adds the loudness kept for the entry previewed, or that it is being measured; whether it
+    // was known.
+    bool showEntryLoudness();
     // Previews what the record says of the one slot selected that holds an IR, or closes the preview.
     void previewSlotSelection();
     void setPreviewShown(bool shown);
@@ -71,6 +77,8 @@ private:
     SlotSetStore slotSets;
     SlotListView slotList;
     LibraryView library;
+    // After the view, which reads the library from its file.
+    LibraryLoudnessMeter loudnessMeter { irLibrary };
     DividerBar divider;
     // As the user last set it; the page's width may allow less of it.
     int libraryWidth;
@@ -82,6 +90,8 @@ private:
     // Whether the preview follows the slot list (last selected in) rather than the library.
     bool previewFollowsSlots = false;
     AuditionPlayer* audition = nullptr;
+    // The library entry previewed, if the preview follows the library.
+    juce::ValueTree previewedEntry;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(IRPageComponent)
 };

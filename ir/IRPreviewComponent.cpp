@@ -44,6 +44,7 @@ void IRPreviewComponent::showMessage(const juce::String& text)
     analysis.reset();
     fileName.clear();
     factsText.clear();
+    loudnessText.clear();
     message = text;
     repaint();
 }
@@ -54,8 +55,28 @@ void IRPreviewComponent::showFile(const juce::File& file)
     analysis = analyseIR(file, reason);
     fileName = file.getFileName();
     factsText = analysis ? describeFacts(analysis->facts) : juce::String();
+    loudnessText.clear();
     message = analysis ? juce::String() : "Cannot preview: " + reason;
     repaint();
+}
+
+void IRPreviewComponent::showLoudness(std::optional<double> loudnessDb)
+{
+    if (!analysis)
+        return;
+    loudnessText = describeLoudness(loudnessDb);
+    repaint();
+}
+
+juce::String IRPreviewComponent::getFactsText() const
+{
+    return loudnessText.isEmpty() ? factsText : factsText + ", " + loudnessText;
+}
+
+juce::String IRPreviewComponent::describeLoudness(std::optional<double> loudnessDb)
+{
+    return loudnessDb ? TRANS("Loudness:") + " " + juce::String(*loudnessDb, 1) + " dB"
+                      : TRANS("Loudness: measuring...");
 }
 
 juce::String IRPreviewComponent::describeFacts(const WavFacts& facts)
@@ -85,7 +106,7 @@ void IRPreviewComponent::paint(juce::Graphics& g)
     g.setColour(juce::Colours::white);
     g.drawText(fileName, area.removeFromTop(textHeight), juce::Justification::centredLeft, true);
     g.setColour(labelColour);
-    g.drawText(factsText, area.removeFromTop(textHeight), juce::Justification::centredLeft, true);
+    g.drawText(getFactsText(), area.removeFromTop(textHeight), juce::Justification::centredLeft, true);
     area.removeFromTop(margin);
 
     const auto waveform = area.removeFromTop(area.getHeight() * 0.35f);

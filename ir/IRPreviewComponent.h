@@ -18,13 +18,15 @@ public:
 
     // Reads and analyses `file` on the calling (message) thread: IR files are small.
     void showFile(const juce::File& file);
+    // Adds the loudness to the facts of the file shown (describeLoudness); until then it has none.
+    void showLoudness(std::optional<double> loudnessDb);
     // Back to "No IR selected".
     void clear();
     // Says `text` in place of a file's pictures: why there is nothing to preview.
     void showMessage(const juce::String& text);
 
     // What the panel shows, for tests and for accessibility.
-    juce::String getFactsText() const { return factsText; }
+    juce::String getFactsText() const;
     juce::String getMessage() const { return message; }
     const std::optional<IRAnalysis>& getAnalysis() const { return analysis; }
 
@@ -35,6 +37,8 @@ public:
     void paint(juce::Graphics& g) override;
 
     static juce::String describeFacts(const WavFacts& facts);
+    // "Loudness: -3.2 dB", or "Loudness: measuring..." while it is not known.
+    static juce::String describeLoudness(std::optional<double> loudnessDb);
 
 private:
     void paintWaveform(juce::Graphics& g, juce::Rectangle<float> area) const;
@@ -43,5 +47,6 @@ private:
     std::optional<IRAnalysis> analysis;
     juce::String fileName;
     juce::String factsText;
+    juce::String loudnessText;
     juce::String message;
 };

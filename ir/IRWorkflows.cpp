@@ -182,6 +182,10 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
             launchMessageDialog(notice, programTitle(), oneLineDialogHeight);
         return;
     }
+    // Every file of one load is matched, or none.
+    const bool matchLevels = getAppProperties().getUserSettings()->getBoolValue(SettingKeys::matchLevels, false);
+    for (auto& item : items)
+        item.request.matchLevel = matchLevels;
     auto flow =
         std::make_shared<Flow>(list, TRANS("Loading IRs..."), static_cast<int>(items.size()),
                                IRProgressUpdater::loadTicksPerItem, IRProgressUpdater::loadPeriodMs, items.size() > 1);
@@ -191,6 +195,7 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
                                           std::string& reason) { return device.loadIR(slot, file, name, reason); },
                                 PedalFacts::maxIRFileBytes, flow->slotSets);
         juce::String failure;
+        juce::StringArray shortfalls;
         std::function<void(SlotListView&)> askForName;
         std::size_t i = 0;
         // Cancel is looked at only here, between files (and while waiting for the pedal): a file being
@@ -209,17 +214,27 @@ void startLoad(SlotListView& list, std::vector<LoadItem> items, const juce::Stri
             }
             if (loaded.recorded.failed())
                 diagnosticLog("%s", loaded.recorded.getErrorMessage().toRawUTF8());
+            if (const auto shortfall = makeShortfallNotice(trimmedIRName(request.pedalName), loaded.shortfallDb);
+                shortfall.isNotEmpty())
+                shortfalls.add(shortfall);
             // The first slot that got a stand-in name opens its name editor, prefilled, at the end.
             if (!askForName && items[i].standIn)
                 askForName = [slot = request.slot, standIn = request.pedalName](SlotListView& list) {
                     list.editName(slot, juce::String::fromUTF8(standIn.c_str()));
                 };
         }
+        // What a level match could not reach is said after the load's own notice.
+        const auto withShortfalls = [&shortfalls](const juce::String& text) {
+            auto paragraphs = juce::StringArray(text, shortfalls.joinIntoString("\n"));
+            paragraphs.removeEmptyStrings();
+            return paragraphs.joinIntoString("\n\n");
+        };
         if (failure.isEmpty() && i < items.size() && *flow->cancelled)
-            return finishWorker(*flow, makeLoadCancelledNotice(static_cast<int>(i), static_cast<int>(items.size())),
-                                *stop, programTitle(), askForName);
-        if (failure.isEmpty() && notice.isNotEmpty())
-            return finishWorker(*flow, notice, *stop, programTitle(), askForName);
+            return finishWorker(
+                *flow, withShortfalls(makeLoadCancelledNotice(static_cast<int>(i), static_cast<int>(items.size()))),
+                *stop, programTitle(), askForName);
+        if (failure.isEmpty() && (notice.isNotEmpty() || !shortfalls.isEmpty()))
+            return finishWorker(*flow, withShortfalls(notice), *stop, programTitle(), askForName);
         finishWorker(*flow, failure, *stop, TRANS("Error"), askForName);
     });
     list.deselectAllRows();

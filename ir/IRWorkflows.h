@@ -33,6 +33,9 @@ void loadSlotSet(SlotListView& list, const SlotSet& set);
 // The list of slots a slot set load left alone, or an empty text.
 juce::String makeLeftAloneNotice(const std::vector<SlotSetLoad::LeftAlone>& leftAlone);
 
+// With the "matchLevels" setting on, every load (slot sets too) sends copies brought to one
+// loudness, and ends naming the IRs whose peak held them back, with by how much.
+
 // Before a load (unless the "checkIRsBeforeLoad" setting is off) files that are not WAV files are
 // skipped with a warning, and for files longer than the pedal takes the user is asked whether to
 // send copies fitted to the pedal, send them as they are, or cancel.

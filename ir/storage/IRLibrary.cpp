@@ -252,6 +252,14 @@ juce::Result IRLibrary::rename(juce::ValueTree node, const juce::String& newName
     });
 }
 
+juce::Result IRLibrary::keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured)
+{
+    return change([&] {
+        keepLoudness(root, measured);
+        return juce::Result::ok();
+    });
+}
+
 juce::Result IRLibrary::undo()
 {
     parkedFiles = true;

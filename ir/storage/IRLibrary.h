@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ir/storage/EntryLoudness.h"
 #include "ir/storage/FolderImport.h"
 #include "ir/storage/LibraryFolders.h"
 #include "ir/storage/LibraryUndoManager.h"
@@ -72,6 +73,10 @@ public:
 
     // Sets the display name of an entry or group; an unchanged name adds nothing to the history.
     juce::Result rename(juce::ValueTree node, const juce::String& newName);
+
+    // Keeps loudness measured off the message thread in the entries of those files, outside the
+    // undo history, and saves.
+    juce::Result keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured);
 
     juce::Result undo();
     juce::Result redo();

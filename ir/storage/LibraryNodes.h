@@ -11,6 +11,10 @@ inline const juce::Identifier ir { "IR" };
 inline const juce::Identifier name { "name" };
 inline const juce::Identifier filename { "filename" };
 inline const juce::Identifier groupCount { "GroupCount" };
+// An entry's loudness in dB (irLoudnessDb), and the modification time of its file (milliseconds
+// since 1970) when it was measured: a file changed since is measured again. Both may be missing.
+inline const juce::Identifier loudness { "loudness" };
+inline const juce::Identifier loudnessFileTime { "loudnessFileTime" };
 } // namespace LibraryIds
 
 // A new, empty library: "name" = "root", "GroupCount" = 1.

@@ -18,6 +18,10 @@ enum class LongFile
     sendAsIs // send the file itself: the pedal gets its beginning
 };
 
+// What a load says of an IR `name` that a level match left `shortfallDb` quieter than the others;
+// empty under half a decibel.
+juce::String makeShortfallNotice(const juce::String& name, double shortfallDb);
+
 // One file for one slot.
 struct SlotLoadRequest
 {
@@ -28,6 +32,9 @@ struct SlotLoadRequest
     LongFile longFile = LongFile::refuse;
     // Off, the file goes unread, whatever it holds, and the pedal alone judges it.
     bool checkFile = true;
+    // On, the pedal gets a copy brought to auditionLoudnessDb, as near as its peak allows; a file
+    // that cannot be read as WAV goes as it is.
+    bool matchLevel = false;
 };
 
 struct SlotLoadResult
@@ -47,6 +54,8 @@ struct SlotLoadResult
     juce::String failure;
     // The slot holds the file, but its record could not be saved: a warning, not a failure.
     juce::Result recorded = juce::Result::ok();
+    // How far below auditionLoudnessDb a matched IR stayed because of its peak; 0 when it got there.
+    double shortfallDb = 0;
 
     bool wasLoaded() const { return outcome == Outcome::loaded; }
 };
@@ -69,7 +78,7 @@ public:
     SlotLoadResult load(const SlotLoadRequest& request) const;
 
 private:
-    // Sends the file itself, or a fitted copy of it.
+    // Sends the file itself, or a fitted or level-matched copy of it.
     SlotLoadResult send(const SlotLoadRequest& request, bool fitted) const;
 
     const Send sendToPedal;

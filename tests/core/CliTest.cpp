@@ -117,6 +117,8 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
         // Accented letters arrive as their base letters; the snowman, which the pedal lacks, as a blank.
         { { "rename", "53", accented, "then", "slots" }, " 53  user     Unicode Strasse" },
         { { "--as-is", "load", "64", path("cab.wav"), "Short Cab", "then", "slots" }, " 64  user     Short Cab" },
+        { { "--match", "load", "65", path("cab.wav"), "Matched Cab", "then", "slots" },
+          "Sending a copy of \"cab.wav\" brought to the common loudness" },
         { { "empty", "52", "then", "slots" }, " 52  user     (empty)" },
         { { "empty", "55", "then", "slots" }, " 55  user     (empty)" },
     };

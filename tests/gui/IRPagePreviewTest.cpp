@@ -38,6 +38,10 @@ TEST(IRPagePreview, OneSelectedLibraryEntryIsPreviewedUnderTheHalves)
     ASSERT_TRUE(page.getPreview().isVisible());
     EXPECT_TRUE(page.getPreview().getAnalysis().has_value()) << page.getPreview().getMessage();
     EXPECT_TRUE(page.getPreview().getFactsText().contains("2400")) << page.getPreview().getFactsText();
+    // The entry's loudness follows as soon as the library's meter has it.
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !page.getLoudnessMeter().isMeasuring(); }, 10s));
+    EXPECT_TRUE(page.getPreview().getFactsText().contains(", Loudness: ")) << page.getPreview().getFactsText();
+    EXPECT_TRUE(page.getPreview().getFactsText().endsWith(" dB")) << page.getPreview().getFactsText();
     EXPECT_EQ(page.getPreview().getBounds(), juce::Rectangle<int>(0, fullHeight - IRPageComponent::previewHeight, 1280,
                                                                   IRPageComponent::previewHeight));
     for (auto* half : { static_cast<juce::Component*>(&page.getSlotList()), static_cast<juce::Component*>(&library) })

@@ -1,4 +1,5 @@
 #include "ir/IRWorkflows.h"
+#include "audio/WavFiles.h"
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
@@ -604,4 +605,36 @@ TEST(IRWorkflows, QuittingOverTheSkipNoticeStartsNoLoad)
         ASSERT_TRUE(t.waitForFlowEnd());
         EXPECT_EQ(t.simulated.pedalReceived("Start IR Load"), 0);
     }
+}
+
+TEST(IRWorkflows, WithLevelsMatchedALoadEndsNamingTheIRItsPeakHoldsBack)
+{
+    Watchdog watchdog(60s);
+    SlotListUnderTest t;
+    getAppProperties().getUserSettings()->setValue(SettingKeys::matchLevels, true);
+    // A step from +0.9 to -0.9: its energy lies above a guitar's range, far below its peak.
+    juce::AudioBuffer<float> step(1, 480);
+    step.clear();
+    step.setSample(0, 0, 0.9f);
+    step.setSample(0, 1, -0.9f);
+    const auto file = t.files.get().getChildFile("Step.wav");
+    ASSERT_TRUE(writeWav(file, step, 48000.0, 24).wasOk());
+    t.dropFiles({ file }, 60);
+    MessageDialog* notice = nullptr;
+    pumpMessagesUntil(
+        [&] {
+            for (int i = 0; i < countModalComponents() && notice == nullptr; ++i)
+                if (auto* dialog = findDialogContent<MessageDialog>(i);
+                    dialog != nullptr && dialog->getMessage().startsWith("\"Step\" plays "))
+                    notice = dialog;
+            return notice != nullptr;
+        },
+        10s);
+    getAppProperties().getUserSettings()->removeValue(SettingKeys::matchLevels);
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->getMessage().endsWith(" dB quieter than the others: its peak allows no more."))
+        << notice->getMessage();
+    EXPECT_EQ(t.slotName(60), padded("Step"));
+    notice->getOkButton()->triggerClick();
+    EXPECT_TRUE(t.waitForFlowEnd());
 }

@@ -59,6 +59,7 @@ TEST(ShellPreferences, ShowsTheSettingsAsStored)
             << (c.settingLanguage ? c.settingLanguage : "-") << " / " << (c.language ? c.language : "-");
         EXPECT_NE(preferences.getEnglishButton().getToggleState(), c.japaneseChosen);
         EXPECT_TRUE(preferences.getNotifyBox().getToggleState()) << "the notice is on by default";
+        EXPECT_FALSE(preferences.getMatchLevelsBox().getToggleState()) << "level matching is off by default";
     }
 }
 
@@ -67,7 +68,7 @@ TEST(ShellPreferences, LaysOutItsTextsInEnglish)
     ShellTestSettings settings;
     UnpluggedPedal unplugged;
     SettingsComponent preferences(unplugged.pedal);
-    preferences.setSize(535, 350);
+    preferences.setSize(535, 385);
     EXPECT_EQ(preferences.getOptionsHeading().getText(), "OPTIONS");
     EXPECT_EQ(preferences.getNotifyText().getText(),
               "Notify me when a new version of KORO Cabvault for VT-60CX+ is available");
@@ -75,7 +76,7 @@ TEST(ShellPreferences, LaysOutItsTextsInEnglish)
     EXPECT_EQ(preferences.getEnglishButton().getButtonText(), "English");
     EXPECT_EQ(preferences.getJapaneseButton().getButtonText(), "Japanese");
     EXPECT_EQ(preferences.getNotifyBox().getBounds(), juce::Rectangle<int>(68, 71, 18, 18));
-    EXPECT_EQ(preferences.getJapaneseButton().getBounds(), juce::Rectangle<int>(198, 215, 160, 22));
+    EXPECT_EQ(preferences.getJapaneseButton().getBounds(), juce::Rectangle<int>(198, 250, 160, 22));
 }
 
 TEST(ShellPreferences, SavesEachChoiceAtOnceAndAnnouncesTheRestart)
@@ -89,6 +90,9 @@ TEST(ShellPreferences, SavesEachChoiceAtOnceAndAnnouncesTheRestart)
     EXPECT_FALSE(preferences.getNotifyBox().getToggleState());
     EXPECT_TRUE(settings.get().containsKey(SettingKeys::notifyNewApp));
     EXPECT_FALSE(settings.get().getBoolValue(SettingKeys::notifyNewApp, true));
+
+    clickAndDeliver(preferences.getMatchLevelsBox());
+    EXPECT_TRUE(settings.get().getBoolValue(SettingKeys::matchLevels, false));
 
     clickAndDeliver(preferences.getJapaneseButton());
     EXPECT_EQ(settings.get().getValue(SettingKeys::settingLanguage), "ja");
@@ -246,7 +250,7 @@ TEST(ShellTexts, TranslationCoversEveryShownTextAndReachesTheDialogs)
     ScopedJapaneseTexts texts;
     UnpluggedPedal unplugged;
     SettingsComponent preferences(unplugged.pedal);
-    preferences.setSize(535, 350);
+    preferences.setSize(535, 385);
     EXPECT_EQ(preferences.getOptionsHeading().getText(),
               juce::String(juce::CharPointer_UTF8("\xe3\x82\xaa\xe3\x83\x97\xe3\x82\xb7\xe3\x83\xa7\xe3\x83\xb3")));
     EXPECT_EQ(preferences.getLanguageHeading().getText(),

@@ -20,7 +20,7 @@ struct CliArguments
     bool fit = false;      // --fit: a file too long for the pedal goes as a fitted copy
     bool asIs = false;     // --as-is: a file too long for the pedal goes cut to its size
     bool sameName = false; // --same-name: a load may name its IR as another user slot's
-    bool match = false;    // --match: render brings the IR to the common loudness
+    bool match = false;    // --match: render and loads bring the IR to the common loudness
     juce::String portName; // --port: the pedal's ports when none has the usual name
     std::vector<CliCommand> commands;
 };

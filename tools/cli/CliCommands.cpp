@@ -232,10 +232,14 @@ CliRunner::Outcome CliRunner::loadIntoSlot(SlotLoadRequest request)
                        : args.fit            ? LongFile::fit
                        : args.asIs           ? LongFile::sendAsIs
                                              : LongFile::refuse;
+    request.matchLevel = args.match;
     const auto& original = request.file;
     const SlotLoader loader(
         [&](uint16_t slot, const juce::File& sent, const std::string& name, std::string& reason) {
-            if (sent != original)
+            if (sent != original && args.match)
+                std::cout << "Sending a copy of \"" << original.getFileName() << "\" brought to the common loudness"
+                          << std::endl;
+            else if (sent != original)
                 std::cout << "Sending a copy of \"" << original.getFileName() << "\" trimmed to " << sent.getSize()
                           << " bytes" << std::endl;
             else if (sent.getSize() > static_cast<juce::int64>(PedalFacts::maxIRFileBytes))
@@ -256,6 +260,9 @@ CliRunner::Outcome CliRunner::loadIntoSlot(SlotLoadRequest request)
                                              + juce::String(PedalFacts::maxIRFileBytes) + " bytes" };
     if (!result.wasLoaded())
         return Failure { CliExit::failed, result.failure };
+    if (const auto shortfall = makeShortfallNotice(trimmedIRName(request.pedalName), result.shortfallDb);
+        shortfall.isNotEmpty())
+        std::cout << shortfall << std::endl;
     std::cout << "Slot " << shownSlot(request.slot) << " now holds \""
               << trimmedIRName(pedal->device().getDeviceData().getIRSlots().at(static_cast<std::size_t>(request.slot)))
               << "\"" << std::endl;

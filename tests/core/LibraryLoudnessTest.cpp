@@ -1,0 +1,89 @@
+#include "audio/IRLoudness.h"
+#include "audio/WavFiles.h"
+#include "ir/storage/LibraryDatabase.h"
+#include "ir/storage/LibraryLoudnessMeter.h"
+#include "ir/storage/LibraryNodes.h"
+#include "support/LibraryUnderTest.h"
+#include "support/SimulatedDevice.h"
+#include "support/TestWav.h"
+
+#include <gtest/gtest.h>
+
+// The loudness of library entries: measured in the background, kept in "IRPool.db" with the
+// file's time, measured again when the file changed.
+
+namespace
+{
+using namespace std::chrono_literals;
+
+double loudnessOfFile(const juce::File& file)
+{
+    juce::AudioBuffer<float> samples;
+    WavFacts facts;
+    juce::String reason;
+    EXPECT_TRUE(readWav(file, samples, facts, reason)) << reason;
+    return irLoudnessDb(samples, facts.sampleRate);
+}
+
+// Runs a meter, as a start of the program does, until it has kept what it measured.
+void measure(IRLibrary& library)
+{
+    LibraryLoudnessMeter meter(library);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !meter.isMeasuring(); }, 30s));
+}
+
+std::optional<double> keptIn(const juce::ValueTree& entry)
+{
+    if (!entry.hasProperty(LibraryIds::loudness))
+        return std::nullopt;
+    return static_cast<double>(entry[LibraryIds::loudness]);
+}
+} // namespace
+
+TEST(LibraryLoudness, IsMeasuredKeptInTheFileAndMeasuredAgainWhenTheFileChanges)
+{
+    LibraryUnderTest library;
+    ASSERT_TRUE(library.import({ "a", "b" }).wasOk());
+    measure(library.irLibrary);
+    const auto file = library.irLibrary.getFileOf(library.node("a"));
+    EXPECT_NEAR(keptIn(library.node("a")).value_or(silentDb), loudnessOfFile(file), 1e-9);
+    EXPECT_TRUE(keptIn(library.node("b")));
+
+    // Kept in the file: another program reads it.
+    juce::UndoManager otherUndo;
+    IRLibrary other(library.folders, otherUndo);
+    ASSERT_TRUE(other.deserialize().wasOk());
+    for (const auto& entry : collectIRNodes(other.getRoot()))
+        EXPECT_TRUE(keptIn(entry)) << entry[LibraryIds::name].toString();
+
+    // Fault: the file is replaced by a quieter one of the same name.
+    const auto before = loudnessOfFile(file);
+    juce::AudioBuffer<float> samples;
+    WavFacts facts;
+    juce::String reason;
+    ASSERT_TRUE(readWav(file, samples, facts, reason));
+    samples.applyGain(0.25f);
+    ASSERT_TRUE(writeWav(file, samples, facts.sampleRate, facts.bitsPerSample).wasOk());
+    file.setLastModificationTime(juce::Time::getCurrentTime() + juce::RelativeTime::seconds(10));
+    measure(library.irLibrary);
+    EXPECT_NEAR(keptIn(library.node("a")).value_or(silentDb), before - 12.04, 0.05);
+}
+
+TEST(LibraryLoudness, ALibraryFileWithoutLoudnessLoadsAndGetsMeasured)
+{
+    ScopedTempFolder temp;
+    const LibraryFolders folders(temp.get());
+    ASSERT_TRUE(folders.getLibraryFolder().createDirectory().wasOk());
+    writeTestWav(folders.getLibraryFolder().getChildFile("old.wav"));
+    auto root = makeLibraryRoot();
+    root.appendChild(makeIRNode("Old", "old.wav"), nullptr);
+    ASSERT_TRUE(writeLibraryDatabase(root, folders.getDatabaseFile()).wasOk());
+
+    juce::UndoManager undo;
+    IRLibrary library(folders, undo);
+    ASSERT_TRUE(library.deserialize().wasOk());
+    ASSERT_EQ(library.getRoot().getNumChildren(), 1);
+    EXPECT_FALSE(keptIn(library.getRoot().getChild(0)));
+    measure(library);
+    EXPECT_TRUE(keptIn(library.getRoot().getChild(0)));
+}
