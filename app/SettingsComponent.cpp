@@ -167,15 +167,8 @@ void SettingsComponent::fillPortBox()
 
 void showPreferencesDialog(Pedal& pedal, AuditionPlayer* audition)
 {
-    auto content = std::make_unique<SettingsComponent>(pedal);
-    content->setSize(535, 385);
-    if (listenSettings != nullptr)
-        listenSettings->setBounds(54, 375, 434, ListenSettings::height);
-}
-
-int SettingsComponent::getFittingHeight() const
-{
-    return 385 + (listenSettings != nullptr ? ListenSettings::height : 0);
+    auto content = std::make_unique<SettingsComponent>(pedal, audition);
+    content->setSize(535, content->getFittingHeight());
 
     juce::DialogWindow::LaunchOptions options;
     options.content.setOwned(content.release());
