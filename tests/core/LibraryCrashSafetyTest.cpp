@@ -38,7 +38,9 @@ TEST(LibraryCrashSafety, AKilledSaveLeavesTheOldOrTheNewLibrary)
     const auto start = std::chrono::steady_clock::now();
     int runs = 0;
     int sawB = 0;
-    while (runs < 30 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+    // At least five kills however slow the machine (a sanitizer build on a busy one starts its
+    // children slowly); more while time allows.
+    while (runs < 5 || (runs < 30 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)))
     {
         juce::ChildProcess child;
         ASSERT_TRUE(child.start(juce::StringArray { CABVAULT_LIBRARY_SAVE_CHILD, database.getFullPathName(),
