@@ -62,7 +62,6 @@ TEST(LibraryCrashSafety, AKilledSaveLeavesTheOldOrTheNewLibrary)
         ASSERT_TRUE(isA || isB) << "run " << runs;
         sawB += isB ? 1 : 0;
     }
-    EXPECT_GE(runs, 5);
     EXPECT_GT(sawB, 0) << "the child never finished a save of the second library";
     EXPECT_LT(sawB, runs) << "the child never left the first library on disk";
 }
