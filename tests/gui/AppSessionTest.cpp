@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 #include "WidgetTestSupport.h"
 
+#include "app/ListenSettings.h"
 #include "gui/RunningApp.h"
 #include "support/ScopedTempFolder.h"
 
@@ -99,8 +100,8 @@ TEST_F(AppSession, TheLanguageChosenInThePreferencesTakesEffectAfterARestart)
         ASSERT_TRUE(app.waitForWindow(60s));
         ASSERT_TRUE(app.openPreferences(preferencesTitle));
         ASSERT_TRUE(app.waitForDialog(preferencesTitle, true));
-        // The Japanese choice of the preferences dialog (535 x 350).
-        ASSERT_TRUE(app.clickInDialog(preferencesTitle, { 535, 350 }, { 210, 226 }));
+        // The Japanese choice of the preferences dialog, with its Listen section.
+        ASSERT_TRUE(app.clickInDialog(preferencesTitle, { 535, 385 + ListenSettings::height }, { 210, 261 }));
         EXPECT_TRUE(app.waitForDialog("Language", true)) << "no word that the change needs a restart";
         EXPECT_EQ(app.quit(), 0);
         EXPECT_EQ(app.settings().getValue("language"), "en") << "this run stayed in English";
