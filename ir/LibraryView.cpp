@@ -336,7 +336,7 @@ void LibraryView::setSearchText(const juce::String& text)
     const bool wasActive = filter.isActive();
     if (!wasActive)
         stateBeforeSearch = treeView.getOpennessState(true);
-    filter = LibraryFilter(text);
+    filter = LibraryFilter(text, searchKeys);
     if (searchField.getText() != text)
         searchField.setText(text, false);
 

@@ -142,6 +142,7 @@ private:
     juce::TreeView treeView;
     juce::Result startupNotice = juce::Result::ok();
     LibraryFilter filter;
+    const std::shared_ptr<SearchKeys> searchKeys = std::make_shared<SearchKeys>();
     // The open groups, selection and scroll position when the search began.
     std::unique_ptr<juce::XmlElement> stateBeforeSearch;
     bool importing = false;

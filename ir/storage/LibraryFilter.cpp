@@ -24,7 +24,15 @@ juce::String nameOf(const juce::ValueTree& node)
 }
 } // namespace
 
-LibraryFilter::LibraryFilter(const juce::String& text) : searchText(text), key(searchKey(text))
+const juce::String& SearchKeys::of(const juce::String& name)
+{
+    if (const auto known = keys.find(name); known != keys.end())
+        return known->second;
+    return keys.emplace(name, searchKey(name)).first->second;
+}
+
+LibraryFilter::LibraryFilter(const juce::String& text, std::shared_ptr<SearchKeys> keys)
+    : searchText(text), key(searchKey(text)), nameKeys(std::move(keys))
 {
     if (isAscii(bytesOf(key)))
         asciiKey = key.toStdString();
@@ -47,7 +55,8 @@ bool LibraryFilter::nameMatches(const juce::String& name) const
                != bytes.end();
     }
     // A UTF-8 text holds another exactly where its bytes do.
-    return bytesOf(searchKey(name)).find(bytesOf(key)) != std::string_view::npos;
+    const auto nameKey = nameKeys != nullptr ? nameKeys->of(name) : searchKey(name);
+    return bytesOf(nameKey).find(bytesOf(key)) != std::string_view::npos;
 }
 
 bool LibraryFilter::hasMatchingGroupAbove(const juce::ValueTree& node) const

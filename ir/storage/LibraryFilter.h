@@ -2,7 +2,20 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <memory>
 #include <string>
+#include <unordered_map>
+
+// The search keys of names beyond ASCII, kept from one search to the next: making one is the
+// costly part of matching such a name, and a search typed key by key reads the same names again.
+class SearchKeys
+{
+public:
+    const juce::String& of(const juce::String& name);
+
+private:
+    std::unordered_map<juce::String, juce::String> keys;
+};
 
 // Which nodes of the library a search shows. A name matches when it holds the search text, read
 // as `searchKey` reads it (case, accents and encoding do not count). Shown are the entries whose
@@ -12,7 +25,8 @@ class LibraryFilter
 {
 public:
     LibraryFilter() = default;
-    explicit LibraryFilter(const juce::String& searchText);
+    // `keys`, when given, keeps the keys of names for the searches after this one.
+    explicit LibraryFilter(const juce::String& searchText, std::shared_ptr<SearchKeys> keys = {});
 
     bool isActive() const noexcept { return !key.isEmpty(); }
     const juce::String& getSearchText() const noexcept { return searchText; }
@@ -33,4 +47,5 @@ private:
     juce::String key;
     // The key when it is all ASCII, else empty.
     std::string asciiKey;
+    std::shared_ptr<SearchKeys> nameKeys;
 };
