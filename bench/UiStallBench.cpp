@@ -154,6 +154,18 @@ struct PedalUnderBench
     bool connected = false;
 };
 
+// The library of `folders` in its view, on the screen as in the program.
+struct LibraryUnderBench
+{
+    explicit LibraryUnderBench(const LibraryFolders& folders) : model(folders, undoManager), slotSets(folders) {}
+
+    juce::UndoManager undoManager { 10, 1 };
+    IRLibrary model;
+    SlotSetStore slotSets;
+    LibraryView view { model, slotSets };
+    const ShownOnScreen shown { view, 300, 600 };
+};
+
 juce::Array<juce::File> makeWavs(const juce::File& folder, int count, int samples)
 {
     juce::Array<juce::File> files;
@@ -204,18 +216,14 @@ void BM_StallImport1000Files(benchmark::State& state)
     for (auto _ : state)
     {
         const ScopedTempFolder program;
-        juce::UndoManager undoManager(10, 1);
         const LibraryFolders folders(program.get());
-        IRLibrary model(folders, undoManager);
-        SlotSetStore slotSets(folders);
-        LibraryView library(model, slotSets);
-        const ShownOnScreen shown(library, 300, 600);
+        LibraryUnderBench library(folders);
         meter.reset();
-        library.importFiles({ pack.getFullPathName() }, -1);
-        if (!pumpMessagesUntil([&] { return !library.isImporting() && flowsDone(); }, std::chrono::seconds(120)))
+        library.view.importFiles({ pack.getFullPathName() }, -1);
+        if (!pumpMessagesUntil([&] { return !library.view.isImporting() && flowsDone(); }, std::chrono::seconds(120)))
             return state.SkipWithError("the import did not end");
         report(state, meter);
-        if (model.getRoot().getChild(0).getNumChildren() != 10)
+        if (library.model.getRoot().getChild(0).getNumChildren() != 10)
             return state.SkipWithError("the import did not make the groups");
     }
 }
@@ -227,11 +235,7 @@ void typeIntoSearch(benchmark::State& state, const juce::ValueTree& library, con
     const LibraryFolders folders(program.get());
     folders.getLibraryFolder().createDirectory();
     writeLibraryDatabase(library, folders.getDatabaseFile());
-    juce::UndoManager undoManager(10, 1);
-    IRLibrary model(folders, undoManager);
-    SlotSetStore slotSets(folders);
-    LibraryView view(model, slotSets);
-    const ShownOnScreen shown(view, 300, 600);
+    LibraryUnderBench shown(folders);
     StallMeter meter;
     double slowestKeyMs = 0.0;
     for (auto _ : state)
@@ -243,7 +247,7 @@ void typeIntoSearch(benchmark::State& state, const juce::ValueTree& library, con
             // The last step clears the search.
             const auto text = length <= query.length() ? query.substring(0, length) : juce::String();
             const auto start = juce::Time::getMillisecondCounterHiRes();
-            view.setSearchText(text);
+            shown.view.setSearchText(text);
             slowestKeyMs = std::max(slowestKeyMs, juce::Time::getMillisecondCounterHiRes() - start);
             pumpFor(30);
         }
@@ -325,11 +329,8 @@ void BM_StallLibraryLoudness10000Entries(benchmark::State& state)
     for (auto _ : state)
     {
         writeLibraryDatabase(library, folders.getDatabaseFile());
-        juce::UndoManager undoManager(10, 1);
-        IRLibrary model(folders, undoManager);
-        SlotSetStore slotSets(folders);
-        LibraryView view(model, slotSets);
-        const ShownOnScreen shown(view, 300, 600);
+        LibraryUnderBench shown(folders);
+        auto& model = shown.model;
         pumpFor(50);
         meter.reset();
         const auto start = juce::Time::getMillisecondCounterHiRes();
