@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace
@@ -47,6 +48,7 @@ struct WeightedTransform
 {
     WeightedTransform(int order, double sampleRate)
         : size(1 << order),
+          sampleRate(sampleRate),
           fft(order - 1),
           packed(static_cast<std::size_t>(size / 2)),
           spectrum(packed.size()),
@@ -84,12 +86,55 @@ struct WeightedTransform
     }
 
     const int size;
+    const double sampleRate;
     juce::dsp::FFT fft;
     std::vector<std::complex<float>> packed;
     std::vector<std::complex<float>> spectrum;
     std::vector<std::complex<float>> twiddles;
     std::vector<double> weights;
 };
+// A library's IRs are measured one after another, mostly of one size and rate: transforms are
+// kept for reuse, one per thread measuring at a time. A pool rather than thread_local storage,
+// whose destructors free already released memory at thread exit on MinGW.
+class TransformPool
+{
+public:
+    std::unique_ptr<WeightedTransform> take(int order, double sampleRate)
+    {
+        {
+            const std::scoped_lock lock(mutex);
+            const auto match = std::find_if(kept.begin(), kept.end(), [&](const auto& transform) {
+                return transform->size == 1 << order && transform->sampleRate == sampleRate;
+            });
+            if (match != kept.end())
+            {
+                auto transform = std::move(*match);
+                kept.erase(match);
+                return transform;
+            }
+        }
+        return std::make_unique<WeightedTransform>(order, sampleRate);
+    }
+
+    void give(std::unique_ptr<WeightedTransform> transform)
+    {
+        const std::scoped_lock lock(mutex);
+        if (kept.size() == maxKept)
+            kept.erase(kept.begin());
+        kept.push_back(std::move(transform));
+    }
+
+private:
+    static constexpr std::size_t maxKept = 8;
+    std::mutex mutex;
+    std::vector<std::unique_ptr<WeightedTransform>> kept;
+};
+
+TransformPool& transformPool()
+{
+    static TransformPool pool;
+    return pool;
+}
 } // namespace
 
 double irLoudnessDb(const juce::AudioBuffer<float>& samples, double sampleRate)
@@ -101,20 +146,12 @@ double irLoudnessDb(const juce::AudioBuffer<float>& samples, double sampleRate)
     int order = 2;
     while ((1 << order) < length || (1 << order) < sampleRate / resolutionHz)
         ++order;
-    // A library's IRs are measured one after another, mostly of one size and rate: the
-    // transform's tables and buffers are made once for them on each thread.
-    thread_local std::unique_ptr<WeightedTransform> transform;
-    thread_local double transformRate = 0;
-    if (transform == nullptr || transform->size != 1 << order || transformRate != sampleRate)
-    {
-        transform = std::make_unique<WeightedTransform>(order, sampleRate);
-        transformRate = sampleRate;
-    }
-
+    auto transform = transformPool().take(order, sampleRate);
     // The samples stand for a waveform of 1 / sampleRate seconds a sample, so the continuous
     // spectrum is the transform over the rate; both halves of the spectrum count.
     auto energy = transform->weightedEnergy(mixToMono(samples).getReadPointer(0), length);
     energy *=
         sampleRate / transform->size * (referenceRate / sampleRate) * (referenceRate / sampleRate) / weightingArea();
+    transformPool().give(std::move(transform));
     return energy > 0 ? juce::jmax(silentDb, 10.0 * std::log10(energy)) : silentDb;
 }

@@ -38,6 +38,8 @@ step "Wine prefix"
 # window waits 2 s for the manager to take it down.
 "$wine" reg add 'HKCU\Software\Wine\Drivers' /v Audio /d "" /f > /dev/null
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f > /dev/null
+# A crash prints its backtrace and ends the program: the crash dialog would wait for a click.
+"$wine" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f > /dev/null
 # The user's folders are the prefix's own, not links to this machine's home folders.
 user="$WINEPREFIX/drive_c/users/$(id -un)"
 for folder in "$user"/*; do
@@ -61,7 +63,7 @@ step "core tests under Wine"
 #   the openssl program of the build machine, which a Windows program under Wine cannot start.
 excluded="ServerConnectionTest.SilentServerTimesOutAndStopDoesNotWaitForIt:LibraryCrashSafety.AKilledSaveLeavesTheOldOrTheNewLibrary"
 excluded+=":ServerConnectionTest.AnHttpsServerWhoseCertificateTheSystemDoesNotTrustIsRefusedAndTheCacheStays"
-(cd "$work" && "$wine" "$build/tests/cabvault_core_tests.exe" --gtest_brief=1 --gtest_filter="-$excluded") 2>&1 \
+(cd "$work" && timeout 1800 "$wine" "$build/tests/cabvault_core_tests.exe" --gtest_brief=1 --gtest_filter="-$excluded") 2>&1 \
   | tr -d '\r' | tee "$work/tests.log"
 grep -q "^\[  PASSED  \]" "$work/tests.log"
 ! grep -q "^\[  FAILED  \]" "$work/tests.log"

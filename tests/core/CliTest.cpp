@@ -42,6 +42,7 @@ CliRun runCli(const juce::StringArray& args, bool simulated = true, const juce::
         for (const auto& setting : environment)
             _putenv((setting.upToFirstOccurrenceOf("=", true, false)).toRawUTF8());
     } };
+    juce::ignoreUnused(launcher);
     juce::StringArray command;
 #else
     juce::StringArray command = launcher;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <thread>
 #include <vector>
 
@@ -42,7 +43,8 @@ TEST(DiagnosticLog, WritesStampedLinesAndRotatesAtItsLimit)
     const auto first = linesOf(log.file());
     ASSERT_EQ(first.size(), 1) << "the folder is made and the line written";
     EXPECT_TRUE(first[0].endsWith("Loading slot 61 failed: the pedal answered Error: CRC (-100)")) << first[0];
-    EXPECT_TRUE(first[0].matchesWildcard("20??-??-?? ??:??:?? *", false)) << first[0];
+    EXPECT_TRUE(std::regex_search(first[0].toStdString(), std::regex(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} )")))
+        << first[0];
 
     for (int i = 0; i < 40; ++i)
         diagnosticLog("line %02d", i);
