@@ -94,6 +94,13 @@ bool SlotListView::keyPressed(const juce::KeyPress& key)
 {
     if (key == juce::KeyPress::spaceKey && listenButton.toggle())
         return true;
+    // F2 renames, as on the desktop: the keyboard's way to what a double click on the name does.
+    if (key == juce::KeyPress::F2Key)
+    {
+        if (const auto row = getSelectedRow(); row >= 0)
+            editName(row, getCellText(nameColumn, row));
+        return true;
+    }
     return EditableTable::keyPressed(key);
 }
 

@@ -174,5 +174,15 @@ TEST(SlotListView, RenameInPlaceKeepsAllowedCharactersAndTwentyAtMost)
         EXPECT_EQ(t.slotName(50), c.expected) << c.typed;
         EXPECT_EQ(t.list.getCellText(SlotListView::nameColumn, 50), juce::String(c.expected)) << c.typed;
     }
+
+    // F2 edits the selected slot's name, as a double click does; a factory slot's stays closed.
+    t.list.selectRow(0);
+    EXPECT_TRUE(t.list.keyPressed(juce::KeyPress(juce::KeyPress::F2Key)));
+    EXPECT_EQ(nameCell(t, 0).getCurrentTextEditor(), nullptr);
+    t.list.selectRow(50);
+    EXPECT_TRUE(t.list.keyPressed(juce::KeyPress(juce::KeyPress::F2Key)));
+    auto* editor = nameCell(t, 50).getCurrentTextEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->getText(), t.list.getCellText(SlotListView::nameColumn, 50));
     window.clearContentComponent();
 }
