@@ -5,7 +5,8 @@
 #include <juce_dsp/juce_dsp.h>
 
 juce::AudioBuffer<float> renderThroughIR(const juce::AudioBuffer<float>& dry, double dryRate,
-                                         const juce::AudioBuffer<float>& ir, double irRate, int blockSize)
+                                         const juce::AudioBuffer<float>& ir, double irRate, int blockSize,
+                                         const std::function<bool()>& stopped)
 {
     const auto irLength = juce::jmax(1, juce::roundToInt(ir.getNumSamples() * dryRate / irRate));
     const auto length = dry.getNumSamples() + irLength - 1;
@@ -19,6 +20,11 @@ juce::AudioBuffer<float> renderThroughIR(const juce::AudioBuffer<float>& dry, do
 
     for (int start = 0; start < length; start += blockSize)
     {
+        if (stopped && stopped())
+        {
+            out.clear(start, length - start);
+            break;
+        }
         juce::dsp::AudioBlock<float> block(out.getArrayOfWritePointers(), 1, static_cast<std::size_t>(start),
                                            static_cast<std::size_t>(juce::jmin(blockSize, length - start)));
         convolution.process(juce::dsp::ProcessContextReplacing<float>(block));

@@ -3,14 +3,18 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 #include <juce_dsp/juce_dsp.h>
 
+#include <functional>
+
 // Playing a dry clip through an IR offline, as the pedal would play the guitar through it.
 
 // The clip through the IR, mono, at the clip's rate, processed in blocks of `blockSize` as a
 // player would; the IR's tail rings out after the clip. The channels of each are averaged. An
 // IR at another rate is resampled to the clip's keeping its samples' level, as the conversion
-// does, so it plays as loud as its loudness says.
+// does, so it plays as loud as its loudness says. `stopped`, asked between blocks, ends the
+// render early when it says so: what was not reached yet is left silent.
 juce::AudioBuffer<float> renderThroughIR(const juce::AudioBuffer<float>& dry, double dryRate,
-                                         const juce::AudioBuffer<float>& ir, double irRate, int blockSize = 256);
+                                         const juce::AudioBuffer<float>& ir, double irRate, int blockSize = 256,
+                                         const std::function<bool()>& stopped = {});
 
 // Loads `ir` into `convolution` to play at `playRate`: its channels averaged, its samples scaled
 // by `gain` and, at another rate, resampled keeping their level. Not for the audio thread.

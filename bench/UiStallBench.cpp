@@ -22,6 +22,7 @@
 #include "support/SampleLibrary.h"
 #include "support/ScopedTempFolder.h"
 #include "support/SimulatedDevice.h"
+#include "support/TemporarySettings.h"
 #include "support/TestWav.h"
 #include "ui/AppLookAndFeel.h"
 
@@ -360,18 +361,13 @@ int main(int argc, char** argv)
     {
         juce::ScopedJuceInitialiser_GUI juce;
         // The settings the flows read live in a folder of this run.
-        const ScopedTempFolder settings;
-        auto options = makeSettingsOptions();
-        options.folderName = settings.get().getFullPathName();
-        options.millisecondsBeforeSaving = -1;
-        getAppProperties().setStorageParameters(options);
+        TemporarySettings settings;
         // The loads are measured, not the question before a load that replaces IRs.
-        getAppProperties().getUserSettings()->setValue(SettingKeys::askBeforeReplacing, false);
+        settings.get().setValue(SettingKeys::askBeforeReplacing, false);
         // The program's look, which draws the dialogs' title bars and picks the faces.
         juce::Desktop::getInstance().setDefaultLookAndFeel(&getAppLookAndFeel());
         benchmark::RunSpecifiedBenchmarks();
         juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
-        getAppProperties().closeFiles();
     }
     benchmark::Shutdown();
     return 0;

@@ -1,6 +1,7 @@
 #include "ir/AuditionPlayer.h"
 
 #include "audio/AuditionLevel.h"
+#include "audio/IRLoudness.h"
 #include "audio/IRRender.h"
 #include "audio/WavFiles.h"
 #include "foundation/AppSettings.h"
@@ -73,16 +74,40 @@ private:
         WavFacts facts;
         juce::String reason;
         if (file == juce::File() || !readWav(file, ir, facts, reason))
-            source.selectIR({}, 0, 1.0f);
-        else
         {
-            const auto rendered = renderThroughIR(dry, dryRate, ir, facts.sampleRate);
-            source.selectIR(ir, facts.sampleRate, auditionLevel(ir, facts.sampleRate, rendered).gain);
+            source.selectIR({}, 0, 1.0f);
+            noteHeard(file);
+            return;
         }
+        // Heard at once, at the level its own peak allows: the arrow keys move faster than the
+        // clip is played through an IR.
+        const auto quick =
+            matchLevel(irLoudnessDb(ir, facts.sampleRate), auditionLoudnessDb, ir.getMagnitude(0, ir.getNumSamples()));
+        source.selectIR(ir, facts.sampleRate, quick.gain);
+        noteHeard(file);
+
+        // The clip through the IR may peak higher than the IR itself: the level comes down,
+        // crossfaded as a change of IR is, where it would pass full scale. Given up for a newer IR.
+        const auto overtaken = [this] {
+            const std::lock_guard guard(lock);
+            return wantedIR != loadedIR || wantedClip != loadedClip || threadShouldExit();
+        };
+        const auto rendered = renderThroughIR(dry, dryRate, ir, facts.sampleRate, renderBlock, overtaken);
+        if (overtaken())
+            return;
+        if (const auto level = auditionLevel(ir, facts.sampleRate, rendered); level.gain < quick.gain)
+            source.selectIR(ir, facts.sampleRate, level.gain);
+    }
+
+    void noteHeard(const juce::File& file)
+    {
         loadedIR = file;
         const std::lock_guard guard(lock);
         heard = file;
     }
+
+    // Large blocks render the clip fastest; the level only needs its peak.
+    static constexpr int renderBlock = 4096;
 
     AuditionSource& source;
     mutable std::mutex lock;

@@ -40,7 +40,7 @@ protected:
 
     int libraryWidth() { return page.getLibrary().getWidth(); }
 
-    ShellTestSettings settings;
+    TemporarySettings settings;
     ScopedTempFolder temp;
     SimulatedDevice simulated;
     IRPageComponent page { simulated.device, LibraryFolders(temp.get()) };

@@ -1,6 +1,11 @@
 #include "app/SettingsComponent.h"
+#include "audio/IRLoudness.h"
+#include "audio/IRRender.h"
+#include "audio/LevelMatch.h"
+#include "audio/WavFiles.h"
 #include "foundation/AppSettings.h"
 #include "gui/IRTestSupport.h"
+#include "gui/TestAudioOutput.h"
 #include "ir/AuditionPlayer.h"
 #include "ir/IRPageComponent.h"
 #include "ir/LibraryTreeItem.h"
@@ -10,7 +15,7 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
+#include <cmath>
 #include <memory>
 
 using namespace std::chrono_literals;
@@ -20,114 +25,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// What the test's output does: the callback it was started with, asked for blocks by the test.
-struct DrivenOutput
-{
-    std::atomic<juce::AudioIODeviceCallback*> callback { nullptr };
-    static constexpr int blockSize = 256;
-
-    // The largest sample of `blocks` blocks; -1 when not started.
-    float play(int blocks)
-    {
-        auto* started = callback.load();
-        if (started == nullptr)
-            return -1.0f;
-        juce::AudioBuffer<float> out(2, blockSize);
-        float peak = 0;
-        for (int i = 0; i < blocks; ++i)
-        {
-            started->audioDeviceIOCallbackWithContext(nullptr, 0, out.getArrayOfWritePointers(), 2, blockSize, {});
-            peak = juce::jmax(peak, out.getMagnitude(0, blockSize));
-        }
-        return peak;
-    }
-};
-
-class TestOutputDevice : public juce::AudioIODevice
-{
-public:
-    TestOutputDevice(const juce::String& name, std::shared_ptr<DrivenOutput> driven)
-        : juce::AudioIODevice(name, "Test"), output(std::move(driven))
-    {}
-    ~TestOutputDevice() override { close(); }
-
-    juce::StringArray getOutputChannelNames() override { return { "Left", "Right" }; }
-    juce::StringArray getInputChannelNames() override { return {}; }
-    juce::Array<double> getAvailableSampleRates() override { return { 48000.0 }; }
-    juce::Array<int> getAvailableBufferSizes() override { return { DrivenOutput::blockSize }; }
-    int getDefaultBufferSize() override { return DrivenOutput::blockSize; }
-    juce::String open(const juce::BigInteger&, const juce::BigInteger&, double, int) override
-    {
-        opened = true;
-        return {};
-    }
-    void close() override
-    {
-        stop();
-        opened = false;
-    }
-    bool isOpen() override { return opened; }
-    void start(juce::AudioIODeviceCallback* callback) override
-    {
-        callback->audioDeviceAboutToStart(this);
-        output->callback = callback;
-    }
-    void stop() override
-    {
-        if (auto* callback = output->callback.exchange(nullptr))
-            callback->audioDeviceStopped();
-    }
-    bool isPlaying() override { return output->callback != nullptr; }
-    juce::String getLastError() override { return {}; }
-    int getCurrentBufferSizeSamples() override { return DrivenOutput::blockSize; }
-    double getCurrentSampleRate() override { return 48000.0; }
-    int getCurrentBitDepth() override { return 32; }
-    juce::BigInteger getActiveOutputChannels() const override { return 3; }
-    juce::BigInteger getActiveInputChannels() const override { return 0; }
-    int getOutputLatencyInSamples() override { return 0; }
-    int getInputLatencyInSamples() override { return 0; }
-
-private:
-    std::shared_ptr<DrivenOutput> output;
-    bool opened = false;
-};
-
-class TestDeviceType : public juce::AudioIODeviceType
-{
-public:
-    TestDeviceType(juce::StringArray outputNames, std::shared_ptr<DrivenOutput> driven)
-        : juce::AudioIODeviceType("Test"), names(std::move(outputNames)), output(std::move(driven))
-    {}
-
-    void scanForDevices() override {}
-    juce::StringArray getDeviceNames(bool wantInputNames) const override
-    {
-        return wantInputNames ? juce::StringArray() : names;
-    }
-    int getDefaultDeviceIndex(bool) const override { return 0; }
-    int getIndexOfDevice(juce::AudioIODevice* device, bool) const override
-    {
-        return device != nullptr ? names.indexOf(device->getName()) : -1;
-    }
-    bool hasSeparateInputsAndOutputs() const override { return true; }
-    juce::AudioIODevice* createDevice(const juce::String& outputName, const juce::String&) override
-    {
-        return names.contains(outputName) ? new TestOutputDevice(outputName, output) : nullptr;
-    }
-
-private:
-    juce::StringArray names;
-    std::shared_ptr<DrivenOutput> output;
-};
-
-std::vector<std::unique_ptr<juce::AudioIODeviceType>> outputsNamed(juce::StringArray names,
-                                                                   std::shared_ptr<DrivenOutput> driven)
-{
-    std::vector<std::unique_ptr<juce::AudioIODeviceType>> types;
-    types.push_back(std::make_unique<TestDeviceType>(std::move(names), std::move(driven)));
-    return types;
-}
-
 // A page with two library entries, Listen on `player`.
 struct ListenPage
 {
@@ -219,6 +116,50 @@ TEST(Listen, SpaceTogglesPlayingAndTheSoundFollowsTheSelection)
     pumpMessages(50);
     EXPECT_FALSE(button.getToggleState());
     EXPECT_EQ(output->play(1), -1.0f) << "the device still plays";
+}
+
+// An IR heard at once at the level its own peak allows is brought down, once the clip has been
+// played through it, where the clip through it would pass full scale.
+TEST(Listen, AClipThatWouldPassFullScaleThroughTheIRIsHeardBelowIt)
+{
+    ScopedTempFolder files;
+    const auto tone = [](int frames, double decay, float amplitude) {
+        juce::AudioBuffer<float> samples(1, frames);
+        for (int i = 0; i < frames; ++i)
+            samples.setSample(
+                0, i,
+                amplitude
+                    * static_cast<float>(std::exp(-i / decay)
+                                         * std::sin(2 * juce::MathConstants<double>::pi * 200.0 * i / 48000.0)));
+        return samples;
+    };
+    // A steady 200 Hz tone through an IR ringing at 200 Hz: the clip through it peaks far above
+    // the IR's own samples.
+    const auto clipFile = files.get().getChildFile("Tone.wav");
+    ASSERT_TRUE(writeWav(clipFile, tone(48000, 1.0e12, 0.9f), 48000.0, 24).wasOk());
+    const auto ringing = tone(9600, 2000.0, 0.5f);
+    const auto irFile = files.get().getChildFile("Ringing.wav");
+    ASSERT_TRUE(writeWav(irFile, ringing, 48000.0, 24).wasOk());
+    const auto ownPeakGain = matchLevel(irLoudnessDb(ringing, 48000.0), auditionLoudnessDb, 0.5f).gain;
+    const auto rendered = renderThroughIR(tone(48000, 1.0e12, 0.9f), 48000.0, ringing, 48000.0);
+    ASSERT_GT(rendered.getMagnitude(0, rendered.getNumSamples()) * ownPeakGain, 1.5f) << "the case shows nothing";
+
+    auto output = std::make_shared<DrivenOutput>();
+    AuditionPlayer player(clipFile, outputsNamed({ "Speakers" }, output));
+    ListenPage t(player);
+    t.library.importFiles({ irFile.getFullPathName() }, -1);
+    auto* tree = &t.library.getTreeView();
+    ASSERT_EQ(tree->getRootItem()->getNumSubItems(), 3);
+    tree->getRootItem()->getSubItem(2)->setSelected(true, true);
+    ASSERT_TRUE(t.library.keyPressed(space));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return player.getHeardFile() == t.entryFile(2); }, 5s));
+    // The render takes a fraction of the clip's length; then the crossfade.
+    pumpMessages(1000);
+    output->play(16);
+    const auto peak = output->play(400);
+    EXPECT_LT(peak, 1.0f);
+    EXPECT_GT(peak, 0.9f) << "held down no further than the ceiling asks";
+    ASSERT_TRUE(t.library.keyPressed(space));
 }
 
 // Preferences list the outputs found ("None found" without any) and save the one chosen; a

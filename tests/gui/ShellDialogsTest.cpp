@@ -47,7 +47,7 @@ TEST(ShellPreferences, ShowsTheSettingsAsStored)
     };
     for (const auto& c : cases)
     {
-        ShellTestSettings settings;
+        TemporarySettings settings;
         if (c.settingLanguage != nullptr)
             settings.get().setValue(SettingKeys::settingLanguage, c.settingLanguage);
         if (c.language != nullptr)
@@ -65,7 +65,7 @@ TEST(ShellPreferences, ShowsTheSettingsAsStored)
 
 TEST(ShellPreferences, LaysOutItsTextsInEnglish)
 {
-    ShellTestSettings settings;
+    TemporarySettings settings;
     UnpluggedPedal unplugged;
     SettingsComponent preferences(unplugged.pedal);
     preferences.setSize(535, 385);
@@ -81,7 +81,7 @@ TEST(ShellPreferences, LaysOutItsTextsInEnglish)
 
 TEST(ShellPreferences, SavesEachChoiceAtOnceAndAnnouncesTheRestart)
 {
-    ShellTestSettings settings;
+    TemporarySettings settings;
     settings.get().setValue(SettingKeys::language, "en");
     UnpluggedPedal unplugged;
     SettingsComponent preferences(unplugged.pedal);
@@ -115,7 +115,7 @@ TEST(ShellPreferences, SavesEachChoiceAtOnceAndAnnouncesTheRestart)
 TEST(ShellPreferences, ThePedalPortIsChosenAndUsedAtOnce)
 {
     // A port chosen earlier that is not plugged in now stays shown as the choice.
-    ShellTestSettings settings;
+    TemporarySettings settings;
     settings.get().setValue(SettingKeys::midiPortName, "VT-60CX+ MIDI 1");
     UnpluggedPedal unplugged;
     SettingsComponent preferences(unplugged.pedal);
@@ -136,7 +136,7 @@ TEST(ShellPreferences, ThePedalPortIsChosenAndUsedAtOnce)
 
 TEST(ShellPreferences, DialogOpensModalAndClosesWithTheOthers)
 {
-    ShellTestSettings settings;
+    TemporarySettings settings;
     UnpluggedPedal unplugged;
     showPreferencesDialog(unplugged.pedal);
     pumpMessages();
@@ -153,7 +153,7 @@ TEST(ShellPreferences, DialogOpensModalAndClosesWithTheOthers)
 
 TEST(ShellVersion, ShowsTheVersionsUntranslatedAndPlacedByLanguage)
 {
-    ShellTestSettings settings;
+    TemporarySettings settings;
     {
         AboutComponent about("1.0.0.16", "");
         EXPECT_EQ(about.getVersionLabel().getText(), "Application Version: 1.0.0.16");
@@ -245,7 +245,7 @@ TEST(ShellTexts, TranslationCoversEveryShownTextAndReachesTheDialogs)
         EXPECT_TRUE(japanese.translate(text).isNotEmpty()) << text;
     }
 
-    ShellTestSettings settings;
+    TemporarySettings settings;
     settings.get().setValue(SettingKeys::language, "ja"); // the face with Japanese glyphs
     ScopedJapaneseTexts texts;
     UnpluggedPedal unplugged;

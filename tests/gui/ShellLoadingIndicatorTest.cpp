@@ -70,7 +70,7 @@ TEST(ShellLoadingIndicator, ShownWhileTheDeviceModelConnectsAndGoneOnceItIsConne
     // The states reach the content through the device model's own notifications, from a real
     // connection to the simulated pedal, slowed so that the spinner can be seen.
     Watchdog watchdog(std::chrono::seconds(60));
-    ShellTestSettings settings;
+    TemporarySettings settings;
     SimulatedDevice simulated;
     simulated.ports.setLatency(150);
     auto content = std::make_unique<MainContentComponent>(simulated.device);

@@ -21,7 +21,7 @@ class ShellMainWindow : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        settings = new ShellTestSettings();
+        settings = new TemporarySettings();
         installPedalPicture();
         unplugged = new UnpluggedPedal();
         window = new MainWindow("Cabvault for VT-60CX+", unplugged->pedal);
@@ -63,7 +63,7 @@ protected:
                                                     : nullptr;
     }
 
-    static inline ShellTestSettings* settings = nullptr;
+    static inline TemporarySettings* settings = nullptr;
     static inline UnpluggedPedal* unplugged = nullptr;
     static inline MainWindow* window = nullptr;
 };

@@ -39,7 +39,7 @@ juce::MemoryBlock pngBytes(int width, int height)
 
 TEST(ShellNavBar, PlacesItsButtonsAtHalfTheirArtworkSize)
 {
-    ShellTestSettings settings;
+    TemporarySettings settings;
     UnpluggedPedal unplugged;
     NavBarComponent bar(unplugged.pedal);
     bar.setSize(1280, NavBarComponent::barHeight);
@@ -62,7 +62,7 @@ TEST(ShellNavBar, PlacesItsButtonsAtHalfTheirArtworkSize)
 
 TEST(ShellNavBar, FollowsTheDeviceStateThroughEjectAndUnplugging)
 {
-    ShellTestSettings settings;
+    TemporarySettings settings;
     UnpluggedPedal unplugged;
     NavBarComponent bar(unplugged.pedal);
 

@@ -4,24 +4,6 @@
 
 #include <gtest/gtest.h>
 
-ShellTestSettings::ShellTestSettings()
-{
-    auto options = makeSettingsOptions();
-    options.folderName = folder.get().getFullPathName();
-    options.millisecondsBeforeSaving = -1; // nothing needs to reach the disk
-    getAppProperties().setStorageParameters(options);
-}
-
-ShellTestSettings::~ShellTestSettings()
-{
-    getAppProperties().closeFiles();
-}
-
-juce::PropertiesFile& ShellTestSettings::get()
-{
-    return *getAppProperties().getUserSettings();
-}
-
 juce::File getTranslationFile()
 {
     return juce::File(CABVAULT_SOURCE_DIR).getChildFile("resources/Localization/strings.trans");

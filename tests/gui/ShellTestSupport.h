@@ -3,21 +3,9 @@
 #include "device/model/Pedal.h"
 #include "simulator/SimulatedPedalPorts.h"
 #include "support/ScopedTempFolder.h"
+#include "support/TemporarySettings.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
-
-// Points the process-wide settings store at a fresh file in a temporary folder while it lives.
-class ShellTestSettings
-{
-public:
-    ShellTestSettings();
-    ~ShellTestSettings();
-
-    juce::PropertiesFile& get();
-
-private:
-    ScopedTempFolder folder;
-};
 
 // A device model that finds no pedal, for the shell's components; nothing starts it.
 struct UnpluggedPedal

@@ -68,7 +68,7 @@ struct WindowUnderTest
 
     bool isConnectedWithRows() { return simulated.device.isConnected() && list().getNumRows() > 0; }
 
-    ShellTestSettings settings;
+    TemporarySettings settings;
     SimulatedDevice simulated;
     std::unique_ptr<MainContentComponent> content;
 };

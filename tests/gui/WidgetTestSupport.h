@@ -21,7 +21,7 @@ bool isCloseTo(juce::Colour actual, juce::Colour expected);
 // Counts the pixels of `area` that are close to `colour`.
 int countPixels(const juce::Image& picture, juce::Rectangle<int> area, juce::Colour colour);
 
-// A settings store of its own (see ShellTestSettings) whose `language` setting holds `code`, or
+// A settings store of its own (see TemporarySettings) whose `language` setting holds `code`, or
 // no `language` at all when `code` is empty.
 class ScopedLanguageSetting
 {
@@ -29,5 +29,5 @@ public:
     explicit ScopedLanguageSetting(const juce::String& code);
 
 private:
-    ShellTestSettings settings;
+    TemporarySettings settings;
 };
