@@ -105,6 +105,14 @@ TEST(Listen, SpaceTogglesPlayingAndTheSoundFollowsTheSelection)
     EXPECT_TRUE(pumpMessagesUntil([&] { return player.getHeardFile() == t.entryFile(1); }, 5s));
     EXPECT_GT(output->play(8), 0.01f);
 
+    // The picture: Listen on, the entry heard previewed with its loudness, the pedal connected.
+    ASSERT_TRUE(t.simulated.connect());
+    EXPECT_TRUE(pumpMessagesUntil([&] { return t.page.getPreview().getFactsText().endsWith(" dB"); }, 10s));
+    juce::Desktop::getInstance().setDefaultLookAndFeel(&getAppLookAndFeel());
+    pumpMessages(100);
+    saveScreenshot(t.page, "ListenPlaying.png");
+    juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
+
     // Nothing selected: silence once the crossfade is through.
     tree->clearSelectedItems();
     ASSERT_TRUE(pumpMessagesUntil([&] { return player.getHeardFile() == juce::File(); }, 5s));
