@@ -445,9 +445,7 @@ TEST_F(Cli, ImportsSetsAndRenamesOfSeveralProgramsAtOnceAreAllKept)
             const auto file = writeTestWav(folder.get().getChildFile("tool" + juce::String(tool) + ".wav"));
             for (int run = 0; run < toolRuns; ++run)
             {
-                // With the simulated pedal as the set's run has it: on Windows the setting is
-                // the whole test process's, shared by the threads.
-                const auto imported = runCli({ "--library", library, "import", file.getFullPathName() });
+                const auto imported = runCli({ "--library", library, "import", file.getFullPathName() }, false);
                 EXPECT_EQ(imported.exitCode, 0) << imported.output;
             }
             --toolsRunning;
