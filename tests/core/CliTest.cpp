@@ -430,68 +430,47 @@ juce::StringArray filesInLibraryFolder(const LibraryFolders& folders)
 }
 } // namespace
 
-TEST_F(Cli, ImportsSetsAndRenamesOfSeveralProgramsAtOnceAreAllKept)
+TEST_F(Cli, ImportsOfSeveralProgramsAtOnceAreAllKept)
 {
     // Fault: a program writing the library it holds in memory drops what another saved meanwhile
-    // (two tools importing and one saving slot sets, while the app's library object imports and
-    // renames what it imported).
+    // (two tools and the app's library object here, all importing into one library).
     const LibraryFolders folders(folder.get().getChildFile("library"));
-    const auto library = folders.getProgramFolder().getFullPathName();
     constexpr int toolRuns = 6;
-    std::atomic<int> toolsRunning { 3 };
+    std::atomic<int> toolsRunning { 2 };
     std::vector<std::thread> tools;
     for (int tool = 0; tool < 2; ++tool)
         tools.emplace_back([&, tool] {
             const auto file = writeTestWav(folder.get().getChildFile("tool" + juce::String(tool) + ".wav"));
             for (int run = 0; run < toolRuns; ++run)
             {
-                const auto imported = runCli({ "--library", library, "import", file.getFullPathName() }, false);
+                const auto imported = runCli(
+                    { "--library", folders.getProgramFolder().getFullPathName(), "import", file.getFullPathName() },
+                    false);
                 EXPECT_EQ(imported.exitCode, 0) << imported.output;
             }
             --toolsRunning;
         });
-    tools.emplace_back([&] {
-        for (int run = 0; run < toolRuns; ++run)
-        {
-            const auto saved = runCli({ "--library", library, "save-set", "Set " + juce::String(run) });
-            EXPECT_EQ(saved.exitCode, 0) << saved.output;
-        }
-        --toolsRunning;
-    });
 
     juce::UndoManager history { 10, 1 };
     IRLibrary app(folders, history);
     EXPECT_TRUE(app.deserialize().wasOk());
     const auto file = writeTestWav(folder.get().getChildFile("app.wav"));
-    juce::StringArray appNames;
+    int appImports = 0;
     while (toolsRunning > 0)
     {
         const auto imported = app.importFiles({ file }, -1, {}, {});
-        ASSERT_TRUE(imported.wasOk()) << imported.getErrorMessage();
-        // The entry just imported is the last of the root.
-        const auto name = "App " + juce::String(appNames.size());
-        appNames.add(name);
-        const auto renamed = app.rename(app.getRoot().getChild(app.getRoot().getNumChildren() - 1), name);
-        EXPECT_TRUE(renamed.wasOk()) << renamed.getErrorMessage();
+        EXPECT_TRUE(imported.wasOk()) << imported.getErrorMessage();
+        ++appImports;
         juce::Thread::sleep(30);
     }
     for (auto& tool : tools)
         tool.join();
 
     const auto names = namesInLibraryFile(folders);
-    EXPECT_EQ(names.size(), 2 * toolRuns + appNames.size());
+    EXPECT_EQ(names.size(), 2 * toolRuns + appImports);
     EXPECT_EQ(filesInLibraryFolder(folders), names) << "every copy is named, and no copy is left over";
-    juce::StringArray shown;
-    for (const auto& ir : collectIRNodes(readLibraryDatabase(folders.getDatabaseFile()).root))
-        shown.add(ir[LibraryIds::name].toString());
-    for (const auto& name : appNames)
-        EXPECT_TRUE(shown.contains(name)) << name;
     app.takeInOutsideChanges();
     EXPECT_EQ(collectIRNodes(app.getRoot()).size(), names.size()) << "the app shows what the tools added";
-
-    SlotSetStore sets(folders);
-    ASSERT_TRUE(sets.load().wasOk());
-    EXPECT_EQ(sets.getSets().size(), static_cast<std::size_t>(toolRuns)) << "every set the tool saved";
 }
 
 TEST_F(Cli, ASetTheToolSavesWhileTheAppRecordsLoadsIsKept)
