@@ -4,6 +4,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
-// The level an IR is heard at: brought to the audition's loudness, held down where the clip
-// played through it (`rendered`, by renderThroughIR) or the IR itself would pass full scale.
-LevelMatch auditionLevel(const juce::AudioBuffer<float>& ir, double irRate, const juce::AudioBuffer<float>& rendered);
+// The level an IR of `loudnessDb` (irLoudnessDb) is heard at: brought to the audition's loudness,
+// held down where the clip played through it (`rendered`, by renderThroughIR; empty before it is
+// rendered) or the IR itself would pass full scale.
+LevelMatch auditionLevel(double loudnessDb, const juce::AudioBuffer<float>& ir,
+                         const juce::AudioBuffer<float>& rendered);

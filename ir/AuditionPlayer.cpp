@@ -81,8 +81,8 @@ private:
         }
         // Heard at once, at the level its own peak allows: the arrow keys move faster than the
         // clip is played through an IR.
-        const auto quick =
-            matchLevel(irLoudnessDb(ir, facts.sampleRate), auditionLoudnessDb, ir.getMagnitude(0, ir.getNumSamples()));
+        const auto loudness = irLoudnessDb(ir, facts.sampleRate);
+        const auto quick = auditionLevel(loudness, ir, {});
         source.selectIR(ir, facts.sampleRate, quick.gain);
         noteHeard(file);
 
@@ -95,7 +95,7 @@ private:
         const auto rendered = renderThroughIR(dry, dryRate, ir, facts.sampleRate, renderBlock, overtaken);
         if (overtaken())
             return;
-        if (const auto level = auditionLevel(ir, facts.sampleRate, rendered); level.gain < quick.gain)
+        if (const auto level = auditionLevel(loudness, ir, rendered); level.gain < quick.gain)
             source.selectIR(ir, facts.sampleRate, level.gain);
     }
 

@@ -45,7 +45,7 @@ std::optional<juce::String> renderCommand(const juce::String& irPath, const juce
     if (match)
     {
         const auto loudness = irLoudnessDb(ir->samples, ir->facts.sampleRate);
-        const auto level = auditionLevel(ir->samples, ir->facts.sampleRate, rendered);
+        const auto level = auditionLevel(loudness, ir->samples, rendered);
         rendered.applyGain(level.gain);
         std::cout << "\"" << ir->file.getFileName() << "\" is at " << decibels(loudness) << ": played "
                   << decibels(juce::Decibels::gainToDecibels(static_cast<double>(level.gain), -400.0));
