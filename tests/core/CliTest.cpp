@@ -12,6 +12,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 // cabvault-cli run as a process against the simulated pedal. The simulated pedal starts afresh
@@ -20,6 +21,20 @@
 
 namespace
 {
+// On Windows a child process inherits every inheritable handle open in this process when it
+// starts, and the standard library's file copy opens such handles: a tool started while this
+// process copies into the library would hold the copy open and refuse its rename. The app and
+// the tools are separate processes in use, so tests that import here keep their copies and the
+// tools' starts apart.
+std::mutex processStarts;
+
+template <typename Import>
+auto importOutsideProcessStarts(Import&& import)
+{
+    const std::scoped_lock apart(processStarts);
+    return import();
+}
+
 struct CliRun
 {
     int exitCode = -1;
@@ -57,11 +72,13 @@ CliRun runCli(const juce::StringArray& args, bool simulated = true, const juce::
 
     CliRun run;
     juce::ChildProcess child;
+    std::unique_lock starting(processStarts);
     if (!child.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
     {
         ADD_FAILURE() << "cannot start " << CABVAULT_CLI_PATH;
         return run;
     }
+    starting.unlock();
     auto output = child.readAllProcessOutput();
     if (!child.waitForProcessToFinish(60000))
     {
@@ -430,47 +447,73 @@ juce::StringArray filesInLibraryFolder(const LibraryFolders& folders)
 }
 } // namespace
 
-TEST_F(Cli, ImportsOfSeveralProgramsAtOnceAreAllKept)
+TEST_F(Cli, ImportsSetsAndRenamesOfSeveralProgramsAtOnceAreAllKept)
 {
     // Fault: a program writing the library it holds in memory drops what another saved meanwhile
-    // (two tools and the app's library object here, all importing into one library).
+    // (two tools importing and one saving slot sets, while the app's library object imports and
+    // renames what it imported).
     const LibraryFolders folders(folder.get().getChildFile("library"));
+    const auto library = folders.getProgramFolder().getFullPathName();
     constexpr int toolRuns = 6;
-    std::atomic<int> toolsRunning { 2 };
+    std::atomic<int> toolsRunning { 3 };
     std::vector<std::thread> tools;
     for (int tool = 0; tool < 2; ++tool)
         tools.emplace_back([&, tool] {
             const auto file = writeTestWav(folder.get().getChildFile("tool" + juce::String(tool) + ".wav"));
             for (int run = 0; run < toolRuns; ++run)
             {
-                const auto imported = runCli(
-                    { "--library", folders.getProgramFolder().getFullPathName(), "import", file.getFullPathName() },
-                    false);
+                // With the simulated pedal as the set's run has it: on Windows the setting is
+                // the whole test process's, shared by the threads.
+                const auto imported = runCli({ "--library", library, "import", file.getFullPathName() });
                 EXPECT_EQ(imported.exitCode, 0) << imported.output;
             }
             --toolsRunning;
         });
+    tools.emplace_back([&] {
+        for (int run = 0; run < toolRuns; ++run)
+        {
+            const auto saved = runCli({ "--library", library, "save-set", "Set " + juce::String(run) });
+            EXPECT_EQ(saved.exitCode, 0) << saved.output;
+        }
+        --toolsRunning;
+    });
 
     juce::UndoManager history { 10, 1 };
     IRLibrary app(folders, history);
     EXPECT_TRUE(app.deserialize().wasOk());
     const auto file = writeTestWav(folder.get().getChildFile("app.wav"));
-    int appImports = 0;
+    juce::StringArray appNames;
+    // No ASSERT here: leaving with the tools' threads still joinable would end the whole run.
     while (toolsRunning > 0)
     {
-        const auto imported = app.importFiles({ file }, -1, {}, {});
+        const auto imported = importOutsideProcessStarts([&] { return app.importFiles({ file }, -1, {}, {}); });
         EXPECT_TRUE(imported.wasOk()) << imported.getErrorMessage();
-        ++appImports;
+        if (imported.failed())
+            break;
+        // The entry just imported is the last of the root.
+        const auto name = "App " + juce::String(appNames.size());
+        appNames.add(name);
+        const auto renamed = app.rename(app.getRoot().getChild(app.getRoot().getNumChildren() - 1), name);
+        EXPECT_TRUE(renamed.wasOk()) << renamed.getErrorMessage();
         juce::Thread::sleep(30);
     }
     for (auto& tool : tools)
         tool.join();
 
     const auto names = namesInLibraryFile(folders);
-    EXPECT_EQ(names.size(), 2 * toolRuns + appImports);
+    EXPECT_EQ(names.size(), 2 * toolRuns + appNames.size());
     EXPECT_EQ(filesInLibraryFolder(folders), names) << "every copy is named, and no copy is left over";
+    juce::StringArray shown;
+    for (const auto& ir : collectIRNodes(readLibraryDatabase(folders.getDatabaseFile()).root))
+        shown.add(ir[LibraryIds::name].toString());
+    for (const auto& name : appNames)
+        EXPECT_TRUE(shown.contains(name)) << name;
     app.takeInOutsideChanges();
     EXPECT_EQ(collectIRNodes(app.getRoot()).size(), names.size()) << "the app shows what the tools added";
+
+    SlotSetStore sets(folders);
+    ASSERT_TRUE(sets.load().wasOk());
+    EXPECT_EQ(sets.getSets().size(), static_cast<std::size_t>(toolRuns)) << "every set the tool saved";
 }
 
 TEST_F(Cli, ASetTheToolSavesWhileTheAppRecordsLoadsIsKept)
