@@ -4,6 +4,8 @@
 #include "ir/storage/LibraryNodes.h"
 #include "ui/UiFont.h"
 
+#include <utility>
+
 namespace
 {
 constexpr int nameIndent = 4;
@@ -41,6 +43,7 @@ juce::String LibraryTreeItem::getUniqueName() const
 
 void LibraryTreeItem::itemOpennessChanged(bool isNowOpen)
 {
+    waitingToOpen = false;
     if (isNowOpen)
         refreshSubItems();
     else
@@ -159,9 +162,28 @@ void LibraryTreeItem::refreshSubItems()
             continue;
         if (item->isOpen())
             item->refreshSubItems();
-        else if (filter.isActive())
-            item->setOpen(true);
+        else if (!filter.isActive())
+            item->waitingToOpen = false;
+        else if (!std::exchange(item->waitingToOpen, true))
+            owner.openWaitingGroupsSoon();
     }
+}
+
+bool LibraryTreeItem::openWaitingGroups(const std::function<bool()>& inTime)
+{
+    for (int i = 0; i < getNumSubItems(); ++i)
+    {
+        auto* item = static_cast<LibraryTreeItem*>(getSubItem(i));
+        if (item->waitingToOpen)
+        {
+            if (!inTime())
+                return true;
+            item->setOpen(true);
+        }
+        if (item->isOpen() && item->openWaitingGroups(inTime))
+            return true;
+    }
+    return false;
 }
 
 bool LibraryTreeItem::showsExactly(const juce::Array<juce::ValueTree>& nodes)

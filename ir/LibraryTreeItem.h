@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <functional>
+
 class LibraryView;
 
 // One node of the IR library in the tree: a group that opens and closes, or an entry. It
@@ -40,8 +42,13 @@ public:
     void valueTreeChildOrderChanged(juce::ValueTree& parent, int oldIndex, int newIndex) override;
 
     // Makes the items of the children the library view shows, keeping those already there; those
-    // of groups shown by a search are opened, and open ones follow the search too.
+    // of groups shown by a search wait to be opened (openWaitingGroups), and open ones follow the
+    // search too.
     void refreshSubItems();
+    // Opens the groups below this item that wait to be opened, in tree order, while `inTime`
+    // says there is time; true when some still wait. Opening makes the items of the group's
+    // entries, which for a search that shows thousands takes longer than a frame.
+    bool openWaitingGroups(const std::function<bool()>& inTime);
 
 private:
     // Whether the items are those of `nodes`, in that order.
@@ -52,6 +59,7 @@ private:
 
     juce::ValueTree node;
     LibraryView& owner;
+    bool waitingToOpen = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR(LibraryTreeItem)
 };

@@ -1,6 +1,7 @@
 #include "ir/LibraryView.h"
 
 #include "foundation/AppSettings.h"
+#include "foundation/BackgroundPriority.h"
 #include "foundation/TextFill.h"
 #include "ir/IRCancellableProgress.h"
 #include "ir/IRConvertComponent.h"
@@ -78,6 +79,8 @@ void LibraryView::timerCallback(int timerId)
 {
     if (timerId == noticeTimer)
         return showStartupNoticeWhenShown();
+    if (timerId == groupOpeningTimer)
+        return openWaitingGroups();
     // The tree items follow the nodes; only the openness and the count of a search need help.
     if (!irLibrary.mayBeChangedOutside())
         return;
@@ -87,6 +90,7 @@ void LibraryView::timerCallback(int timerId)
     if (openness != nullptr)
         treeView.restoreOpennessState(*openness, true);
     updateMatchCount();
+    prepareSearchKeys();
 }
 
 void LibraryView::showStartupNoticeWhenShown()
@@ -112,7 +116,16 @@ juce::Result LibraryView::deserialize()
 {
     const auto read = irLibrary.deserialize();
     installRootItem();
+    prepareSearchKeys();
     return read;
+}
+
+void LibraryView::prepareSearchKeys()
+{
+    searchKeyMakers.start([keys = searchKeys, names = collectNodeNames(irLibrary.getRoot())] {
+        runCallingThreadInBackground();
+        keys->prepare(names);
+    });
 }
 
 void LibraryView::installRootItem()
@@ -242,6 +255,7 @@ void LibraryView::finishImport(ImportedFiles imported)
             report.add(added.getErrorMessage());
         return report.isEmpty() ? juce::Result::ok() : juce::Result::fail(report.joinIntoString("\n"));
     });
+    prepareSearchKeys();
 }
 
 void LibraryView::moveSelectedItems(juce::ValueTree target, int insertIndex)
@@ -342,12 +356,22 @@ void LibraryView::setSearchText(const juce::String& text)
 
     // Only the root's items are rebuilt: groups build their items when they open.
     rootItem->refreshSubItems();
+    openWaitingGroups();
     treeView.getViewport()->setViewPosition(0, 0);
     if (!filter.isActive() && stateBeforeSearch != nullptr)
         treeView.restoreOpennessState(*stateBeforeSearch, true);
     if (!filter.isActive())
         stateBeforeSearch.reset();
     updateMatchCount();
+}
+
+void LibraryView::openWaitingGroups()
+{
+    const auto sliceEnd = juce::Time::getMillisecondCounterHiRes() + groupOpeningSliceMs;
+    if (rootItem->openWaitingGroups([sliceEnd] { return juce::Time::getMillisecondCounterHiRes() < sliceEnd; }))
+        startTimer(groupOpeningTimer, 1);
+    else
+        stopTimer(groupOpeningTimer);
 }
 
 void LibraryView::updateMatchCount()

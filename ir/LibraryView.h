@@ -1,6 +1,7 @@
 #pragma once
 
 #include "device/model/PedalListener.h"
+#include "foundation/WorkerThreads.h"
 #include "ir/ListenButton.h"
 #include "ir/storage/IRLibrary.h"
 #include "ir/storage/LibraryFilter.h"
@@ -108,6 +109,8 @@ public:
 
     // Called by items when their selection changes.
     void selectionChanged();
+    // Called by items when a group of theirs waits to be opened for the search.
+    void openWaitingGroupsSoon() { startTimer(groupOpeningTimer, 1); }
 
     void paint(juce::Graphics& g) override;
     void resized() override;
@@ -121,6 +124,11 @@ private:
     // The selection as loads, drags out and deletions take it (see getSelectedIRs).
     juce::Array<juce::ValueTree> getActingSelection() const;
     void updateMatchCount();
+    // Makes the search keys of the library's names on a worker, so the first search need not.
+    void prepareSearchKeys();
+    // Opens the groups a search shows for a slice of time, and goes on with the rest on a timer:
+    // the message thread never spends more than a slice on them at once.
+    void openWaitingGroups();
     void importInBackground(const juce::Array<juce::File>& sources, int insertIndex);
     void finishImport(ImportedFiles imported);
     // Runs a library operation keeping the open groups open, and shows what it reports.
@@ -128,13 +136,16 @@ private:
     void showFailure(const juce::Result& result);
     enum TimerId
     {
-        noticeTimer,      // shows the notice of the read at the start once the window is on the screen
-        outsideWriteTimer // takes in what other programs saved into the library
+        noticeTimer,       // shows the notice of the read at the start once the window is on the screen
+        outsideWriteTimer, // takes in what other programs saved into the library
+        groupOpeningTimer  // opens the groups a search shows, a slice at a time
     };
     void timerCallback(int timerId) override;
     void showStartupNoticeWhenShown();
     // How often the library file is looked at for other programs' changes: a file stamp, cheap.
     static constexpr int outsideWriteCheckMs = 1000;
+    // The time the groups a search shows are opened in before the message thread takes a turn.
+    static constexpr double groupOpeningSliceMs = 4.0;
 
     juce::TextEditor searchField;
     ListenButton listenButton;
@@ -143,6 +154,7 @@ private:
     juce::Result startupNotice = juce::Result::ok();
     LibraryFilter filter;
     const std::shared_ptr<SearchKeys> searchKeys = std::make_shared<SearchKeys>();
+    WorkerThreads searchKeyMakers;
     // The open groups, selection and scroll position when the search began.
     std::unique_ptr<juce::XmlElement> stateBeforeSearch;
     bool importing = false;

@@ -26,9 +26,32 @@ juce::String nameOf(const juce::ValueTree& node)
 
 const juce::String& SearchKeys::of(const juce::String& name)
 {
-    if (const auto known = keys.find(name); known != keys.end())
-        return known->second;
-    return keys.emplace(name, searchKey(name)).first->second;
+    {
+        const std::scoped_lock guard(lock);
+        if (const auto known = keys.find(name); known != keys.end())
+            return known->second;
+    }
+    auto key = searchKey(name);
+    const std::scoped_lock guard(lock);
+    return keys.emplace(name, std::move(key)).first->second;
+}
+
+void SearchKeys::prepare(const juce::StringArray& names)
+{
+    for (const auto& name : names)
+    {
+        if (isAscii(bytesOf(name)))
+            continue;
+        {
+            const std::scoped_lock guard(lock);
+            if (keys.contains(name))
+                continue;
+        }
+        // Made outside the lock, so that a search waits for no key but its own.
+        auto key = searchKey(name);
+        const std::scoped_lock guard(lock);
+        keys.emplace(name, std::move(key));
+    }
 }
 
 LibraryFilter::LibraryFilter(const juce::String& text, std::shared_ptr<SearchKeys> keys)

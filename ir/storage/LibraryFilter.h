@@ -3,17 +3,23 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
 // The search keys of names beyond ASCII, kept from one search to the next: making one is the
 // costly part of matching such a name, and a search typed key by key reads the same names again.
+// A worker may make them ahead of the first search (prepare) while a search reads them.
 class SearchKeys
 {
 public:
     const juce::String& of(const juce::String& name);
+    // Makes the keys of the names beyond ASCII among `names` that are not kept yet.
+    void prepare(const juce::StringArray& names);
 
 private:
+    std::mutex lock;
+    // Never erased from: a key handed out stays valid.
     std::unordered_map<juce::String, juce::String> keys;
 };
 

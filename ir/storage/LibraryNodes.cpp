@@ -42,3 +42,14 @@ juce::Array<juce::ValueTree> collectIRNodes(const juce::ValueTree& node)
         found.addArray(collectIRNodes(child));
     return found;
 }
+
+juce::StringArray collectNodeNames(const juce::ValueTree& node)
+{
+    juce::StringArray names;
+    for (const auto& child : node)
+    {
+        names.add(child[LibraryIds::name].toString());
+        names.addArray(collectNodeNames(child));
+    }
+    return names;
+}

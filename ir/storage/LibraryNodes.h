@@ -29,3 +29,6 @@ bool isGroupNode(const juce::ValueTree& node);
 
 // The "IR" nodes at or below `node`, in tree order.
 juce::Array<juce::ValueTree> collectIRNodes(const juce::ValueTree& node);
+
+// The names of the groups and entries below `node`.
+juce::StringArray collectNodeNames(const juce::ValueTree& node);

@@ -65,7 +65,9 @@ TEST(LibraryPaths, AUserFolderBeyondASCIIOrPastTheOldPathLimitHoldsTheLibrary)
         EXPECT_TRUE(copy.existsAsFile()) << copy.getFullPathName();
         EXPECT_EQ(copy.getSize(), source.getSize());
         if (c.userFolder != user)
+        {
             EXPECT_GT(copy.getFullPathName().length(), 260) << "the case shows nothing";
+        }
 
         SlotSetStore sets(folders);
         ok(sets.load());

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace
 {
 juce::String utf8(const char* text)
@@ -104,4 +106,27 @@ TEST(LibraryFilter, AnySpellingOfANameFindsItAndAGroupNameShowsItsEntries)
     EXPECT_FALSE(v30.isShown(library.getChild(1))) << "a group with nothing that matches";
     EXPECT_EQ(namesOf(v30.collectMatches(library.getChild(0))), utf8("Greenback, \xC3\x84rger"));
     EXPECT_EQ(namesOf(v30.collectMatches(library.getChild(0).getChild(0))), "Greenback") << "from inside the group";
+}
+
+TEST(LibraryFilter, KeysMadeOnAWorkerWhileSearchesReadThemFindTheSame)
+{
+    // Fault: a search reading the kept keys while a worker adds to them (a torn table, a wrong key).
+    auto library = makeLibraryRoot();
+    for (int g = 0; g < 20; ++g)
+    {
+        auto group = makeGroupNode(utf8("Gr\xC3\xBCne ") + juce::String(g));
+        for (int i = 0; i < 100; ++i)
+            group.appendChild(makeIRNode(utf8("\xC3\x84rger ") + juce::String(g * 100 + i), "x.wav"), nullptr);
+        library.appendChild(group, nullptr);
+    }
+    auto keys = std::make_shared<SearchKeys>();
+    std::thread worker([keys, names = collectNodeNames(library)] { keys->prepare(names); });
+    for (const auto* search : { "\xC3\xA4rger 1", "grune 1", "A\xCC\x88RGER 19", "gr\xC3\xBCne 7", "arger 5" })
+    {
+        SCOPED_TRACE(search);
+        EXPECT_EQ(LibraryFilter(utf8(search), keys).countMatches(library),
+                  LibraryFilter(utf8(search)).countMatches(library));
+    }
+    worker.join();
+    EXPECT_EQ(LibraryFilter("arger 1999", keys).countMatches(library), 1) << "after the worker";
 }

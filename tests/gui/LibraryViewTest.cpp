@@ -677,6 +677,37 @@ TEST_F(IRLibrarySearch, DragsOutOfWithinAndOntoAFilteredTreeActOnTheEntriesShown
     saveScreenshot(*library, "LibrarySearch.png");
 }
 
+TEST_F(IRLibraryView, ASearchShowingThousandsOfEntriesOpensEveryGroupInTurnAndClearingClosesThem)
+{
+    // Fault: groups a search shows, put off to a later turn of the message thread, left closed.
+    auto root = makeLibraryRoot();
+    for (int g = 0; g < 150; ++g)
+    {
+        auto group = makeGroupNode("Cab " + juce::String(g));
+        for (int i = 0; i < 40; ++i)
+            group.appendChild(makeIRNode("pos " + juce::String(i), juce::String(g * 40 + i) + ".wav"), nullptr);
+        root.appendChild(group, nullptr);
+    }
+    ASSERT_TRUE(folders.getLibraryFolder().createDirectory().wasOk());
+    ASSERT_TRUE(writeLibraryDatabase(root, folders.getDatabaseFile()).wasOk());
+    openLibrary();
+
+    library->setSearchText("pos");
+    const auto allOpen = [&] {
+        for (int g = 0; g < tree().getRootItem()->getNumSubItems(); ++g)
+            if (!tree().getRootItem()->getSubItem(g)->isOpen())
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(pumpMessagesUntil(allOpen, std::chrono::seconds(20)));
+    EXPECT_EQ(tree().getNumRowsInTree(), 150 + 150 * 40);
+    EXPECT_EQ(library->getMatchCountText(), "6000 found");
+
+    library->setSearchText({});
+    pumpMessages(20);
+    EXPECT_EQ(tree().getNumRowsInTree(), 150) << "the groups closed before the search are closed again";
+}
+
 TEST_F(IRLibraryView, ADroppedFolderIsImportedOnAWorkerAsNestedGroupsAndOtherFilesAreCounted)
 {
     const auto pack = temp.get().getChildFile("desktop/Pack");
