@@ -16,9 +16,9 @@ SharedTreeFile::Stamp SharedTreeFile::stampNow() const
     return { true, file.getSize(), file.getLastModificationTime().toMilliseconds(), file.getFileIdentifier() };
 }
 
-void SharedTreeFile::remember(const juce::MemoryBlock& content)
+void SharedTreeFile::remember(juce::MemoryBlock content)
 {
-    known = content;
+    known = std::move(content);
     stamp = stampNow();
 }
 
@@ -29,7 +29,7 @@ TreeFileRead SharedTreeFile::read()
     auto result = readTreeFile(file, rootType, maxDepth, what);
     // A damaged file has been moved aside: there is no file now.
     if (present && result.problem.isEmpty())
-        remember(content);
+        remember(std::move(content));
     else
     {
         known.reset();
@@ -52,13 +52,10 @@ std::optional<TreeFileRead> SharedTreeFile::readIfChanged()
 
 juce::Result SharedTreeFile::write(const juce::ValueTree& root)
 {
-    const auto written = writeTreeFile(root, file, what);
+    auto content = writeTreeToMemory(root);
+    const auto written = writeTreeFile(content, file, what);
     if (written.wasOk())
-    {
-        juce::MemoryOutputStream content;
-        root.writeToStream(content);
-        remember(content.getMemoryBlock());
-    }
+        remember(std::move(content));
     return written;
 }
 

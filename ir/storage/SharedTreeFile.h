@@ -43,7 +43,7 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     Stamp stampNow() const;
-    void remember(const juce::MemoryBlock& content);
+    void remember(juce::MemoryBlock content);
 
     const juce::File file;
     const juce::Identifier rootType;

@@ -58,7 +58,19 @@ TreeFileRead readTreeFile(const juce::File& file, const juce::Identifier& rootTy
     return { {}, problem, moved.wasOk() ? copy : juce::File(), moved.wasOk() };
 }
 
+juce::MemoryBlock writeTreeToMemory(const juce::ValueTree& root)
+{
+    juce::MemoryOutputStream content;
+    root.writeToStream(content);
+    return content.getMemoryBlock();
+}
+
 juce::Result writeTreeFile(const juce::ValueTree& root, const juce::File& file, const juce::String& what)
+{
+    return writeTreeFile(writeTreeToMemory(root), file, what);
+}
+
+juce::Result writeTreeFile(const juce::MemoryBlock& content, const juce::File& file, const juce::String& what)
 {
     const auto temporary = file.getSiblingFile(file.getFileName() + ".saving");
     const auto fail = [&](const juce::String& why) {
@@ -75,7 +87,7 @@ juce::Result writeTreeFile(const juce::ValueTree& root, const juce::File& file, 
         juce::FileOutputStream out(temporary, 16384);
         if (out.failedToOpen())
             return fail(out.getStatus().getErrorMessage());
-        root.writeToStream(out);
+        out.write(content.getData(), content.getSize());
         out.flush(); // also syncs the file to the disk, before the rename makes it the real one
         if (out.getStatus().failed())
             return fail(out.getStatus().getErrorMessage());

@@ -28,3 +28,8 @@ TreeFileRead readTreeFile(const juce::File& file, const juce::Identifier& rootTy
 // Writes `root` to a temporary file beside `file`, flushed to the disk, and renames it over the
 // old file, so that a crash at any moment leaves the old or the new content.
 juce::Result writeTreeFile(const juce::ValueTree& root, const juce::File& file, const juce::String& what);
+// The same for a tree already written to memory (writeTreeToMemory).
+juce::Result writeTreeFile(const juce::MemoryBlock& content, const juce::File& file, const juce::String& what);
+
+// `root` as the file holds it.
+juce::MemoryBlock writeTreeToMemory(const juce::ValueTree& root);
