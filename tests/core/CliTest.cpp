@@ -21,18 +21,19 @@
 
 namespace
 {
-// On Windows a child process inherits every inheritable handle open in this process when it
-// starts, and the standard library's file copy opens such handles: a tool started while this
-// process copies into the library would hold the copy open and refuse its rename. The app and
-// the tools are separate processes in use, so tests that import here keep their copies and the
-// tools' starts apart.
-std::mutex processStarts;
+// Work in this process beside tools started from other threads is kept apart from the starts and
+// ends of child processes. On Windows a child inherits every inheritable handle open here when it
+// starts, and the standard library's file copy opens such handles: the tool would hold the copy
+// open and refuse its rename. On POSIX JUCE closes a child's pipe twice as it ends, which can
+// close a file another thread has just opened. The app and the tools are separate processes in
+// use, where neither can happen.
+std::mutex childProcessStartsAndEnds;
 
-template <typename Import>
-auto importOutsideProcessStarts(Import&& import)
+template <typename Work>
+auto apartFromChildProcesses(Work&& work)
 {
-    const std::scoped_lock apart(processStarts);
-    return import();
+    const std::scoped_lock apart(childProcessStartsAndEnds);
+    return work();
 }
 
 struct CliRun
@@ -71,27 +72,28 @@ CliRun runCli(const juce::StringArray& args, bool simulated = true, const juce::
     command.addArray(args);
 
     CliRun run;
-    juce::ChildProcess child;
-    std::unique_lock starting(processStarts);
-    if (!child.start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
+    auto child = std::make_unique<juce::ChildProcess>();
+    const juce::ScopeGuard endApart { [&] { apartFromChildProcesses([&] { child.reset(); }); } };
+    std::unique_lock starting(childProcessStartsAndEnds);
+    if (!child->start(command, juce::ChildProcess::wantStdOut | juce::ChildProcess::wantStdErr))
     {
         ADD_FAILURE() << "cannot start " << CABVAULT_CLI_PATH;
         return run;
     }
     starting.unlock();
-    auto output = child.readAllProcessOutput();
-    if (!child.waitForProcessToFinish(60000))
+    auto output = child->readAllProcessOutput();
+    if (!child->waitForProcessToFinish(60000))
     {
-        child.kill();
+        child->kill();
         ADD_FAILURE() << "cabvault-cli did not finish: " << output;
         return run;
     }
     // On Windows JUCE stops reading when the pipe is empty and the child has ended, which can
     // come just before the child's last write arrives: what is left is read once it has ended.
-    output += child.readAllProcessOutput();
+    output += child->readAllProcessOutput();
     // Lines end in CR LF on Windows.
     run.output = output.replace("\r\n", "\n");
-    run.exitCode = static_cast<int>(child.getExitCode());
+    run.exitCode = static_cast<int>(child->getExitCode());
     return run;
 }
 
@@ -486,15 +488,20 @@ TEST_F(Cli, ImportsSetsAndRenamesOfSeveralProgramsAtOnceAreAllKept)
     // No ASSERT here: leaving with the tools' threads still joinable would end the whole run.
     while (toolsRunning > 0)
     {
-        const auto imported = importOutsideProcessStarts([&] { return app.importFiles({ file }, -1, {}, {}); });
-        EXPECT_TRUE(imported.wasOk()) << imported.getErrorMessage();
-        if (imported.failed())
+        const bool done = apartFromChildProcesses([&] {
+            const auto imported = app.importFiles({ file }, -1, {}, {});
+            EXPECT_TRUE(imported.wasOk()) << imported.getErrorMessage();
+            if (imported.failed())
+                return false;
+            // The entry just imported is the last of the root.
+            const auto name = "App " + juce::String(appNames.size());
+            appNames.add(name);
+            const auto renamed = app.rename(app.getRoot().getChild(app.getRoot().getNumChildren() - 1), name);
+            EXPECT_TRUE(renamed.wasOk()) << renamed.getErrorMessage();
+            return true;
+        });
+        if (!done)
             break;
-        // The entry just imported is the last of the root.
-        const auto name = "App " + juce::String(appNames.size());
-        appNames.add(name);
-        const auto renamed = app.rename(app.getRoot().getChild(app.getRoot().getNumChildren() - 1), name);
-        EXPECT_TRUE(renamed.wasOk()) << renamed.getErrorMessage();
         juce::Thread::sleep(30);
     }
     for (auto& tool : tools)
