@@ -1,11 +1,13 @@
-// How long the message thread is kept from running while the program does big jobs: a 5 ms timer
-// on the message thread notes how late each of its calls comes, and each figure is the worst
-// lateness seen during one job (goal: under 16 ms, one frame). The jobs use the real components
-// and flows, on the simulated pedal: a load of 10 IRs at 2 ms pedal latency, an import of a
-// folder of 1,000 WAV files, a search typed key by key in a library of 10,000 entries (then
-// cleared) and one whose first key every entry matches, a slot set of 40 slots loaded back, and
-// the loudness of a library of 10,000 entries measured in the background (also timed whole).
-// Needs an X display (run under xvfb-run).
+// How long the message thread keeps the user waiting while the program does big jobs: a thread
+// of the meter posts a message every millisecond, and each figure is the longest time one of them
+// waited from its posting to its run on the message thread (goal: under 16 ms, one frame). Timed
+// from the posting, a late poster (a busy machine deschedules any thread) does not count as the
+// message thread's stall, as the lateness of a JUCE timer, which a timer thread posts, would. The
+// jobs use the real components and flows, on the simulated pedal: a load of 10 IRs at 2 ms pedal
+// latency, an import of a folder of 1,000 WAV files, a search typed key by key in a library of
+// 10,000 entries (then cleared) and one whose first key every entry matches, a slot set of 40
+// slots loaded back, and the loudness of a library of 10,000 entries measured in the background
+// (also timed whole). Needs an X display (run under xvfb-run).
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
@@ -33,11 +35,10 @@
 #include <chrono>
 #include <ctime>
 #include <functional>
+#include <memory>
 
 namespace
 {
-constexpr int meterPeriodMs = 5;
-
 // CPU time the calling thread has used, in ms.
 double threadCpuMs()
 {
@@ -46,50 +47,66 @@ double threadCpuMs()
     return static_cast<double>(now.tv_sec) * 1000.0 + static_cast<double>(now.tv_nsec) / 1.0e6;
 }
 
-// The worst lateness of a 5 ms timer on the message thread since the last reset, and how much
-// of that time the message thread itself spent working (the rest it waited: for the CPU on a
-// busy machine, or for the disk). The longest work between two calls is kept apart: on a machine
-// other programs keep busy, the worst lateness is often a wait, and the work hides behind it.
-class StallMeter : private juce::Timer
+// The longest wait of a message posted to the message thread since the last reset, and how much
+// of that time the message thread itself spent working (the rest it waited: for the CPU on a busy
+// machine, or for the disk). The longest work between two runs of its messages is kept apart: on
+// a machine other programs keep busy, the longest wait is often for the CPU, and the work hides
+// behind it.
+class StallMeter : private juce::Thread
 {
 public:
-    StallMeter()
+    StallMeter() : juce::Thread("Stall meter")
     {
         reset();
-        startTimer(meterPeriodMs);
+        startThread();
     }
-    ~StallMeter() override { stopTimer(); }
+    ~StallMeter() override { stopThread(1000); }
 
+    // Called on the message thread, as are the getters.
     void reset()
     {
-        worstMs = worstCpuMs = longestWorkMs = 0.0;
-        lastCall = juce::Time::getMillisecondCounterHiRes();
-        lastCpu = threadCpuMs();
+        figures->worstMs = figures->worstCpuMs = figures->longestWorkMs = 0.0;
+        figures->lastCpu = threadCpuMs();
     }
-    double getWorstMs() const { return worstMs; }
-    double getWorstCpuMs() const { return worstCpuMs; }
-    double getLongestWorkMs() const { return longestWorkMs; }
+    double getWorstMs() const { return figures->worstMs; }
+    double getWorstCpuMs() const { return figures->worstCpuMs; }
+    double getLongestWorkMs() const { return figures->longestWorkMs; }
 
 private:
-    void timerCallback() override
+    // Touched on the message thread only; messages still queued when the meter goes keep it.
+    struct Figures
     {
-        const auto now = juce::Time::getMillisecondCounterHiRes();
-        const auto cpu = threadCpuMs();
-        if (now - lastCall - meterPeriodMs > worstMs)
+        double worstMs = 0.0;
+        double worstCpuMs = 0.0;
+        double longestWorkMs = 0.0;
+        double lastCpu = 0.0;
+
+        void noteRun(double postedAt)
         {
-            worstMs = now - lastCall - meterPeriodMs;
-            worstCpuMs = cpu - lastCpu;
+            const auto waited = juce::Time::getMillisecondCounterHiRes() - postedAt;
+            const auto cpu = threadCpuMs();
+            if (waited > worstMs)
+            {
+                worstMs = waited;
+                worstCpuMs = cpu - lastCpu;
+            }
+            longestWorkMs = std::max(longestWorkMs, cpu - lastCpu);
+            lastCpu = cpu;
         }
-        longestWorkMs = std::max(longestWorkMs, cpu - lastCpu);
-        lastCall = now;
-        lastCpu = cpu;
+    };
+
+    void run() override
+    {
+        while (!threadShouldExit())
+        {
+            juce::MessageManager::callAsync(
+                [figures = figures, postedAt = juce::Time::getMillisecondCounterHiRes()] { figures->noteRun(postedAt); });
+            wait(postPeriodMs);
+        }
     }
 
-    double worstMs = 0.0;
-    double worstCpuMs = 0.0;
-    double longestWorkMs = 0.0;
-    double lastCall = 0.0;
-    double lastCpu = 0.0;
+    static constexpr int postPeriodMs = 1;
+    const std::shared_ptr<Figures> figures = std::make_shared<Figures>();
 };
 
 void pumpFor(int milliseconds)
