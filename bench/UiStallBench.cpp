@@ -99,8 +99,9 @@ private:
     {
         while (!threadShouldExit())
         {
-            juce::MessageManager::callAsync(
-                [figures = figures, postedAt = juce::Time::getMillisecondCounterHiRes()] { figures->noteRun(postedAt); });
+            juce::MessageManager::callAsync([figures = figures, postedAt = juce::Time::getMillisecondCounterHiRes()] {
+                figures->noteRun(postedAt);
+            });
             wait(postPeriodMs);
         }
     }

@@ -1,5 +1,7 @@
 #include "ir/storage/IRLibrary.h"
 
+#include "foundation/BackgroundPriority.h"
+#include "foundation/DiagnosticLog.h"
 #include "foundation/TextFill.h"
 #include "ir/storage/DeleteLibraryItemUndoAction.h"
 #include "ir/storage/FileMoves.h"
@@ -21,6 +23,7 @@ IRLibrary::IRLibrary(LibraryFolders libraryFolders, juce::UndoManager& manager)
 
 IRLibrary::~IRLibrary()
 {
+    finishBackgroundWrite();
     undoManager.clearUndoHistory();
     if (parkedFiles)
         folders.getDeletionFolder().deleteRecursively();
@@ -28,6 +31,7 @@ IRLibrary::~IRLibrary()
 
 juce::Result IRLibrary::serialize()
 {
+    finishBackgroundWrite();
     auto& lock = database.getLock();
     const bool nested = lock.isHeld();
     if (const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs); entered.failed())
@@ -64,6 +68,7 @@ juce::Result IRLibrary::deserialize()
         return juce::Result::fail(fillIn(TRANS("The IR library folder \"%1\" could not be created: %2"),
                                          { folders.getLibraryFolder().getFullPathName(), created.getErrorMessage() }));
     }
+    finishBackgroundWrite();
     auto& lock = database.getLock();
     const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs);
     auto read = database.read();
@@ -81,6 +86,7 @@ juce::Result IRLibrary::deserialize()
 
 bool IRLibrary::takeInOutsideChanges()
 {
+    finishBackgroundWrite();
     auto& lock = database.getLock();
     if (lock.isHeld() || !database.mayHaveChanged() || !lock.tryEnter(FileLock::Mode::exclusive))
         return false;
@@ -102,8 +108,18 @@ bool IRLibrary::readOutsideChanges()
     return true;
 }
 
+bool IRLibrary::mayBeChangedOutside()
+{
+    // The file is this library's own until its write ends: a timer asks again.
+    if (isWritingInBackground())
+        return false;
+    finishBackgroundWrite();
+    return database.mayHaveChanged();
+}
+
 juce::Result IRLibrary::change(const std::function<juce::Result()>& edit)
 {
+    finishBackgroundWrite();
     problems.clear();
     auto& lock = database.getLock();
     if (const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs); entered.failed())
@@ -254,10 +270,41 @@ juce::Result IRLibrary::rename(juce::ValueTree node, const juce::String& newName
 
 juce::Result IRLibrary::keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured)
 {
-    return change([&] {
+    const auto keep = [&] {
         keepLoudness(root, measured);
         return juce::Result::ok();
+    };
+    // Copies waiting to be put in place, or a file that must not be written: as any change.
+    if (!pendingCopies.isEmpty() || saveBlockedReason.isNotEmpty())
+        return change(keep);
+    finishBackgroundWrite();
+    auto& lock = database.getLock();
+    if (const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs); entered.failed())
+        return entered;
+    readOutsideChanges();
+    keep();
+    backgroundWrite = std::async(std::launch::async, [this, content = writeTreeToMemory(root)]() mutable {
+        runCallingThreadInBackground();
+        const auto written = database.writeContent(content);
+        if (written.wasOk())
+            database.remember(std::move(content));
+        database.getLock().exit();
+        return written;
     });
+    return juce::Result::ok();
+}
+
+bool IRLibrary::isWritingInBackground() const
+{
+    return backgroundWrite.valid() && backgroundWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+}
+
+void IRLibrary::finishBackgroundWrite()
+{
+    if (!backgroundWrite.valid())
+        return;
+    if (const auto written = backgroundWrite.get(); written.failed())
+        diagnosticLog("Keeping the loudness of library entries: %s", written.getErrorMessage().toRawUTF8());
 }
 
 juce::Result IRLibrary::undo()

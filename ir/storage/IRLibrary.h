@@ -10,6 +10,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
+#include <future>
 #include <memory>
 
 // The IR library: a tree of "IR" entries and "IRGroup" groups under a "PoolRoot", the WAV files
@@ -75,8 +76,12 @@ public:
     juce::Result rename(juce::ValueTree node, const juce::String& newName);
 
     // Keeps loudness measured off the message thread in the entries of those files, outside the
-    // undo history, and saves.
+    // undo history, and saves. The file is written on a worker (a large library takes longer than
+    // a frame to write), holding the file's lock; whatever uses the file next waits for it, and
+    // a failed write is logged then.
     juce::Result keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured);
+    // Whether the write that a keep of loudness started is still under way.
+    bool isWritingInBackground() const;
 
     juce::Result undo();
     juce::Result redo();
@@ -85,8 +90,9 @@ public:
     // file looks changed and no program holds its lock (a timer asks again later). Returns whether
     // the tree changed; it ends the undo history then.
     bool takeInOutsideChanges();
-    // Whether the file looks changed since it was last read or saved here; reads no content.
-    bool mayBeChangedOutside() const { return database.mayHaveChanged(); }
+    // Whether the file looks changed since it was last read or saved here; reads no content. Not
+    // while this library writes it in the background.
+    bool mayBeChangedOutside();
 
     // Removes the root's groups that have no children, as part of the current transaction.
     void removeEmptyGroups();
@@ -119,6 +125,8 @@ private:
     bool readOutsideChanges();
     // Writes the library and puts the copies it names in place. Call with the lock held.
     juce::Result save();
+    // Waits for the write that a keep of loudness left to a worker, and logs its failure.
+    void finishBackgroundWrite();
     // Those of `nodes` that are still in the library (taking in outside changes may drop some).
     juce::Array<juce::ValueTree> keepInLibrary(const juce::Array<juce::ValueTree>& nodes) const;
 
@@ -132,4 +140,5 @@ private:
     juce::File damagedCopy;
     juce::String saveBlockedReason;
     juce::StringArray problems;
+    std::future<juce::Result> backgroundWrite; // holds the file's lock until it ends
 };

@@ -38,6 +38,8 @@ void LibraryLoudnessMeter::measureChanged()
 
 bool LibraryLoudnessMeter::isMeasuring() const
 {
+    if (library.isWritingInBackground())
+        return true;
     const std::scoped_lock hold(lock);
     return walkWanted || working || !waiting.empty() || !measured.empty();
 }

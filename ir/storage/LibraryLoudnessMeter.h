@@ -24,7 +24,7 @@ public:
 
     // Walks the library again soon: entries whose file changed are measured again.
     void measureChanged();
-    // Whether entries wait to be measured, or what was measured waits to be kept.
+    // Whether entries wait to be measured, or what was measured waits to be kept (or written).
     bool isMeasuring() const;
 
     // Called after measured loudness was kept in the library.

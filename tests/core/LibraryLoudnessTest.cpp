@@ -87,3 +87,24 @@ TEST(LibraryLoudness, ALibraryFileWithoutLoudnessLoadsAndGetsMeasured)
     measure(library);
     EXPECT_TRUE(keptIn(library.getRoot().getChild(0)));
 }
+
+TEST(LibraryLoudness, ChangesRightAfterAKeepWaitForItsWriteAndEverythingIsKept)
+{
+    // Fault: a change made while the kept loudness is still being written (on a worker) racing
+    // that write, or written over by it.
+    LibraryUnderTest library;
+    ASSERT_TRUE(library.import({ "a", "b" }).wasOk());
+    auto& irLibrary = library.irLibrary;
+    const auto filename = library.node("a")[LibraryIds::filename].toString();
+    ASSERT_TRUE(irLibrary.keepMeasuredLoudness({ { filename, 1234, -20.0 } }).wasOk());
+    ASSERT_TRUE(irLibrary.rename(library.node("b"), "Renamed").wasOk());
+    ASSERT_TRUE(irLibrary.keepMeasuredLoudness({ { filename, 1234, -21.0 } }).wasOk());
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !irLibrary.isWritingInBackground(); }, 10s));
+
+    const auto saved = readLibraryDatabase(library.folders.getDatabaseFile()).root;
+    juce::StringArray shown;
+    for (const auto& entry : collectIRNodes(saved))
+        shown.add(entry[LibraryIds::name].toString() + "=" + entry[LibraryIds::loudness].toString());
+    EXPECT_EQ(shown.joinIntoString(" "), "a=-21.0 Renamed=");
+    EXPECT_FALSE(irLibrary.mayBeChangedOutside()) << "its own write is no outside change";
+}
