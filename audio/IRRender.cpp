@@ -4,9 +4,12 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <memory>
+
 juce::AudioBuffer<float> renderThroughIR(const juce::AudioBuffer<float>& dry, double dryRate,
                                          const juce::AudioBuffer<float>& ir, double irRate, int blockSize,
-                                         const std::function<bool()>& stopped)
+                                         const std::function<bool()>& stopped,
+                                         juce::dsp::ConvolutionMessageQueue* queue)
 {
     const auto irLength = juce::jmax(1, juce::roundToInt(ir.getNumSamples() * dryRate / irRate));
     const auto length = dry.getNumSamples() + irLength - 1;
@@ -14,7 +17,10 @@ juce::AudioBuffer<float> renderThroughIR(const juce::AudioBuffer<float>& dry, do
     out.clear();
     out.copyFrom(0, 0, mixToMono(dry), 0, 0, dry.getNumSamples());
 
-    juce::dsp::Convolution convolution;
+    const auto made = queue != nullptr
+                          ? std::make_unique<juce::dsp::Convolution>(juce::dsp::Convolution::Latency { 0 }, *queue)
+                          : std::make_unique<juce::dsp::Convolution>();
+    auto& convolution = *made;
     loadForPlaying(convolution, ir, irRate, 1.0f, dryRate);
     convolution.prepare({ dryRate, static_cast<juce::uint32>(blockSize), 1 });
 

@@ -11,10 +11,13 @@
 // player would; the IR's tail rings out after the clip. The channels of each are averaged. An
 // IR at another rate is resampled to the clip's keeping its samples' level, as the conversion
 // does, so it plays as loud as its loudness says. `stopped`, asked between blocks, ends the
-// render early when it says so: what was not reached yet is left silent.
+// render early when it says so: what was not reached yet is left silent. `queue`: the thread
+// JUCE's convolution hands work to, for a caller that renders again and again; without one the
+// render starts its own, which takes up to 10 ms to stop at the end.
 juce::AudioBuffer<float> renderThroughIR(const juce::AudioBuffer<float>& dry, double dryRate,
                                          const juce::AudioBuffer<float>& ir, double irRate, int blockSize = 256,
-                                         const std::function<bool()>& stopped = {});
+                                         const std::function<bool()>& stopped = {},
+                                         juce::dsp::ConvolutionMessageQueue* queue = nullptr);
 
 // Loads `ir` into `convolution` to play at `playRate`: its channels averaged, its samples scaled
 // by `gain` and, at another rate, resampled keeping their level. Not for the audio thread.

@@ -92,7 +92,7 @@ private:
             const std::lock_guard guard(lock);
             return wantedIR != loadedIR || wantedClip != loadedClip || threadShouldExit();
         };
-        const auto rendered = renderThroughIR(dry, dryRate, ir, facts.sampleRate, renderBlock, overtaken);
+        const auto rendered = renderThroughIR(dry, dryRate, ir, facts.sampleRate, renderBlock, overtaken, &renderQueue);
         if (overtaken())
             return;
         if (const auto level = auditionLevel(loudness, ir, rendered); level.gain < quick.gain)
@@ -116,6 +116,9 @@ private:
     juce::File loadedIR, loadedClip;
     juce::AudioBuffer<float> dry;
     double dryRate = 48000.0;
+    // Kept from render to render: a render's own would take up to 10 ms to stop, keeping the
+    // next key's IR waiting.
+    juce::dsp::ConvolutionMessageQueue renderQueue;
 };
 
 AuditionPlayer::AuditionPlayer(const juce::File& clip) : builtInClip(clip), loader(std::make_unique<Loader>(source))
