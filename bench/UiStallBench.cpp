@@ -37,6 +37,13 @@
 #include <functional>
 #include <memory>
 
+namespace juce
+{
+// The message loop's own step (juce_events), as JUCE's runDispatchLoop takes it: dispatches the
+// next message or event, waiting for one.
+bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
+} // namespace juce
+
 namespace
 {
 // CPU time the calling thread has used, in ms.
@@ -113,6 +120,29 @@ private:
 void pumpFor(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
+}
+
+// Runs the message loop as the program's runs, waiting for events in the system's wait, until
+// `done` or `limit`. JUCE's runDispatchLoopUntil, which the tests pump with, sleeps a millisecond
+// at a time when it finds nothing to do; on a busy virtual machine such a sleep lasts 15 ms and
+// more, and a message posted meanwhile waits for the pump, not for the program. A StallMeter must
+// run: its messages, every millisecond, wake the wait.
+bool runMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done())
+    {
+        if (std::chrono::steady_clock::now() > deadline)
+            return false;
+        juce::dispatchNextMessageOnSystemQueue(false);
+    }
+    return true;
+}
+
+void runMessagesFor(std::chrono::milliseconds time)
+{
+    const auto end = std::chrono::steady_clock::now() + time;
+    runMessagesUntil([end] { return std::chrono::steady_clock::now() >= end; }, time);
 }
 
 // A component in a window of its own on the screen, as in the program: it paints what a flow
@@ -219,7 +249,7 @@ void BM_StallLoad10IRs(benchmark::State& state)
         pumpFor(50);
         meter.reset();
         loadFilesIntoSlots(pedal.list, files, 60);
-        if (!pumpMessagesUntil(flowsDone, std::chrono::seconds(120)))
+        if (!runMessagesUntil(flowsDone, std::chrono::seconds(120)))
             return state.SkipWithError("the load did not end");
         report(state, meter);
     }
@@ -239,7 +269,7 @@ void BM_StallImport1000Files(benchmark::State& state)
         LibraryUnderBench library(folders);
         meter.reset();
         library.view.importFiles({ pack.getFullPathName() }, -1);
-        if (!pumpMessagesUntil([&] { return !library.view.isImporting() && flowsDone(); }, std::chrono::seconds(120)))
+        if (!runMessagesUntil([&] { return !library.view.isImporting() && flowsDone(); }, std::chrono::seconds(120)))
             return state.SkipWithError("the import did not end");
         report(state, meter);
         if (library.model.getRoot().getChild(0).getNumChildren() != 10)
@@ -268,7 +298,7 @@ void typeIntoSearch(benchmark::State& state, const juce::ValueTree& library, con
             const auto start = juce::Time::getMillisecondCounterHiRes();
             shown.view.setSearchText(text);
             slowestKeyMs = std::max(slowestKeyMs, juce::Time::getMillisecondCounterHiRes() - start);
-            pumpFor(30);
+            runMessagesFor(std::chrono::milliseconds(30));
         }
         report(state, meter);
     }
@@ -321,7 +351,7 @@ void BM_StallLoad40SlotSet(benchmark::State& state)
         pumpFor(50);
         meter.reset();
         loadSlotSet(pedal.list, set);
-        if (!pumpMessagesUntil(flowsDone, std::chrono::seconds(300)))
+        if (!runMessagesUntil(flowsDone, std::chrono::seconds(300)))
             return state.SkipWithError("the set did not load");
         report(state, meter);
     }
@@ -354,7 +384,7 @@ void BM_StallLibraryLoudness10000Entries(benchmark::State& state)
         meter.reset();
         const auto start = juce::Time::getMillisecondCounterHiRes();
         LibraryLoudnessMeter loudness(model);
-        if (!pumpMessagesUntil([&] { return !loudness.isMeasuring(); }, std::chrono::seconds(300)))
+        if (!runMessagesUntil([&] { return !loudness.isMeasuring(); }, std::chrono::seconds(300)))
             return state.SkipWithError("the loudness was not all measured");
         state.counters["total_s"] = (juce::Time::getMillisecondCounterHiRes() - start) / 1000.0;
         report(state, meter);
