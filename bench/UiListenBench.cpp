@@ -5,6 +5,7 @@
 // key to the end of the first block played through the new IR (goal: under 50 ms); "worst_ms" is
 // the longest of them.
 // Needs an X display (run under xvfb-run).
+#include "gui/EventWaitingLoop.h"
 #include "gui/IgnoreX11Errors.h"
 #include "gui/TestAudioOutput.h"
 #include "ir/AuditionPlayer.h"
@@ -99,6 +100,8 @@ void BM_ArrowKeyToNewIRInTheOutput(benchmark::State& state)
     if (!runUntil([&] { return player.getHeardFile() != juce::File(); }))
         return state.SkipWithError("Listen did not start");
 
+    // The timed part waits for events as the program's loop does; this wakes it to look.
+    const MessageLoopWaker waker;
     int row = 0;
     bool down = true;
     for (auto _ : state)
@@ -112,14 +115,14 @@ void BM_ArrowKeyToNewIRInTheOutput(benchmark::State& state)
         tree.keyPressed(juce::KeyPress(down ? juce::KeyPress::downKey : juce::KeyPress::upKey));
         const auto wanted = page.getIRLibrary().getFileOf(
             dynamic_cast<LibraryTreeItem*>(tree.getRootItem()->getSubItem(row))->getNode());
-        if (!runUntil([&] { return player.getHeardFile() == wanted; }))
+        if (!runMessagesUntil([&] { return player.getHeardFile() == wanted; }, 10s))
             return state.SkipWithError("the IR of the selection was not heard");
         const auto taken = soundCard.getBlocks();
-        runUntil([&] { return soundCard.getBlocks() > taken; });
+        runMessagesUntil([&] { return soundCard.getBlocks() > taken; }, 10s);
         const auto seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - pressed).count();
         state.SetIterationTime(seconds);
         state.counters["worst_ms"] = std::max(state.counters["worst_ms"].value, seconds * 1000.0);
-        pumpMessagesUntil([] { return false; }, 20ms);
+        runMessagesFor(20ms);
     }
     player.setPlaying(false);
 }

@@ -2,7 +2,8 @@
 // of the meter posts a message every millisecond, and each figure is the longest time one of them
 // waited from its posting to its run on the message thread (goal: under 16 ms, one frame). Timed
 // from the posting, a late poster (a busy machine deschedules any thread) does not count as the
-// message thread's stall, as the lateness of a JUCE timer, which a timer thread posts, would. The
+// message thread's stall, as the lateness of a JUCE timer, which a timer thread posts, would; and
+// the loop waits for events as the program's does (EventWaitingLoop). The
 // jobs use the real components and flows, on the simulated pedal: a load of 10 IRs at 2 ms pedal
 // latency, an import of a folder of 1,000 WAV files, a search typed key by key in a library of
 // 10,000 entries (then cleared) and one whose first key every entry matches, a slot set of 40
@@ -11,6 +12,7 @@
 #include "device/commands/PedalFacts.h"
 #include "device/model/Pedal.h"
 #include "foundation/AppSettings.h"
+#include "gui/EventWaitingLoop.h"
 #include "gui/IgnoreX11Errors.h"
 #include "ir/IRFlowRegistry.h"
 #include "ir/IRPageComponent.h"
@@ -36,13 +38,6 @@
 #include <ctime>
 #include <functional>
 #include <memory>
-
-namespace juce
-{
-// The message loop's own step (juce_events), as JUCE's runDispatchLoop takes it: dispatches the
-// next message or event, waiting for one.
-bool dispatchNextMessageOnSystemQueue(bool returnIfNoPendingMessages);
-} // namespace juce
 
 namespace
 {
@@ -120,29 +115,6 @@ private:
 void pumpFor(int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(milliseconds);
-}
-
-// Runs the message loop as the program's runs, waiting for events in the system's wait, until
-// `done` or `limit`. JUCE's runDispatchLoopUntil, which the tests pump with, sleeps a millisecond
-// at a time when it finds nothing to do; on a busy virtual machine such a sleep lasts 15 ms and
-// more, and a message posted meanwhile waits for the pump, not for the program. A StallMeter must
-// run: its messages, every millisecond, wake the wait.
-bool runMessagesUntil(const std::function<bool()>& done, std::chrono::milliseconds limit)
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done())
-    {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        juce::dispatchNextMessageOnSystemQueue(false);
-    }
-    return true;
-}
-
-void runMessagesFor(std::chrono::milliseconds time)
-{
-    const auto end = std::chrono::steady_clock::now() + time;
-    runMessagesUntil([end] { return std::chrono::steady_clock::now() >= end; }, time);
 }
 
 // A component in a window of its own on the screen, as in the program: it paints what a flow
