@@ -32,16 +32,21 @@ TEST(LibraryCrashSafety, AKilledSaveLeavesTheOldOrTheNewLibrary)
     const auto saveStart = std::chrono::steady_clock::now();
     ASSERT_TRUE(writeLibraryDatabase(libraryA, database).wasOk());
     const auto saveMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - saveStart).count();
-    const int maxDelayMs = juce::jlimit(2, 200, juce::roundToInt(4 * saveMs));
+    int maxDelayMs = juce::jlimit(2, 200, juce::roundToInt(4 * saveMs));
 
     juce::Random random(12122026);
     const auto start = std::chrono::steady_clock::now();
     int runs = 0;
     int sawB = 0;
     // At least five kills however slow the machine (a sanitizer build on a busy one starts its
-    // children slowly); more while time allows.
-    while (runs < 5 || (runs < 30 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5)))
+    // children slowly); more while time allows, and until kills fell both before and after a
+    // save of the second library: a child slower than this process widens the moments.
+    const auto bothSeen = [&] { return sawB > 0 && sawB < runs; };
+    while (runs < 5 || (runs < 30 && std::chrono::steady_clock::now() - start < std::chrono::seconds(5))
+           || (!bothSeen() && runs < 80 && std::chrono::steady_clock::now() - start < std::chrono::seconds(40)))
     {
+        if (runs >= 5 && sawB == 0)
+            maxDelayMs = juce::jmin(2000, maxDelayMs * 3 / 2 + 1);
         juce::ChildProcess child;
         ASSERT_TRUE(child.start(juce::StringArray { CABVAULT_LIBRARY_SAVE_CHILD, database.getFullPathName(),
                                                     temp.get().getChildFile("a.tree").getFullPathName(),
