@@ -285,9 +285,7 @@ juce::Result IRLibrary::keepMeasuredLoudness(const std::vector<MeasuredLoudness>
     keep();
     backgroundWrite = std::async(std::launch::async, [this, content = writeTreeToMemory(root)]() mutable {
         runCallingThreadInBackground();
-        const auto written = database.writeContent(content);
-        if (written.wasOk())
-            database.remember(std::move(content));
+        const auto written = database.write(std::move(content));
         database.getLock().exit();
         return written;
     });

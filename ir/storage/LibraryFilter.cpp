@@ -31,6 +31,7 @@ const juce::String& SearchKeys::of(const juce::String& name)
         if (const auto known = keys.find(name); known != keys.end())
             return known->second;
     }
+    // Made outside the lock, so that a search waits for no key but its own.
     auto key = searchKey(name);
     const std::scoped_lock guard(lock);
     return keys.emplace(name, std::move(key)).first->second;
@@ -39,19 +40,8 @@ const juce::String& SearchKeys::of(const juce::String& name)
 void SearchKeys::prepare(const juce::StringArray& names)
 {
     for (const auto& name : names)
-    {
-        if (isAscii(bytesOf(name)))
-            continue;
-        {
-            const std::scoped_lock guard(lock);
-            if (keys.contains(name))
-                continue;
-        }
-        // Made outside the lock, so that a search waits for no key but its own.
-        auto key = searchKey(name);
-        const std::scoped_lock guard(lock);
-        keys.emplace(name, std::move(key));
-    }
+        if (!isAscii(bytesOf(name)))
+            of(name);
 }
 
 LibraryFilter::LibraryFilter(const juce::String& text, std::shared_ptr<SearchKeys> keys)

@@ -52,16 +52,15 @@ std::optional<TreeFileRead> SharedTreeFile::readIfChanged()
 
 juce::Result SharedTreeFile::write(const juce::ValueTree& root)
 {
-    auto content = writeTreeToMemory(root);
-    const auto written = writeContent(content);
+    return write(writeTreeToMemory(root));
+}
+
+juce::Result SharedTreeFile::write(juce::MemoryBlock content)
+{
+    const auto written = writeTreeFile(content, file, what);
     if (written.wasOk())
         remember(std::move(content));
     return written;
-}
-
-juce::Result SharedTreeFile::writeContent(const juce::MemoryBlock& content) const
-{
-    return writeTreeFile(content, file, what);
 }
 
 bool SharedTreeFile::mayHaveChanged() const

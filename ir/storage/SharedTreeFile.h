@@ -29,11 +29,10 @@ public:
     std::optional<TreeFileRead> readIfChanged();
     // Writes `root` and remembers it as written. Call with the lock held.
     juce::Result write(const juce::ValueTree& root);
-    // The two halves of write, for an owner that writes on another thread: writeContent writes a
-    // tree written to memory (writeTreeToMemory), remember then records it as written. Call with
-    // the lock held, and with nothing else using this object meanwhile.
-    juce::Result writeContent(const juce::MemoryBlock& content) const;
-    void remember(juce::MemoryBlock content);
+    // The same for a tree already written to memory (writeTreeToMemory), for an owner that writes
+    // it on another thread: call with the lock held, and with nothing else using this object
+    // meanwhile.
+    juce::Result write(juce::MemoryBlock content);
     // True when the file's size, time or identity differ from when it was last read or written
     // here: another program may have changed it. Reads no content and takes no lock.
     bool mayHaveChanged() const;
@@ -48,6 +47,7 @@ private:
         bool operator==(const Stamp&) const = default;
     };
     Stamp stampNow() const;
+    void remember(juce::MemoryBlock content);
 
     const juce::File file;
     const juce::Identifier rootType;
