@@ -241,7 +241,9 @@ void BM_StallImport1000Files(benchmark::State& state)
         LibraryUnderBench library(folders);
         meter.reset();
         library.view.importFiles({ pack.getFullPathName() }, -1);
-        if (!runMessagesUntil([&] { return !library.view.isImporting() && flowsDone(); }, std::chrono::seconds(120)))
+        if (!runMessagesUntil(
+                [&] { return !library.view.isImporting() && flowsDone() && !library.model.isSavingInBackground(); },
+                std::chrono::seconds(120)))
             return state.SkipWithError("the import did not end");
         report(state, meter);
         if (library.model.getRoot().getChild(0).getNumChildren() != 10)

@@ -249,7 +249,12 @@ void LibraryView::finishImport(ImportedFiles imported)
     const int insertIndex = importInsertIndex <= irLibrary.getRoot().getNumChildren() ? importInsertIndex : -1;
 
     applyEdit([&] {
-        const auto added = irLibrary.addImported(imported, insertIndex, {}, stillThere);
+        const auto added =
+            irLibrary.addImported(imported, insertIndex, {}, stillThere,
+                                  [safeThis = SafePointer<LibraryView>(this)](const juce::Result& saved) {
+                                      if (safeThis != nullptr)
+                                          safeThis->showFailure(saved);
+                                  });
         auto report = imported.leftOut.describe();
         if (added.failed())
             report.add(added.getErrorMessage());

@@ -13,6 +13,19 @@
 #include "ir/storage/PendingCopies.h"
 #include "ir/storage/SerializeAction.h"
 
+namespace
+{
+// Renames waiting copies into place; the result names those that could not be.
+juce::Result putPendingCopiesInPlace(const juce::Array<juce::File>& copies)
+{
+    juce::StringArray failures;
+    for (const auto& copy : copies)
+        if (const auto placed = putPendingCopyInPlace(copy); placed.failed())
+            failures.add(placed.getErrorMessage());
+    return failures.isEmpty() ? juce::Result::ok() : juce::Result::fail(failures.joinIntoString("\n"));
+}
+} // namespace
+
 IRLibrary::IRLibrary(LibraryFolders libraryFolders, juce::UndoManager& manager)
     : folders(std::move(libraryFolders)),
       undoManager(manager),
@@ -23,7 +36,7 @@ IRLibrary::IRLibrary(LibraryFolders libraryFolders, juce::UndoManager& manager)
 
 IRLibrary::~IRLibrary()
 {
-    finishBackgroundWrite();
+    finishBackgroundSave();
     undoManager.clearUndoHistory();
     if (parkedFiles)
         folders.getDeletionFolder().deleteRecursively();
@@ -31,7 +44,7 @@ IRLibrary::~IRLibrary()
 
 juce::Result IRLibrary::serialize()
 {
-    finishBackgroundWrite();
+    finishBackgroundSave();
     auto& lock = database.getLock();
     const bool nested = lock.isHeld();
     if (const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs); entered.failed())
@@ -48,13 +61,34 @@ juce::Result IRLibrary::save()
         return juce::Result::fail(saveBlockedReason);
     if (const auto written = database.write(root); written.failed())
         return written;
-    juce::StringArray failures;
-    for (const auto& copy : pendingCopies)
-        if (const auto placed = putPendingCopyInPlace(copy); placed.failed())
-            failures.add(placed.getErrorMessage());
+    const auto placed = putPendingCopiesInPlace(pendingCopies);
     pendingCopies.clear();
     pendingImportLock.reset();
-    return failures.isEmpty() ? juce::Result::ok() : juce::Result::fail(failures.joinIntoString("\n"));
+    return placed;
+}
+
+void IRLibrary::saveInBackground(std::function<void(const juce::Result&)> whenSaved)
+{
+    whenSavedInBackground = std::move(whenSaved);
+    placingCopiesInBackground = !pendingCopies.isEmpty();
+    backgroundSave = std::async(std::launch::async,
+                                [this, content = writeTreeToMemory(root), copies = std::exchange(pendingCopies, {}),
+                                 importLock = std::exchange(pendingImportLock, {}),
+                                 library = juce::WeakReference<IRLibrary>(this)]() mutable {
+                                    runCallingThreadInBackground();
+                                    BackgroundSave saved { database.write(std::move(content)), {}, {} };
+                                    if (saved.outcome.wasOk())
+                                        saved.outcome = putPendingCopiesInPlace(copies);
+                                    else
+                                        saved = { saved.outcome, copies, importLock };
+                                    database.getLock().exit();
+                                    // Told even when nothing else happens in the library meanwhile.
+                                    juce::MessageManager::callAsync([library] {
+                                        if (library != nullptr)
+                                            library->finishBackgroundSave();
+                                    });
+                                    return saved;
+                                });
 }
 
 juce::Result IRLibrary::deserialize()
@@ -68,7 +102,7 @@ juce::Result IRLibrary::deserialize()
         return juce::Result::fail(fillIn(TRANS("The IR library folder \"%1\" could not be created: %2"),
                                          { folders.getLibraryFolder().getFullPathName(), created.getErrorMessage() }));
     }
-    finishBackgroundWrite();
+    finishBackgroundSave();
     auto& lock = database.getLock();
     const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs);
     auto read = database.read();
@@ -86,7 +120,7 @@ juce::Result IRLibrary::deserialize()
 
 bool IRLibrary::takeInOutsideChanges()
 {
-    finishBackgroundWrite();
+    finishBackgroundSave();
     auto& lock = database.getLock();
     if (lock.isHeld() || !database.mayHaveChanged() || !lock.tryEnter(FileLock::Mode::exclusive))
         return false;
@@ -110,27 +144,35 @@ bool IRLibrary::readOutsideChanges()
 
 bool IRLibrary::mayBeChangedOutside()
 {
-    // The file is this library's own until its write ends: a timer asks again.
-    if (isWritingInBackground())
+    // The file is this library's own until its save ends: a timer asks again.
+    if (isSavingInBackground())
         return false;
-    finishBackgroundWrite();
+    finishBackgroundSave();
     return database.mayHaveChanged();
 }
 
-juce::Result IRLibrary::change(const std::function<juce::Result()>& edit)
+juce::Result IRLibrary::change(const std::function<juce::Result()>& edit,
+                               std::function<void(const juce::Result&)> whenSaved)
 {
-    finishBackgroundWrite();
+    finishBackgroundSave();
     problems.clear();
     auto& lock = database.getLock();
     if (const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs); entered.failed())
         return entered;
-    const FileLockHold hold(lock);
     readOutsideChanges();
     if (const auto refused = edit(); refused.failed())
     {
+        lock.exit();
         problems.clear();
         return refused;
     }
+    // A file that must not be written is refused by the save at once.
+    if (whenSaved && saveBlockedReason.isEmpty())
+    {
+        saveInBackground(std::move(whenSaved)); // which releases the lock
+        return reportProblems();
+    }
+    const FileLockHold hold(lock);
     return finish();
 }
 
@@ -155,56 +197,60 @@ juce::Result IRLibrary::importFiles(const juce::Array<juce::File>& files, int in
 }
 
 juce::Result IRLibrary::addImported(const ImportedFiles& imported, int insertIndex, const juce::String& groupName,
-                                    const juce::Array<juce::ValueTree>& selectedNodes)
+                                    const juce::Array<juce::ValueTree>& selectedNodes,
+                                    std::function<void(const juce::Result&)> whenSaved)
 {
     bool taken = false;
-    const auto added = change([&] {
-        taken = true;
-        problems = imported.problems;
-        pendingCopies.addArray(imported.copies);
-        if (imported.importLock != nullptr)
-            pendingImportLock = imported.importLock;
-        undoManager.beginNewTransaction();
-        for (const auto& copy : imported.copies)
-            undoManager.perform(new ImportedFileUndoAction(copy, folders.getDeletionFolder(), problems));
+    const auto added = change(
+        [&] {
+            taken = true;
+            problems = imported.problems;
+            pendingCopies.addArray(imported.copies);
+            if (imported.importLock != nullptr)
+                pendingImportLock = imported.importLock;
+            undoManager.beginNewTransaction();
+            for (const auto& copy : imported.copies)
+                undoManager.perform(new ImportedFileUndoAction(copy, folders.getDeletionFolder(), problems));
 
-        const auto selected = keepInLibrary(selectedNodes);
-        const auto first = selected.isEmpty() ? juce::ValueTree() : selected.getFirst();
-        // Where new top-level groups go.
-        auto groupIndex = insertIndex;
-        if (first.isValid() && groupIndex == -1)
-            groupIndex = first.getParent() == root ? root.indexOf(first) : root.indexOf(first.getParent());
-        const auto addGroup = [&](const juce::ValueTree& group) {
-            root.addChild(group, groupIndex, &undoManager);
-            if (groupIndex >= 0)
-                ++groupIndex;
-        };
+            const auto selected = keepInLibrary(selectedNodes);
+            const auto first = selected.isEmpty() ? juce::ValueTree() : selected.getFirst();
+            // Where new top-level groups go.
+            auto groupIndex = insertIndex;
+            if (first.isValid() && groupIndex == -1)
+                groupIndex = first.getParent() == root ? root.indexOf(first) : root.indexOf(first.getParent());
+            const auto addGroup = [&](const juce::ValueTree& group) {
+                root.addChild(group, groupIndex, &undoManager);
+                if (groupIndex >= 0)
+                    ++groupIndex;
+            };
 
-        if (imported.looseFilesAsked == 1)
-        {
-            auto parent = first.getParent().isValid() ? first.getParent() : root;
-            const auto index = (insertIndex == -1 && first.getParent().isValid()) ? parent.indexOf(first) : insertIndex;
-            for (const auto& entry : imported.looseEntries)
-                parent.addChild(entry, index, &undoManager);
-        }
-        else if (!imported.looseEntries.isEmpty())
-        {
-            auto name = groupName;
-            if (name.isEmpty())
+            if (imported.looseFilesAsked == 1)
             {
-                const int number = root[LibraryIds::groupCount];
-                root.setProperty(LibraryIds::groupCount, number + 1, nullptr); // outside the history on purpose
-                name = "New IR Group " + juce::String(number);
+                auto parent = first.getParent().isValid() ? first.getParent() : root;
+                const auto index =
+                    (insertIndex == -1 && first.getParent().isValid()) ? parent.indexOf(first) : insertIndex;
+                for (const auto& entry : imported.looseEntries)
+                    parent.addChild(entry, index, &undoManager);
             }
-            auto group = makeGroupNode(name);
-            for (const auto& entry : imported.looseEntries)
-                group.appendChild(entry, nullptr);
-            addGroup(group);
-        }
-        for (const auto& group : imported.folderGroups)
-            addGroup(group);
-        return juce::Result::ok();
-    });
+            else if (!imported.looseEntries.isEmpty())
+            {
+                auto name = groupName;
+                if (name.isEmpty())
+                {
+                    const int number = root[LibraryIds::groupCount];
+                    root.setProperty(LibraryIds::groupCount, number + 1, nullptr); // outside the history on purpose
+                    name = "New IR Group " + juce::String(number);
+                }
+                auto group = makeGroupNode(name);
+                for (const auto& entry : imported.looseEntries)
+                    group.appendChild(entry, nullptr);
+                addGroup(group);
+            }
+            for (const auto& group : imported.folderGroups)
+                addGroup(group);
+            return juce::Result::ok();
+        },
+        std::move(whenSaved));
     // The library could not be locked: copies that no library names must not stay behind.
     if (!taken)
         for (const auto& copy : imported.copies)
@@ -270,39 +316,36 @@ juce::Result IRLibrary::rename(juce::ValueTree node, const juce::String& newName
 
 juce::Result IRLibrary::keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured)
 {
-    const auto keep = [&] {
-        keepLoudness(root, measured);
-        return juce::Result::ok();
-    };
-    // Copies waiting to be put in place, or a file that must not be written: as any change.
-    if (!pendingCopies.isEmpty() || saveBlockedReason.isNotEmpty())
-        return change(keep);
-    finishBackgroundWrite();
-    auto& lock = database.getLock();
-    if (const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs); entered.failed())
-        return entered;
-    readOutsideChanges();
-    keep();
-    backgroundWrite = std::async(std::launch::async, [this, content = writeTreeToMemory(root)]() mutable {
-        runCallingThreadInBackground();
-        const auto written = database.write(std::move(content));
-        database.getLock().exit();
-        return written;
-    });
-    return juce::Result::ok();
+    return change(
+        [&] {
+            keepLoudness(root, measured);
+            return juce::Result::ok();
+        },
+        [](const juce::Result& saved) {
+            if (saved.failed())
+                diagnosticLog("Keeping the loudness of library entries: %s", saved.getErrorMessage().toRawUTF8());
+        });
 }
 
-bool IRLibrary::isWritingInBackground() const
+bool IRLibrary::isSavingInBackground() const
 {
-    return backgroundWrite.valid() && backgroundWrite.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
+    return backgroundSave.valid() && backgroundSave.wait_for(std::chrono::seconds(0)) != std::future_status::ready;
 }
 
-void IRLibrary::finishBackgroundWrite()
+void IRLibrary::finishBackgroundSave()
 {
-    if (!backgroundWrite.valid())
+    if (!backgroundSave.valid())
         return;
-    if (const auto written = backgroundWrite.get(); written.failed())
-        diagnosticLog("Keeping the loudness of library entries: %s", written.getErrorMessage().toRawUTF8());
+    auto saved = backgroundSave.get();
+    placingCopiesInBackground = false;
+    if (!saved.unplacedCopies.isEmpty())
+    {
+        pendingCopies.addArray(saved.unplacedCopies);
+        if (pendingImportLock == nullptr)
+            pendingImportLock = saved.importLock;
+    }
+    if (const auto whenSaved = std::exchange(whenSavedInBackground, {}))
+        whenSaved(saved.outcome);
 }
 
 juce::Result IRLibrary::undo()
@@ -428,6 +471,9 @@ juce::File IRLibrary::exportForDrag(const juce::Array<juce::ValueTree>& selected
 
 juce::File IRLibrary::getFileOf(const juce::ValueTree& irNode) const
 {
+    // An imported entry's file may still wait under its hidden name.
+    if (placingCopiesInBackground)
+        backgroundSave.wait();
     return resolvePlainChild(folders.getLibraryFolder(), irNode[LibraryIds::filename]);
 }
 
@@ -435,6 +481,11 @@ juce::Result IRLibrary::finish()
 {
     if (const auto saved = save(); saved.failed())
         problems.addIfNotAlreadyThere(saved.getErrorMessage());
+    return reportProblems();
+}
+
+juce::Result IRLibrary::reportProblems()
+{
     const auto result = problems.isEmpty() ? juce::Result::ok() : juce::Result::fail(problems.joinIntoString("\n"));
     problems.clear();
     return result;

@@ -61,9 +61,12 @@ public:
     // Adds what copyForImport copied as one undoable step, saved once: the loose files as
     // importFiles places them (no group when only folders were imported), then one group per
     // folder at the top level, where a group of loose files would go. Problems of the copying
-    // are named in the result.
+    // are named in the result. With `whenSaved`, the library is written and the copies are put in
+    // place on a worker (a thousand renames take longer than a frame), and `whenSaved` is called
+    // on the message thread with what went wrong there; getFileOf waits for the copies meanwhile.
     juce::Result addImported(const ImportedFiles& imported, int insertIndex, const juce::String& groupName,
-                             const juce::Array<juce::ValueTree>& selectedNodes);
+                             const juce::Array<juce::ValueTree>& selectedNodes,
+                             std::function<void(const juce::Result&)> whenSaved = {});
 
     // Deletes the entries of the selection (a group with all its entries), moving their files
     // into the deletion folder, then removes empty groups.
@@ -76,12 +79,12 @@ public:
     juce::Result rename(juce::ValueTree node, const juce::String& newName);
 
     // Keeps loudness measured off the message thread in the entries of those files, outside the
-    // undo history, and saves. The file is written on a worker (a large library takes longer than
-    // a frame to write), holding the file's lock; whatever uses the file next waits for it, and
-    // a failed write is logged then.
+    // undo history, and saves on a worker (a large library takes longer than a frame to write);
+    // a failed save is logged.
     juce::Result keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured);
-    // Whether the write that a keep of loudness started is still under way.
-    bool isWritingInBackground() const;
+    // Whether a save left to a worker is still under way. It holds the file's lock until it ends,
+    // and whatever uses the file next waits for it.
+    bool isSavingInBackground() const;
 
     juce::Result undo();
     juce::Result redo();
@@ -118,15 +121,23 @@ public:
 private:
     // Saves and reports the problems collected by the operation. Call with the lock held.
     juce::Result finish();
+    // The problems collected by the operation, as its result; forgets them.
+    juce::Result reportProblems();
     // Runs `edit` under the file's lock on the library as it is on disk now, then saves it and
     // reports the problems collected. A failed `edit` is returned as it is, with nothing saved.
-    juce::Result change(const std::function<juce::Result()>& edit);
+    // With `whenSaved`, the save is left to a worker (saveInBackground).
+    juce::Result change(const std::function<juce::Result()>& edit,
+                        std::function<void(const juce::Result&)> whenSaved = {});
     // Takes in the file if another program changed it. Call with the lock held.
     bool readOutsideChanges();
     // Writes the library and puts the copies it names in place. Call with the lock held.
     juce::Result save();
-    // Waits for the write that a keep of loudness left to a worker, and logs its failure.
-    void finishBackgroundWrite();
+    // The same on a worker, which takes over the held lock and releases it when done; the
+    // message thread then hands what went wrong to `whenSaved` (finishBackgroundSave).
+    void saveInBackground(std::function<void(const juce::Result&)> whenSaved);
+    // Waits for the save left to a worker and reports it; copies it could not put in place
+    // because the write failed wait for the next save again.
+    void finishBackgroundSave();
     // Those of `nodes` that are still in the library (taking in outside changes may drop some).
     juce::Array<juce::ValueTree> keepInLibrary(const juce::Array<juce::ValueTree>& nodes) const;
 
@@ -140,5 +151,17 @@ private:
     juce::File damagedCopy;
     juce::String saveBlockedReason;
     juce::StringArray problems;
-    std::future<juce::Result> backgroundWrite; // holds the file's lock until it ends
+
+    // What a save on a worker did: copies are left unplaced when the write failed.
+    struct BackgroundSave
+    {
+        juce::Result outcome;
+        juce::Array<juce::File> unplacedCopies;
+        std::shared_ptr<FileLock> importLock;
+    };
+    std::future<BackgroundSave> backgroundSave; // holds the file's lock until it ends
+    std::function<void(const juce::Result&)> whenSavedInBackground;
+    bool placingCopiesInBackground = false;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(IRLibrary)
 };

@@ -38,7 +38,7 @@ void LibraryLoudnessMeter::measureChanged()
 
 bool LibraryLoudnessMeter::isMeasuring() const
 {
-    if (library.isWritingInBackground())
+    if (library.isSavingInBackground())
         return true;
     const std::scoped_lock hold(lock);
     return walkWanted || working || !waiting.empty() || !measured.empty();
@@ -73,7 +73,8 @@ void LibraryLoudnessMeter::walkLibrary()
 void LibraryLoudnessMeter::timerCallback()
 {
     keepMeasured();
-    if (walkWanted)
+    // Imported entries' files may wait under hidden names until the library's save ends.
+    if (walkWanted && !library.isSavingInBackground())
         walkLibrary();
     else if (!isMeasuring())
         stopTimer();

@@ -99,7 +99,7 @@ TEST(LibraryLoudness, ChangesRightAfterAKeepWaitForItsWriteAndEverythingIsKept)
     ASSERT_TRUE(irLibrary.keepMeasuredLoudness({ { filename, 1234, -20.0 } }).wasOk());
     ASSERT_TRUE(irLibrary.rename(library.node("b"), "Renamed").wasOk());
     ASSERT_TRUE(irLibrary.keepMeasuredLoudness({ { filename, 1234, -21.0 } }).wasOk());
-    ASSERT_TRUE(pumpMessagesUntil([&] { return !irLibrary.isWritingInBackground(); }, 10s));
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !irLibrary.isSavingInBackground(); }, 10s));
 
     const auto saved = readLibraryDatabase(library.folders.getDatabaseFile()).root;
     juce::StringArray shown;

@@ -1,10 +1,14 @@
 #include "ir/storage/PendingCopies.h"
 #include "ir/storage/FolderImport.h"
+#include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryNodes.h"
 #include "support/LibraryUnderTest.h"
+#include "support/SimulatedDevice.h"
 #include "support/TestWav.h"
 
 #include <gtest/gtest.h>
+
+#include <optional>
 
 namespace
 {
@@ -37,6 +41,46 @@ TEST(PendingCopies, ImportedCopiesWaitHiddenUntilTheLibraryNamingThemIsSaved)
     EXPECT_TRUE(waitingCopiesIn(libraryFolder).isEmpty());
     EXPECT_EQ(LibraryUnderTest::fileNamesIn(libraryFolder), p.referencedFileNames());
     EXPECT_EQ(p.referencedFileNames().size(), 2);
+}
+
+TEST(PendingCopies, CopiesPutInPlaceOnAWorkerAreThereWhenAskedForAndFailuresAreTold)
+{
+    // Faults: an entry shown before its file is in place (a preview or a load finding no file),
+    // a rename that failed on the worker going untold, the library's lock left held.
+    for (const bool placeTaken : { false, true })
+    {
+        SCOPED_TRACE(placeTaken ? "a folder stands where one copy goes" : "every copy can be put in place");
+        LibraryUnderTest p;
+        juce::Array<juce::File> sources;
+        for (int i = 0; i < 200; ++i)
+            sources.add(
+                writeTestWav(p.temp.get().getChildFile("sources").getChildFile("ir" + juce::String(i) + ".wav")));
+        auto imported = copyForImport(p.folders, planImport(sources));
+        ASSERT_EQ(imported.getNumCopied(), 200);
+        const auto blocked = imported.copies.getLast();
+        if (placeTaken)
+        {
+            ASSERT_TRUE(blocked.getChildFile("inside").create().wasOk());
+        }
+
+        std::optional<juce::Result> told;
+        ASSERT_TRUE(
+            p.irLibrary.addImported(imported, -1, "G", {}, [&](const juce::Result& saved) { told = saved; }).wasOk());
+        const auto entries = collectIRNodes(p.irLibrary.getRoot());
+        ASSERT_EQ(entries.size(), 200);
+        EXPECT_TRUE(p.irLibrary.getFileOf(entries.getFirst()).existsAsFile()) << "the file of an entry once asked for";
+
+        ASSERT_TRUE(pumpMessagesUntil([&] { return told.has_value(); }, std::chrono::seconds(10)))
+            << "the message thread is told without anything else happening in the library";
+        EXPECT_EQ(told->failed(), placeTaken);
+        if (placeTaken)
+        {
+            EXPECT_TRUE(told->getErrorMessage().contains(blocked.getFileName())) << told->getErrorMessage();
+        }
+        EXPECT_EQ(waitingCopiesIn(p.folders.getLibraryFolder()).size(), placeTaken ? 1 : 0);
+        EXPECT_TRUE(p.irLibrary.rename(entries.getFirst(), "Renamed").wasOk()) << "the lock was released";
+        EXPECT_EQ(readLibraryDatabase(p.folders.getDatabaseFile()).root.getChild(0).getNumChildren(), 200);
+    }
 }
 
 TEST(PendingCopies, AStartRemovesWhatInterruptedImportsLeftUnlessAnImportRuns)
