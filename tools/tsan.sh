@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${CABVAULT_TSAN_BUILD_DIR:-build-tsan}"
 coreFilter="${1:-CommandManager*:Command.*:ThreadSafeBroadcaster*:Device*:DiagnosticLog*:PushedFile*:SimulatedPedalPorts*:ServerConnection*:FaultMatrix*:FileLock*:LibrarySharing*:PendingCopies*:LibraryLoudness*:LevelMatchedLoad*:IRAudition*:AuditionSource*:BackgroundPriority*:LibraryFilter*:Cli.ImportsSets*}"
-guiFilter="${2:-IRWorkflows*:QuitDuring*:SilentPedal*:StartUpNotice*:SlotSetFlow*:Listen*:IRLibraryView.WhatAnotherProgram*:IRLibrarySearch*:IRLibraryView.ASearch*}"
+guiFilter="${2:-IRWorkflows*:QuitDuring*:SilentPedal*:StartUpNotice*:SlotSetFlow*:Listen*:IRLibraryView.WhatAnotherProgram*:IRLibrarySearch*:IRLibraryView.ASearch*:IRLibraryView.ADropped*}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCABVAULT_TSAN=ON -DCABVAULT_GUI=ON -DCABVAULT_BENCHMARKS=OFF
 ninja -C "$build" -j2 cabvault_core_tests cabvault_gui_tests

@@ -719,6 +719,9 @@ TEST_F(IRLibraryView, ADroppedFolderIsImportedOnAWorkerAsNestedGroupsAndOtherFil
     dropFiles({ pack.getFullPathName() }, rowPoint(0));
     ASSERT_TRUE(pumpMessagesUntil([&] { return !library->isImporting(); }, std::chrono::seconds(20)));
     EXPECT_EQ(describe(), "Pack(Sub(b) a)");
+    const auto a = irLibrary().getRoot().getChild(0).getChild(1);
+    EXPECT_TRUE(irLibrary().getFileOf(a).existsAsFile()) << "an entry shown has its file, even while the save goes on";
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !irLibrary().isSavingInBackground(); }, std::chrono::seconds(20)));
     auto* message = frontDialogContent<MessageDialog>();
     ASSERT_NE(message, nullptr) << "the skipped files are told";
     EXPECT_EQ(message->getMessage(), "Files skipped because they are not WAV files: 2");
