@@ -212,6 +212,14 @@ TEST(PushedFile, OfSeveralChunksArrivesWholeFromTheSimulatedPedal)
     ASSERT_TRUE(destination.has_value());
     ASSERT_TRUE(pumpMessagesUntil([&] { return !sim.pedal<bool>([](SimulatedPedal& p) { return p.isPushing(); }); },
                                   std::chrono::seconds(20)));
+    // The pedal ends its push before the program has taken its answer to the close: the file is
+    // whole once the program's run of the push completed.
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] {
+            return sim.device.getCommandManager().findCommand(CommandId::rewriteEffects)->getState()
+                   == CommandState::Completed;
+        },
+        std::chrono::seconds(5)));
     const auto results = sim.pedal<std::vector<int32_t>>([](SimulatedPedal& p) { return p.getPushResults(); });
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0], 0) << "the close was answered with a failure";
@@ -219,8 +227,6 @@ TEST(PushedFile, OfSeveralChunksArrivesWholeFromTheSimulatedPedal)
     ASSERT_TRUE(destination->loadFileAsData(written));
     ASSERT_EQ(written.getSize(), contents.size());
     EXPECT_EQ(std::memcmp(written.getData(), contents.data(), contents.size()), 0);
-    EXPECT_TRUE(sim.device.getCommandManager().findCommand(CommandId::rewriteEffects)->getState()
-                == CommandState::Completed);
 }
 
 TEST(PushedFile, CutShortByAFullDiskIsAnsweredAsAFailure)
