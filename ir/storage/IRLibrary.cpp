@@ -80,7 +80,9 @@ void IRLibrary::saveInBackground(std::function<void(const juce::Result&)> whenSa
                                     if (saved.outcome.wasOk())
                                         saved.outcome = putPendingCopiesInPlace(copies);
                                     else
-                                        saved = { saved.outcome, copies, importLock };
+                                        saved = { saved.outcome, std::move(copies), std::move(importLock) };
+                                    // Placed copies no longer need to be kept from another start's clean-up.
+                                    importLock.reset();
                                     database.getLock().exit();
                                     // Told even when nothing else happens in the library meanwhile.
                                     juce::MessageManager::callAsync([library] {
