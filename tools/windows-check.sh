@@ -91,7 +91,8 @@ installed="$user/AppData/Local/Programs/Cabvault"
 shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Cabvault for VT-60CX+.lnk"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cabvault'
 program_files=("Cabvault for VT-60CX+.exe" cabvault-cli.exe VT60CX_Plus.png Localization/strings.trans Uninstall.exe)
-user_files=("$user/Documents/Cabvault for VT-60CX+/IRPool.db" "$user/AppData/Roaming/Cabvault for VT-60CX+/Cabvault for VT-60CX+.settings")
+library="$user/Documents/Cabvault for VT-60CX+/ImpulseResponses"
+user_files=("$library/IRPool.db" "$user/AppData/Roaming/Cabvault for VT-60CX+/Cabvault for VT-60CX+.settings")
 echo "$(basename "$installer"): $(stat -c %s "$installer") bytes"
 "$wine" "$installer" /S
 for file in "${program_files[@]}"; do
@@ -129,3 +130,4 @@ done
 ! "$wine" reg query "$uninstall_key" > /dev/null 2>&1 || { echo "The uninstall key is left."; exit 1; }
 [ -f "$user/AppData/Roaming/Cabvault for VT-60CX+/Cabvault for VT-60CX+.settings" ] \
   || { echo "The uninstall took the settings the application wrote."; exit 1; }
+[ -d "$library" ] || { echo "The uninstall took the library folder the application made."; exit 1; }
