@@ -92,7 +92,8 @@ shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Cabvault f
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cabvault'
 program_files=("Cabvault for VT-60CX+.exe" cabvault-cli.exe VT60CX_Plus.png Localization/strings.trans Uninstall.exe)
 library="$user/Documents/Cabvault for VT-60CX+/ImpulseResponses"
-user_files=("$library/IRPool.db" "$user/AppData/Roaming/Cabvault for VT-60CX+/Cabvault for VT-60CX+.settings")
+settings="$user/AppData/Roaming/Cabvault for VT-60CX+/Cabvault for VT-60CX+.settings"
+user_files=("$library/IRPool.db" "$settings")
 echo "$(basename "$installer"): $(stat -c %s "$installer") bytes"
 "$wine" "$installer" /S
 for file in "${program_files[@]}"; do
@@ -128,6 +129,5 @@ done
 [ ! -e "$installed" ] || { echo "Left 30 s after the uninstall:"; find "$installed"; exit 1; }
 [ ! -e "$shortcut" ] || { echo "The Start menu shortcut is left after the uninstall."; exit 1; }
 ! "$wine" reg query "$uninstall_key" > /dev/null 2>&1 || { echo "The uninstall key is left."; exit 1; }
-[ -f "$user/AppData/Roaming/Cabvault for VT-60CX+/Cabvault for VT-60CX+.settings" ] \
-  || { echo "The uninstall took the settings the application wrote."; exit 1; }
+[ -f "$settings" ] || { echo "The uninstall took the settings the application wrote."; exit 1; }
 [ -d "$library" ] || { echo "The uninstall took the library folder the application made."; exit 1; }
