@@ -84,6 +84,9 @@ AppLookAndFeel::AppLookAndFeel()
         { juce::ProgressBar::backgroundColourId, 0xFF282F39 },
         { juce::ProgressBar::foregroundColourId, 0xFF8C8C8C },
         { juce::BubbleComponent::backgroundColourId, 0xFF3D527D },
+        // The base look's tooltip is pale yellow, on which this light text cannot be read.
+        { juce::TooltipWindow::backgroundColourId, 0xFF1C2026 },
+        { juce::TooltipWindow::outlineColourId, 0xFF364250 },
         { juce::TooltipWindow::textColourId, 0xFFE6FAFF },
         { juce::ListBox::backgroundColourId, 0xFF282F39 },
         { juce::Slider::rotarySliderFillColourId, 0xFF8F9FA7 },

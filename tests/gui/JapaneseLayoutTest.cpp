@@ -3,7 +3,6 @@
 #include "ir/IRPageComponent.h"
 #include "ir/SlotSetDialogs.h"
 #include "support/Watchdog.h"
-#include "ui/AppLookAndFeel.h"
 #include "ui/UiFont.h"
 
 #include <gtest/gtest.h>
@@ -14,22 +13,6 @@ using namespace std::chrono_literals;
 
 namespace
 {
-// The program's look and feel, with the faces of the language in force, while it lives.
-class ScopedAppLookAndFeel
-{
-public:
-    ScopedAppLookAndFeel()
-    {
-        juce::Typeface::clearTypefaceCache();
-        juce::Desktop::getInstance().setDefaultLookAndFeel(&getAppLookAndFeel());
-    }
-    ~ScopedAppLookAndFeel()
-    {
-        juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
-        juce::Typeface::clearTypefaceCache();
-    }
-};
-
 // A Japanese run: the language setting, the shipped translation and the program's look.
 struct JapaneseRun
 {

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 namespace
 {
 const juce::Colour background { 0xFF1C2026 };
@@ -46,6 +49,32 @@ TEST_F(LookAndFeelTest, SchemeColoursReachTheWidgets)
     juce::ListBox list;
     list.setSize(60, 40);
     EXPECT_EQ(renderComponent(list).getPixelAt(30, 20), juce::Colour(0xFF282F39));
+}
+
+TEST_F(LookAndFeelTest, TooltipTextStandsOutFromItsBackground)
+{
+    // Fault: the light tooltip text was drawn on the base look's pale yellow, and could not be read.
+    const auto relativeLuminance = [](juce::Colour colour) {
+        const auto linear = [](juce::uint8 channel) {
+            const auto c = channel / 255.0;
+            return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(colour.getRed()) + 0.7152 * linear(colour.getGreen())
+               + 0.0722 * linear(colour.getBlue());
+    };
+    const auto contrast = [&](juce::Colour a, juce::Colour b) {
+        const auto la = relativeLuminance(a);
+        const auto lb = relativeLuminance(b);
+        return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    };
+
+    auto& lookAndFeel = getAppLookAndFeel();
+    const auto text = lookAndFeel.findColour(juce::TooltipWindow::textColourId);
+    const auto picture = paintInto(
+        400, 24, [&](juce::Graphics& g) { lookAndFeel.drawTooltip(g, "Loaded from /home/me/IRs/Desk.wav", 400, 24); });
+    const auto shownBehind = picture.getPixelAt(396, 12);
+    EXPECT_GE(contrast(text, shownBehind), 4.5) << shownBehind.toDisplayString(true);
+    EXPECT_GT(countPixels(picture, picture.getBounds(), text), 0) << "the text is drawn in the tooltip's text colour";
 }
 
 TEST_F(LookAndFeelTest, TextButtonFrameIsAnUnfilledRoundedOutline)

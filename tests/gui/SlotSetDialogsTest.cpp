@@ -185,7 +185,8 @@ TEST_F(SlotSetFlow, EachSlotTellsWhereItsIRCameFromInItsTooltip)
         EXPECT_EQ(cell->getTooltip(), c.tooltip);
     }
 
-    // The page's tooltip window shows it over the row.
+    // The page's tooltip window shows it over the row, drawn as the program draws it.
+    const ScopedAppLookAndFeel look;
     juce::TooltipWindow* tooltips = nullptr;
     for (auto* child : page.getChildren())
         if (auto* window = dynamic_cast<juce::TooltipWindow*>(child))

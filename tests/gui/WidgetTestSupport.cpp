@@ -1,6 +1,7 @@
 #include "gui/WidgetTestSupport.h"
 
 #include "foundation/AppSettings.h"
+#include "ui/AppLookAndFeel.h"
 
 #include <gtest/gtest.h>
 
@@ -44,4 +45,16 @@ ScopedLanguageSetting::ScopedLanguageSetting(const juce::String& code)
 {
     if (code.isNotEmpty())
         settings.get().setValue(SettingKeys::language, code);
+}
+
+ScopedAppLookAndFeel::ScopedAppLookAndFeel()
+{
+    juce::Typeface::clearTypefaceCache();
+    juce::Desktop::getInstance().setDefaultLookAndFeel(&getAppLookAndFeel());
+}
+
+ScopedAppLookAndFeel::~ScopedAppLookAndFeel()
+{
+    juce::Desktop::getInstance().setDefaultLookAndFeel(nullptr);
+    juce::Typeface::clearTypefaceCache();
 }

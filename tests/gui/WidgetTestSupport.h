@@ -31,3 +31,15 @@ public:
 private:
     TemporarySettings settings;
 };
+
+// The program's look and feel, as the main window installs it, with the faces of the language in
+// force, while it lives.
+class ScopedAppLookAndFeel
+{
+public:
+    ScopedAppLookAndFeel();
+    ~ScopedAppLookAndFeel();
+
+    ScopedAppLookAndFeel(const ScopedAppLookAndFeel&) = delete;
+    ScopedAppLookAndFeel& operator=(const ScopedAppLookAndFeel&) = delete;
+};
