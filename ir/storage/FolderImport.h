@@ -61,9 +61,9 @@ ImportPlan planImport(const juce::Array<juce::File>& sources, const std::functio
 // copies wait under their hidden names (pendingCopyOf) until the library that names them is saved.
 struct ImportedFiles
 {
-    juce::Array<juce::ValueTree> looseEntries; // 0 nodes of the loose files copied
+    juce::Array<juce::ValueTree> looseEntries; // "IR" nodes of the loose files copied
     int looseFilesAsked = 0;                   // how many loose files the import was given
-    juce::Array<juce::ValueTree> folderGroups; // 0 nodes, one per folder, with their copies
+    juce::Array<juce::ValueTree> folderGroups; // "IRGroup" nodes, one per folder, with their copies
     juce::Array<juce::File> copies;            // every copy made, by the name it will have in the library folder
     juce::StringArray problems;                // files that could not be copied, and why
     ImportLeftOut leftOut;                     // what the scan left out

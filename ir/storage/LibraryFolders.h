@@ -13,11 +13,11 @@ public:
     static LibraryFolders forCurrentUser();
 
     juce::File getProgramFolder() const { return programFolder; }
-    juce::File getLibraryFolder() const;  // the copied WAV files and 0
+    juce::File getLibraryFolder() const;  // the copied WAV files and "IRPool.db"
     juce::File getDeletionFolder() const; // files of deleted entries while their deletion can be undone
     juce::File getExportFolder() const;   // copies made for a drag out of the application
-    juce::File getDatabaseFile() const;   // 0
-    juce::File getSlotSetsFile() const;   // 0: where the pedal's slots came from, and saved slot sets
+    juce::File getDatabaseFile() const;   // "IRPool.db"
+    juce::File getSlotSetsFile() const;   // "SlotSets.db": where the pedal's slots came from, and saved slot sets
 
     // The lock file that programs changing `file` (the library or the slot sets) take in turn.
     juce::File getLockFileOf(const juce::File& file) const;

@@ -151,7 +151,7 @@ TEST(LibraryDatabase, ADamagedFileIsKeptAsideAndANewLibraryStarts)
 
     juce::MemoryBlock deep;
     for (int i = 0; i < 100; ++i)
-        deep.append("G\0\0\1", 4); // type 1, no properties, one child ...
+        deep.append("G\0\0\1", 4); // type "G", no properties, one child ...
     deep.append("G\0\0\0", 4);
 
     const std::pair<const char*, juce::MemoryBlock> cases[] = {

@@ -19,7 +19,7 @@ struct Sequence
     const char* label;
     std::function<void(LibraryUnderTest&)> steps;
     const char* tree;    // the library afterwards
-    int groupCount;      // 0 afterwards
+    int groupCount;      // "GroupCount" afterwards
     int filesInDeletion; // files kept for undo in the deletion folder
 };
 } // namespace
