@@ -1,6 +1,31 @@
 #include "audio/WavFiles.h"
 
-std::unique_ptr<juce::AudioFormatReader> openWav(const juce::File& file, juce::String& reason)
+#include "audio/CheckedWavStream.h"
+
+std::unique_ptr<juce::AudioFormatReader> openWav(std::unique_ptr<juce::InputStream> stream, const juce::String& name,
+                                                 juce::String& reason)
+{
+    const auto quoted = "\"" + name + "\" ";
+    WavLayout layout;
+    if (const auto checked = readWavLayout(*stream, layout); checked.failed())
+    {
+        reason = quoted + checked.getErrorMessage();
+        return nullptr;
+    }
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatReader> reader(
+        wav.createReaderFor(new CheckedWavStream(std::move(stream), layout), true));
+    if (reader == nullptr)
+    {
+        reason = quoted + "is not a WAV file (RIFF/WAVE with PCM or float samples)";
+        return nullptr;
+    }
+    return reader;
+}
+
+namespace
+{
+std::unique_ptr<juce::InputStream> openForReading(const juce::File& file, juce::String& reason)
 {
     const auto quoted = "\"" + file.getFullPathName() + "\"";
     if (!file.existsAsFile())
@@ -10,28 +35,11 @@ std::unique_ptr<juce::AudioFormatReader> openWav(const juce::File& file, juce::S
     }
     auto stream = file.createInputStream();
     if (stream == nullptr)
-    {
         reason = quoted + " cannot be opened for reading";
-        return nullptr;
-    }
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatReader> reader(wav.createReaderFor(stream.release(), true));
-    if (reader == nullptr)
-    {
-        reason = quoted + " is not a WAV file (RIFF/WAVE with PCM or float samples)";
-        return nullptr;
-    }
-    if (reader->numChannels == 0 || reader->sampleRate <= 0)
-    {
-        reason = quoted + " declares no channels or no sample rate";
-        return nullptr;
-    }
-    return reader;
+    return stream;
 }
 
-namespace
-{
-WavFacts factsOf(const juce::AudioFormatReader& reader, const juce::File& file)
+WavFacts factsOf(const juce::AudioFormatReader& reader, juce::int64 fileSize)
 {
     WavFacts facts;
     facts.sampleRate = reader.sampleRate;
@@ -39,41 +47,60 @@ WavFacts factsOf(const juce::AudioFormatReader& reader, const juce::File& file)
     facts.bitsPerSample = static_cast<int>(reader.bitsPerSample);
     facts.isFloat = reader.usesFloatingPointData;
     facts.lengthInSamples = reader.lengthInSamples;
-    facts.fileSize = file.getSize();
+    facts.fileSize = fileSize;
     return facts;
 }
 } // namespace
+
+std::unique_ptr<juce::AudioFormatReader> openWav(const juce::File& file, juce::String& reason)
+{
+    auto stream = openForReading(file, reason);
+    return stream != nullptr ? openWav(std::move(stream), file.getFullPathName(), reason) : nullptr;
+}
 
 std::optional<WavFacts> readWavFacts(const juce::File& file, juce::String& reason)
 {
     const auto reader = openWav(file, reason);
     if (reader == nullptr)
         return std::nullopt;
-    return factsOf(*reader, file);
+    return factsOf(*reader, file.getSize());
 }
 
-bool readWav(const juce::File& file, juce::AudioBuffer<float>& samples, WavFacts& facts, juce::String& reason)
+bool readWav(std::unique_ptr<juce::InputStream> stream, const juce::String& name, juce::AudioBuffer<float>& samples,
+             WavFacts& facts, juce::String& reason)
 {
-    const auto reader = openWav(file, reason);
+    const auto fileSize = stream->getTotalLength();
+    const auto reader = openWav(std::move(stream), name, reason);
     if (reader == nullptr)
         return false;
-    // An IR is seconds long at most; a header that claims more than a minute is refused rather
-    // than allocated.
-    const auto limit = static_cast<juce::int64>(reader->sampleRate * 60.0);
-    if (reader->lengthInSamples > limit)
+    // An IR is seconds long at most; a file that holds more than a minute, or more samples than
+    // a minute of a few channels at a high rate, is refused rather than allocated.
+    if (reader->lengthInSamples > static_cast<juce::int64>(reader->sampleRate * 60.0))
     {
-        reason = "\"" + file.getFullPathName() + "\" is longer than a minute: not an IR";
+        reason = "\"" + name + "\" is longer than a minute: not an IR";
         return false;
     }
-    facts = factsOf(*reader, file);
+    if (reader->lengthInSamples * reader->numChannels > maxWavSamples)
+    {
+        reason = "\"" + name + "\" holds " + juce::String(reader->numChannels) + " channels of "
+                 + juce::String(reader->lengthInSamples) + " samples: more than an IR";
+        return false;
+    }
+    facts = factsOf(*reader, fileSize);
     const auto frames = static_cast<int>(reader->lengthInSamples);
     samples.setSize(facts.channels, frames);
     if (!reader->read(&samples, 0, frames, 0, true, true))
     {
-        reason = "\"" + file.getFullPathName() + "\" could not be read to its end";
+        reason = "\"" + name + "\" could not be read to its end";
         return false;
     }
     return true;
+}
+
+bool readWav(const juce::File& file, juce::AudioBuffer<float>& samples, WavFacts& facts, juce::String& reason)
+{
+    auto stream = openForReading(file, reason);
+    return stream != nullptr && readWav(std::move(stream), file.getFullPathName(), samples, facts, reason);
 }
 
 juce::Result writeWav(const juce::File& file, const juce::AudioBuffer<float>& samples, double sampleRate,

@@ -5,6 +5,7 @@
 #include "simulator/SimulatedPedal.h"
 #include "support/DeviceUnderFuzz.h"
 #include "support/FuzzMessages.h"
+#include "support/RiffWav.h"
 #include "support/SampleLibrary.h"
 #include "support/TestWav.h"
 
@@ -137,7 +138,17 @@ int main(int argc, char** argv)
     for (const auto& [name, wav] : { std::pair { "mono16", makeTestWav(48000, 1, 16, 64) },
                                      std::pair { "stereo24", makeTestWav(44100, 2, 24, 64) },
                                      std::pair { "float32", makeTestWav(48000, 1, 32, 64) } })
+    {
         write(folder, "WavCheckFuzz", name, wav);
+        write(folder, "WavReadFuzz", name, wav);
+    }
+    for (const auto& damaged : RiffWav::damagedHeaders())
+        write(folder, "WavReadFuzz", damaged.name, damaged.bytes);
+    write(folder, "WavReadFuzz", "extensible-with-metadata",
+          RiffWav::file({ { "LIST", RiffWav::Bytes(9, 'a') },
+                          RiffWav::extensibleFormat(3, 2, 44100, 32),
+                          { "bext", RiffWav::Bytes(20, 'b') },
+                          RiffWav::data(64) }));
 
     for (const auto& [name, library] :
          { std::pair { "small", makeSampleLibrary(1, 2, 1) }, std::pair { "nested", makeSampleLibrary(2, 3, 2) } })

@@ -32,7 +32,10 @@ for target in "${targets[@]}"; do
   start=$(date +%s)
   log="$build/fuzz-logs/$target.log"
   mkdir -p "$build/fuzz-logs"
-  if ! (cd "$build" && "fuzz/$target" -runs="$runs" -max_len=4096 -timeout=10 -rss_limit_mb=2048 \
+  # A WAV file's damage can lie past its first frames: 1,441 channels of 32 bits need 5,764 bytes.
+  max_len=4096
+  [ "$target" = WavReadFuzz ] && max_len=16384
+  if ! (cd "$build" && "fuzz/$target" -runs="$runs" -max_len="$max_len" -timeout=5 -rss_limit_mb=2048 \
     -print_final_stats=1 "fuzz-corpus/$target") >"$log" 2>&1; then
     tail -n 40 "$log"
     echo "== $target: FINDING, see $log and $build/crash-* or $build/timeout-*"
