@@ -316,7 +316,7 @@ void checkAndStartLoad(SlotListView& list, std::vector<LoadItem> items, const ju
         if (verdict == PedalFileVerdict::notWav)
         {
             diagnosticLog("Not loading %s: %s", file.getFullPathName().toRawUTF8(), reason.toRawUTF8());
-            skipped.add(fillIn(TRANS("%1 is not a WAV file and is skipped."), { file.getFileName() }));
+            skipped.add(fillIn(TRANS("%1 is skipped: %2"), { file.getFileName(), reason }));
             continue;
         }
         if (verdict == PedalFileVerdict::tooLong && item.request.longFile == LongFile::refuse)

@@ -1,5 +1,6 @@
 #include "ir/storage/FolderImport.h"
 
+#include "audio/WavFiles.h"
 #include "foundation/TextFill.h"
 #include "ir/storage/FileMoves.h"
 #include "ir/storage/LibraryDatabase.h"
@@ -204,6 +205,9 @@ juce::Result copyIntoLibraryFolder(const LibraryFolders& folders, const juce::Fi
     if (!source.hasFileExtension("wav"))
         return juce::Result::fail(
             fillIn(TRANS("\"%1\" was not imported: it is not a WAV file"), { source.getFullPathName() }));
+    // A damaged file taken in would fail every later read of it: the meter, Listen, a load.
+    if (juce::String reason; !readWavFacts(source, reason))
+        return juce::Result::fail(fillIn(TRANS("%1; it was not imported"), { reason }));
     const auto base = source.getFileNameWithoutExtension() + "-" + juce::String(juce::Time::currentTimeMillis());
     const auto folder = folders.getLibraryFolder();
     // Another program may pick the same name at the same moment: the copy that finds its

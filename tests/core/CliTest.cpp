@@ -4,6 +4,7 @@
 #include "ir/storage/LibraryNodes.h"
 #include "ir/storage/SlotSets.h"
 #include "support/LibraryUnderTest.h"
+#include "support/RiffWav.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TestWav.h"
 
@@ -833,6 +834,40 @@ TEST_F(Cli, ListeningCommandsSayWhichFileTheyCannotRead)
     const auto help = runCli({ "--help" }, false).output;
     for (const auto* documented : { "render IR DRY OUT", "loudness FILE...", "--match" })
         EXPECT_TRUE(help.contains(documented)) << documented;
+}
+
+TEST_F(Cli, DamagedHeadersAreRefusedByEveryCommandThatReadsWavFiles)
+{
+    // Faults: a header claiming 1,000 channels, a rate of 2^31-1, 1,441 channels of 32 bits. Each
+    // once aborted the tool or read for ever; the run's own time-out catches a hang.
+    writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
+    for (const auto& damaged : RiffWav::damagedHeaders())
+    {
+        const auto file = folder.get().getChildFile(damaged.name);
+        ASSERT_TRUE(file.replaceWithData(damaged.bytes.data(), damaged.bytes.size()));
+        const auto named = "\"" + file.getFullPathName() + "\" is damaged: its header " + damaged.fault;
+        const std::vector<std::pair<juce::StringArray, bool>> commands {
+            { { "loudness", file.getFullPathName() }, false },
+            { { "render", file.getFullPathName(), path("cab.wav"), path("out.wav") }, false },
+            { { "render", path("cab.wav"), file.getFullPathName(), path("out.wav") }, false },
+            { { "--fit", "load", "61", file.getFullPathName(), "X" }, true },
+            { { "--match", "load", "61", file.getFullPathName(), "X" }, true },
+            { { "--library", path("library"), "import", file.getFullPathName() }, false },
+        };
+        for (const auto& [args, simulated] : commands)
+        {
+            SCOPED_TRACE(args.joinIntoString(" "));
+            const auto run = runCli(args, simulated);
+            EXPECT_EQ(run.exitCode, 1) << run.output;
+            EXPECT_TRUE(run.output.contains(named)) << run.output;
+            EXPECT_FALSE(folder.get().getChildFile("out.wav").exists());
+        }
+    }
+    const auto listed = runCli({ "--library", path("library"), "library" }, false);
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    for (const auto& damaged : RiffWav::damagedHeaders())
+        EXPECT_FALSE(listed.output.contains(juce::String(damaged.name).upToLastOccurrenceOf(".", false, false)))
+            << listed.output;
 }
 
 #if !JUCE_WINDOWS

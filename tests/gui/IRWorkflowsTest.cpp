@@ -482,7 +482,10 @@ TEST(IRWorkflows, AFileThatIsNoWavIsSkippedWithAWarningAndTheOthersLoadIntoTheir
     pumpMessages(50);
     auto* alert = findAlertWindow();
     ASSERT_NE(alert, nullptr);
-    EXPECT_TRUE(alert->getDescription().endsWith(". Garbage.wav is not a WAV file and is skipped."));
+    EXPECT_TRUE(alert->getDescription().contains(". Garbage.wav is skipped: \""));
+    EXPECT_TRUE(
+        alert->getDescription().endsWith("Garbage.wav\" is not a WAV file (RIFF/WAVE with PCM or float samples)"))
+        << alert->getDescription();
     answerQuestion("Load the others");
     ASSERT_TRUE(t.waitForFlowEnd());
 
