@@ -1,5 +1,7 @@
 #include "foundation/WorkerThreads.h"
 
+#include "foundation/GuardedWork.h"
+
 #include <thread>
 #include <utility>
 
@@ -13,7 +15,7 @@ bool WorkerThreads::start(std::function<void()> job)
     }
     std::thread([this, job = std::move(job)]() mutable {
         // The job and what it captured are gone before the owner may stop waiting.
-        std::exchange(job, nullptr)();
+        runGuarded("A background task", std::exchange(job, nullptr));
         const std::lock_guard guard(lock);
         --running;
         allDone.notify_all();

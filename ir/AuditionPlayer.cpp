@@ -5,6 +5,7 @@
 #include "audio/IRRender.h"
 #include "audio/WavFiles.h"
 #include "foundation/AppSettings.h"
+#include "foundation/GuardedWork.h"
 
 #include <mutex>
 
@@ -18,7 +19,8 @@ public:
         // Below the window, as the other workers that read files.
         startThread(juce::Thread::Priority::low);
     }
-    ~Loader() override { stopThread(-1); }
+    // Reads are bounded and a render stops at the next block once asked, so this is brief.
+    ~Loader() override { stopThread(stopTimeoutMs); }
 
     void want(const juce::File& ir, const juce::File& clip)
     {
@@ -47,11 +49,13 @@ private:
                 ir = wantedIR;
                 clip = wantedClip;
             }
-            const bool newClip = clip != loadedClip;
-            if (newClip)
-                loadClip(clip);
-            if (newClip || ir != loadedIR)
-                loadIR(ir);
+            runGuarded("Listen's reading of an IR", [&] {
+                const bool newClip = clip != loadedClip;
+                if (newClip)
+                    loadClip(clip);
+                if (newClip || ir != loadedIR)
+                    loadIR(ir);
+            });
             wait(-1);
         }
     }
@@ -106,6 +110,7 @@ private:
         heard = file;
     }
 
+    static constexpr int stopTimeoutMs = 10000;
     // Large blocks render the clip fastest; the level only needs its peak.
     static constexpr int renderBlock = 4096;
 

@@ -1,6 +1,7 @@
 #include "ir/IRFlowRegistry.h"
 
 #include "foundation/BackgroundPriority.h"
+#include "foundation/GuardedWork.h"
 
 #include <algorithm>
 #include <chrono>
@@ -23,7 +24,7 @@ bool IRFlowRegistry::start(std::function<void(const StopFlag& stopRequested)> jo
     }
     std::thread([this, stop, job = std::move(job)]() mutable {
         runCallingThreadInBackground();
-        job(stop);
+        runGuarded("A pedal operation", [&] { job(stop); });
         job = nullptr; // what the job holds goes before the flow counts as ended
         const std::lock_guard guard(lock);
         running.erase(std::find(running.begin(), running.end(), stop));

@@ -2,6 +2,7 @@
 
 #include "audio/IRLoudness.h"
 #include "audio/WavFiles.h"
+#include "foundation/DiagnosticLog.h"
 #include "ir/storage/LibraryNodes.h"
 
 #include <unordered_map>
@@ -15,7 +16,7 @@ std::optional<double> keptLoudness(const juce::ValueTree& irNode, juce::int64 fi
     return static_cast<double>(*kept);
 }
 
-std::optional<MeasuredLoudness> measureLoudness(const juce::File& file)
+MeasuredLoudness measureLoudness(const juce::File& file)
 {
     // The time is taken before the read: a write during it leaves the file looking changed.
     const auto fileTime = file.getLastModificationTime().toMilliseconds();
@@ -23,8 +24,11 @@ std::optional<MeasuredLoudness> measureLoudness(const juce::File& file)
     WavFacts facts;
     juce::String reason;
     if (!readWav(file, samples, facts, reason))
-        return std::nullopt;
-    return MeasuredLoudness { file.getFileName(), fileTime, irLoudnessDb(samples, facts.sampleRate) };
+    {
+        diagnosticLog("Loudness not measured: %s", reason.toRawUTF8());
+        return { file.getFileName(), fileTime, std::nullopt };
+    }
+    return { file.getFileName(), fileTime, irLoudnessDb(samples, facts.sampleRate) };
 }
 
 void keepLoudness(juce::ValueTree root, const std::vector<MeasuredLoudness>& measured)
@@ -35,7 +39,10 @@ void keepLoudness(juce::ValueTree root, const std::vector<MeasuredLoudness>& mea
     for (auto entry : collectIRNodes(root))
         if (const auto found = byFile.find(entry[LibraryIds::filename].toString()); found != byFile.end())
         {
-            entry.setProperty(LibraryIds::loudness, found->second->loudnessDb, nullptr);
+            if (const auto loudness = found->second->loudnessDb)
+                entry.setProperty(LibraryIds::loudness, *loudness, nullptr);
+            else
+                entry.removeProperty(LibraryIds::loudness, nullptr);
             entry.setProperty(LibraryIds::loudnessFileTime, found->second->fileTime, nullptr);
         }
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/BackgroundPriority.h"
 #include "foundation/DiagnosticLog.h"
+#include "foundation/GuardedWork.h"
 #include "ir/storage/IRLibrary.h"
 #include "ir/storage/LibraryFileNames.h"
 #include "ir/storage/LibraryNodes.h"
@@ -59,9 +60,8 @@ void LibraryLoudnessMeter::walkLibrary()
     {
         const auto* time = node.getPropertyPointer(LibraryIds::loudnessFileTime);
         entries.push_back(
-            { node[LibraryIds::filename].toString(), time != nullptr && node.hasProperty(LibraryIds::loudness)
-                                                         ? std::optional<juce::int64>(static_cast<juce::int64>(*time))
-                                                         : std::nullopt });
+            { node[LibraryIds::filename].toString(),
+              time != nullptr ? std::optional<juce::int64>(static_cast<juce::int64>(*time)) : std::nullopt });
     }
     {
         const std::scoped_lock hold(lock);
@@ -124,11 +124,11 @@ void LibraryLoudnessMeter::run()
             if (file == juce::File() || !file.existsAsFile()
                 || entry.keptFileTime == file.getLastModificationTime().toMilliseconds())
                 continue;
-            if (auto loudness = measureLoudness(file))
-            {
+            runGuarded("Measuring the loudness of a library entry", [&] {
+                auto loudness = measureLoudness(file);
                 const std::scoped_lock hold(lock);
-                measured.push_back(std::move(*loudness));
-            }
+                measured.push_back(std::move(loudness));
+            });
         }
         const std::scoped_lock hold(lock);
         working = false;

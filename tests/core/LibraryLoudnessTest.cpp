@@ -4,6 +4,7 @@
 #include "ir/storage/LibraryLoudnessMeter.h"
 #include "ir/storage/LibraryNodes.h"
 #include "support/LibraryUnderTest.h"
+#include "support/RiffWav.h"
 #include "support/SimulatedDevice.h"
 #include "support/TestWav.h"
 
@@ -86,6 +87,39 @@ TEST(LibraryLoudness, ALibraryFileWithoutLoudnessLoadsAndGetsMeasured)
     EXPECT_FALSE(keptIn(library.getRoot().getChild(0)));
     measure(library);
     EXPECT_TRUE(keptIn(library.getRoot().getChild(0)));
+}
+
+TEST(LibraryLoudness, ADamagedFileInTheLibraryIsMarkedUnreadableAndTheOthersAreMeasured)
+{
+    // Fault: a library written before imports were checked holds the three damaged headers that
+    // once kept the meter reading for ever or aborted it.
+    ScopedTempFolder temp;
+    const LibraryFolders folders(temp.get());
+    ASSERT_TRUE(folders.getLibraryFolder().createDirectory().wasOk());
+    auto root = makeLibraryRoot();
+    writeTestWav(folders.getLibraryFolder().getChildFile("good.wav"));
+    root.appendChild(makeIRNode("Good", "good.wav"), nullptr);
+    int number = 0;
+    for (const auto& damaged : RiffWav::damagedHeaders())
+    {
+        const auto name = "damaged" + juce::String(++number) + ".wav";
+        ASSERT_TRUE(
+            folders.getLibraryFolder().getChildFile(name).replaceWithData(damaged.bytes.data(), damaged.bytes.size()));
+        root.appendChild(makeIRNode(damaged.name, name), nullptr);
+    }
+    ASSERT_TRUE(writeLibraryDatabase(root, folders.getDatabaseFile()).wasOk());
+
+    juce::UndoManager undo;
+    IRLibrary library(folders, undo);
+    ASSERT_TRUE(library.deserialize().wasOk());
+    measure(library);
+    for (const auto& entry : collectIRNodes(library.getRoot()))
+    {
+        SCOPED_TRACE(entry[LibraryIds::name].toString());
+        const bool good = entry[LibraryIds::filename] == "good.wav";
+        EXPECT_EQ(keptIn(entry).has_value(), good);
+        EXPECT_TRUE(entry.hasProperty(LibraryIds::loudnessFileTime)) << "measured once, not at every start";
+    }
 }
 
 TEST(LibraryLoudness, ChangesRightAfterAKeepWaitForItsWriteAndEverythingIsKept)
