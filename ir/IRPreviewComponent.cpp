@@ -41,6 +41,8 @@ void IRPreviewComponent::clear()
 
 void IRPreviewComponent::showMessage(const juce::String& text)
 {
+    ++*latestRead;
+    reading = false;
     analysis.reset();
     fileName.clear();
     factsText.clear();
@@ -51,25 +53,45 @@ void IRPreviewComponent::showMessage(const juce::String& text)
 
 void IRPreviewComponent::showFile(const juce::File& file)
 {
-    juce::String reason;
-    analysis = analyseIR(file, reason);
+    showMessage(TRANS("Reading...") + " " + file.getFileName());
     fileName = file.getFileName();
+    reading = true;
+    const auto request = ++*latestRead;
+    const auto started = readers.start(
+        [file, request, latest = latestRead, safeThis = juce::Component::SafePointer<IRPreviewComponent>(this)] {
+            if (latest->load() != request)
+                return;
+            juce::String reason;
+            auto read = analyseIR(file, reason);
+            juce::MessageManager::callAsync([safeThis, request, latest, read = std::move(read), reason]() mutable {
+                if (safeThis != nullptr && latest->load() == request)
+                    safeThis->showAnalysis(std::move(read), reason);
+            });
+        });
+    if (!started)
+        reading = false;
+}
+
+void IRPreviewComponent::showAnalysis(std::optional<IRAnalysis> read, const juce::String& reason)
+{
+    reading = false;
+    analysis = std::move(read);
     factsText = analysis ? describeFacts(analysis->facts) : juce::String();
-    loudnessText.clear();
-    message = analysis ? juce::String() : "Cannot preview: " + reason;
+    message = analysis ? juce::String() : TRANS("Cannot preview:") + " " + reason;
     repaint();
 }
 
 void IRPreviewComponent::showLoudness(std::optional<double> loudnessDb)
 {
-    if (!analysis)
-        return;
+    // Kept while the file is still being read: the loudness may be known first.
     loudnessText = describeLoudness(loudnessDb);
     repaint();
 }
 
 juce::String IRPreviewComponent::getFactsText() const
 {
+    if (!analysis)
+        return {};
     return loudnessText.isEmpty() ? factsText : factsText + ", " + loudnessText;
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include "audio/IRAnalysis.h"
+#include "foundation/WorkerThreads.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -16,10 +19,13 @@ class IRPreviewComponent : public juce::Component
 public:
     IRPreviewComponent();
 
-    // Reads and analyses `file` on the calling (message) thread: IR files are small.
+    // Reads and analyses `file` on a worker, saying "Reading..." until it is done: a file is the
+    // user's, and may be large or damaged. A newer file overtakes it.
     void showFile(const juce::File& file);
     // Adds the loudness to the facts of the file shown (describeLoudness); until then it has none.
     void showLoudness(std::optional<double> loudnessDb);
+    // True while a file asked for is still being read.
+    bool isReading() const { return reading; }
     // Back to "No IR selected".
     void clear();
     // Says `text` in place of a file's pictures: why there is nothing to preview.
@@ -44,9 +50,16 @@ private:
     void paintWaveform(juce::Graphics& g, juce::Rectangle<float> area) const;
     void paintResponse(juce::Graphics& g, juce::Rectangle<float> area) const;
 
+    void showAnalysis(std::optional<IRAnalysis> read, const juce::String& reason);
+
     std::optional<IRAnalysis> analysis;
     juce::String fileName;
     juce::String factsText;
     juce::String loudnessText;
     juce::String message;
+    bool reading = false;
+    // Which showFile a finished read answers: only the latest one's is shown.
+    std::shared_ptr<std::atomic<int>> latestRead = std::make_shared<std::atomic<int>>(0);
+    // Last, so it waits for the reads before anything they report to is gone.
+    WorkerThreads readers;
 };

@@ -35,6 +35,7 @@ TEST(IRPagePreview, OneSelectedLibraryEntryIsPreviewedUnderTheHalves)
 
     root->getSubItem(0)->setSelected(true, true);
     pumpMessages(50);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !page.getPreview().isReading(); }, 10s));
     ASSERT_TRUE(page.getPreview().isVisible());
     EXPECT_TRUE(page.getPreview().getAnalysis().has_value()) << page.getPreview().getMessage();
     EXPECT_TRUE(page.getPreview().getFactsText().contains("2400")) << page.getPreview().getFactsText();
@@ -99,6 +100,7 @@ TEST(IRPagePreview, ASlotPreviewsTheFileItsRecordNames)
     const auto previewOf = [&](int slot) {
         slots.selectRow(slot);
         pumpMessages(50);
+        EXPECT_TRUE(pumpMessagesUntil([&] { return !preview.isReading(); }, 10s));
         EXPECT_TRUE(preview.isVisible());
         return preview.getAnalysis().has_value() ? preview.getFactsText() : preview.getMessage();
     };
@@ -111,6 +113,7 @@ TEST(IRPagePreview, ASlotPreviewsTheFileItsRecordNames)
 
     slots.selectRow(60);
     ASSERT_NO_FATAL_FAILURE(load(60, entries[1]));
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !preview.isReading(); }, 10s));
     EXPECT_TRUE(preview.getFactsText().contains("2200 samples"))
         << "the selected slot's new IR: " << preview.getMessage();
 

@@ -2,7 +2,9 @@
 #include "audio/WavFiles.h"
 #include "gui/ShellTestSupport.h"
 #include "gui/WidgetTestSupport.h"
+#include "support/RiffWav.h"
 #include "support/ScopedTempFolder.h"
+#include "support/SimulatedDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +43,13 @@ juce::File writeRingingIR(const juce::File& file)
     EXPECT_TRUE(writeWav(file, samples, 48000.0, 24).wasOk());
     return file;
 }
+
+// Shows `file` and waits for the worker's read to reach the panel.
+void showAndWait(IRPreviewComponent& preview, const juce::File& file)
+{
+    preview.showFile(file);
+    EXPECT_TRUE(pumpMessagesUntil([&] { return !preview.isReading(); }, std::chrono::seconds(10)));
+}
 } // namespace
 
 TEST(IRPreview, ShowsTheFactsWaveformAndResponse)
@@ -51,7 +60,7 @@ TEST(IRPreview, ShowsTheFactsWaveformAndResponse)
     EXPECT_EQ(preview.getMessage(), "No IR selected");
 
     const auto file = writeCabinetLikeIR(folder.get().getChildFile("Greenback 4x12.wav"));
-    preview.showFile(file);
+    showAndWait(preview, file);
     ASSERT_TRUE(preview.getAnalysis().has_value()) << preview.getMessage();
     EXPECT_EQ(preview.getFactsText(),
               "48000 Hz, stereo, 24-bit PCM, 2048 samples (42.7 ms), " + juce::String(file.getSize()) + " bytes");
@@ -59,12 +68,31 @@ TEST(IRPreview, ShowsTheFactsWaveformAndResponse)
 
     const auto text = folder.get().getChildFile("readme.wav");
     text.replaceWithText("not audio");
-    preview.showFile(text);
+    showAndWait(preview, text);
     EXPECT_FALSE(preview.getAnalysis().has_value());
     EXPECT_TRUE(preview.getMessage().startsWith("Cannot preview: ")) << preview.getMessage();
     EXPECT_TRUE(preview.getMessage().contains("readme.wav\" is not a WAV file")) << preview.getMessage();
     EXPECT_TRUE(preview.getFactsText().isEmpty());
     saveScreenshot(preview, "IRPreviewUnreadable.png");
+
+    // Damaged headers are read off the message thread and said in the panel; a file asked for
+    // later overtakes one still being read.
+    for (const auto& damaged : RiffWav::damagedHeaders())
+    {
+        SCOPED_TRACE(damaged.name);
+        const auto bad = folder.get().getChildFile(damaged.name);
+        ASSERT_TRUE(bad.replaceWithData(damaged.bytes.data(), damaged.bytes.size()));
+        preview.showFile(bad);
+        EXPECT_TRUE(preview.isReading());
+        EXPECT_TRUE(preview.getMessage().startsWith("Reading... ")) << preview.getMessage();
+        EXPECT_TRUE(pumpMessagesUntil([&] { return !preview.isReading(); }, std::chrono::seconds(10)));
+        EXPECT_TRUE(
+            preview.getMessage().contains(damaged.name + juce::String("\" is damaged: its header ") + damaged.fault))
+            << preview.getMessage();
+    }
+    preview.showFile(text);
+    showAndWait(preview, file);
+    EXPECT_TRUE(preview.getAnalysis().has_value()) << preview.getMessage();
 }
 
 TEST(IRPreview, TheResponseIsDrawnRelativeToItsPeakSoAResonanceIsNeverCutFlat)
@@ -72,7 +100,7 @@ TEST(IRPreview, TheResponseIsDrawnRelativeToItsPeakSoAResonanceIsNeverCutFlat)
     ScopedTempFolder folder;
     IRPreviewComponent preview;
     preview.setSize(520, 360);
-    preview.showFile(writeRingingIR(folder.get().getChildFile("Ringing.wav")));
+    showAndWait(preview, writeRingingIR(folder.get().getChildFile("Ringing.wav")));
     ASSERT_TRUE(preview.getAnalysis().has_value()) << preview.getMessage();
     const auto& analysis = *preview.getAnalysis();
     const auto peak = std::max_element(analysis.magnitudeDb.begin(), analysis.magnitudeDb.end());
