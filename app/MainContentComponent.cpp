@@ -181,7 +181,7 @@ void MainContentComponent::storageSpaceResult(bool enough)
 {
     if (!enough)
         showMessageDialog(TRANS("Error"),
-                          TRANS("The effect storage space on the device is full.Please delete effects from the "
+                          TRANS("The effect storage space on the device is full. Please delete effects from the "
                                 "device to make more space available."),
                           124);
 }

@@ -203,7 +203,7 @@ TEST_F(ShellMainWindow, FullStorageReplacesAnOpenDialogWithTheError)
     EXPECT_EQ(dialog->getName(), "Error");
     auto* message = dynamic_cast<MessageDialog*>(dialog->getContentComponent());
     ASSERT_NE(message, nullptr);
-    EXPECT_TRUE(message->getMessage().startsWith("The effect storage space on the device is full."));
+    EXPECT_TRUE(message->getMessage().startsWith("The effect storage space on the device is full. Please delete"));
     EXPECT_EQ(message->getWidth(), 352);
     EXPECT_EQ(message->getHeight(), std::max(124, message->getFittingHeight(352)))
         << "at least 124, as tall as its text";
