@@ -10,7 +10,8 @@ enum : juce::CommandID
     showVersion = 0x2100,
     showPreferences = 0x2101,
     saveSlotSet = 0x2102,
-    loadSlotSet = 0x2103
+    loadSlotSet = 0x2103,
+    quit = juce::StandardApplicationCommandIDs::quit
 };
 } // namespace AppCommands
 

@@ -2,6 +2,7 @@
 
 #include "app/AboutComponent.h"
 #include "app/AppCommands.h"
+#include "app/CabvaultApplication.h"
 #include "app/SettingsComponent.h"
 #include "device/model/DeviceState.h"
 #include "device/model/Pedal.h"
@@ -24,6 +25,15 @@ constexpr const char* builtInClipName = "DryGuitar.wav";
 bool showsLoadingIndicator(int state)
 {
     return state == DeviceState::Searching || state == DeviceState::Connecting;
+}
+
+// Quits at once, even over open dialogs, unlike the close button.
+void quitAtOnce()
+{
+    if (auto* app = dynamic_cast<CabvaultApplication*>(juce::JUCEApplicationBase::getInstance()))
+        app->closeDown();
+    else
+        juce::JUCEApplicationBase::quit();
 }
 } // namespace
 
@@ -81,8 +91,8 @@ juce::ApplicationCommandTarget* MainContentComponent::getNextCommandTarget()
 
 void MainContentComponent::getAllCommands(juce::Array<juce::CommandID>& commands)
 {
-    commands.addArray(
-        { AppCommands::showVersion, AppCommands::showPreferences, AppCommands::saveSlotSet, AppCommands::loadSlotSet });
+    commands.addArray({ AppCommands::showVersion, AppCommands::showPreferences, AppCommands::saveSlotSet,
+                        AppCommands::loadSlotSet, AppCommands::quit });
 }
 
 void MainContentComponent::getCommandInfo(juce::CommandID commandID, juce::ApplicationCommandInfo& result)
@@ -105,6 +115,12 @@ void MainContentComponent::getCommandInfo(juce::CommandID commandID, juce::Appli
         // Slot sets are about the pedal's slots: only while its slot table is shown.
         result.setActive(page->getSlotList().getNumRows() > 0);
     }
+    else if (commandID == AppCommands::quit)
+    {
+        result.setInfo(TRANS("Quit"), "Quits the program", commandCategory, 0);
+        // Ctrl+Q, and Cmd+Q on macOS.
+        result.addDefaultKeypress('q', juce::ModifierKeys::commandModifier);
+    }
 }
 
 bool MainContentComponent::perform(const InvocationInfo& info)
@@ -117,6 +133,8 @@ bool MainContentComponent::perform(const InvocationInfo& info)
         showSaveSlotSetDialog(page->getSlotList());
     else if (info.commandID == AppCommands::loadSlotSet)
         showSlotSetsDialog(page->getSlotList());
+    else if (info.commandID == AppCommands::quit)
+        quitAtOnce();
     else
         return false;
     return true;

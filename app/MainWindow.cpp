@@ -1,7 +1,6 @@
 #include "app/MainWindow.h"
 
 #include "app/AppCommands.h"
-#include "app/CabvaultApplication.h"
 #include "app/MainContentComponent.h"
 #include "app/WindowActivation.h"
 #include "ui/AppLookAndFeel.h"
@@ -69,18 +68,7 @@ juce::PopupMenu MainWindow::getMenuForIndex(int topLevelMenuIndex, const juce::S
         menu.addCommandItem(&getCommandManager(), AppCommands::saveSlotSet);
         menu.addCommandItem(&getCommandManager(), AppCommands::loadSlotSet);
         menu.addSeparator();
-        menu.addItem(quitItemId, TRANS("Quit"), true, false);
+        menu.addCommandItem(&getCommandManager(), AppCommands::quit);
     }
     return menu;
-}
-
-void MainWindow::menuItemSelected(int menuItemID, int)
-{
-    // Quits at once, even over open dialogs, unlike the close button.
-    if (menuItemID != quitItemId)
-        return;
-    if (auto* app = dynamic_cast<CabvaultApplication*>(juce::JUCEApplicationBase::getInstance()))
-        app->closeDown();
-    else
-        juce::JUCEApplicationBase::quit();
 }

@@ -12,11 +12,6 @@ class Pedal;
 class MainWindow : public juce::DocumentWindow, public juce::MenuBarModel
 {
 public:
-    enum MenuItemIds
-    {
-        quitItemId = 102
-    };
-
     static constexpr int minimumWidth = 1140;
     static constexpr int minimumHeight = 640;
 
@@ -29,7 +24,8 @@ public:
 
     juce::StringArray getMenuBarNames() override;
     juce::PopupMenu getMenuForIndex(int topLevelMenuIndex, const juce::String& menuName) override;
-    void menuItemSelected(int menuItemID, int topLevelMenuIndex) override;
+    // Every item is a command: nothing is left to do here.
+    void menuItemSelected(int, int) override {}
 
 private:
     juce::StringArray menuBarNames;

@@ -163,12 +163,12 @@ TEST_F(AppSession, ADamagedLibraryIsToldInANoticeOnTopOfTheWindowWithItsTextInsi
     EXPECT_EQ(app.quit(), 0);
 }
 
-TEST_F(AppSession, WithASilentPedalTheMenusQuitAndTheCloseButtonEndTheProgramWithinThreeSeconds)
+TEST_F(AppSession, WithASilentPedalTheMenusQuitCtrlQAndTheCloseButtonEndTheProgramWithinThreeSeconds)
 {
     // Kept open for the whole test: an X server that loses its last client forgets the names.
     X11Display protocolNames;
     ASSERT_TRUE(protocolNames.announceCloseProtocol()) << "the close request's names could not be announced";
-    for (const auto* way : { "menu", "close button" })
+    for (const juce::String way : { "menu", "Ctrl+Q", "close button" })
     {
         SCOPED_TRACE(way);
         RunningApp app(home.get());
@@ -179,7 +179,9 @@ TEST_F(AppSession, WithASilentPedalTheMenusQuitAndTheCloseButtonEndTheProgramWit
         std::this_thread::sleep_for(500ms);
 
         const auto asked = std::chrono::steady_clock::now();
-        ASSERT_TRUE(juce::String(way) == "menu" ? app.chooseQuitFromTheMenu() : app.pressCloseButton());
+        ASSERT_TRUE(way == "menu"     ? app.chooseQuitFromTheMenu()
+                    : way == "Ctrl+Q" ? app.pressQuitKeys()
+                                      : app.pressCloseButton());
         const auto exitCode = app.waitForExit(30s);
         const auto took = std::chrono::steady_clock::now() - asked;
         std::cout << "[ quit     ] " << way << ", silent pedal: exited after "

@@ -165,6 +165,11 @@ bool RunningApp::pressCloseButton()
     return window != 0 && display.requestClose(window);
 }
 
+bool RunningApp::pressQuitKeys()
+{
+    return clickContent(quietPlace) && display.pressKey(mainWindow(), "q", true);
+}
+
 bool RunningApp::chooseQuitFromTheMenu()
 {
     const auto window = mainWindow();

@@ -51,6 +51,8 @@ public:
     bool pressCloseButton();
     // Clicks "MENU" in the menu bar, then the menu's last item, "Quit".
     bool chooseQuitFromTheMenu();
+    // Clicks an empty place of the main window, then types Ctrl+Q.
+    bool pressQuitKeys();
     std::optional<int> waitForExit(std::chrono::milliseconds limit) { return process.waitForExit(limit); }
     // The viewable windows of the program, from the bottom of the stack to its top.
     std::vector<unsigned long> windowStack() { return display.stackOf(process.getPid()); }

@@ -116,8 +116,12 @@ TEST_F(ShellMainWindow, MenuListsPreferencesVersionSlotSetsAndQuit)
     EXPECT_EQ(items[3].command, AppCommands::loadSlotSet);
     EXPECT_FALSE(items[3].enabled);
     EXPECT_EQ(items[4].text, "Quit");
-    EXPECT_EQ(items[4].id, MainWindow::quitItemId);
-    EXPECT_EQ(items[4].command, 0);
+    EXPECT_EQ(items[4].command, AppCommands::quit);
+    EXPECT_TRUE(getCommandManager()
+                    .getKeyMappings()
+                    ->getKeyPressesAssignedToCommand(AppCommands::quit)
+                    .contains(juce::KeyPress('q', juce::ModifierKeys::commandModifier, 0)))
+        << "the platform's usual quit keys";
 
     int count = 0;
     const auto otherMenu = window->getMenuForIndex(1, {}); // the iterator only refers to the menu
