@@ -390,15 +390,16 @@ void SlotListView::paintOverChildren(juce::Graphics& g)
 {
     const int state = device.getState();
     if (state != DeviceState::Connected)
-        paintStatusOverlay(g, state);
+        paintStatusOverlay(g, state, device.isEjected());
 }
 
-juce::String SlotListView::statusHeading(int state)
+juce::String SlotListView::statusHeading(int state, bool ejected)
 {
     switch (state)
     {
-    case DeviceState::Idle:
     case DeviceState::Closed:
+        return ejected ? TRANS("The pedal was ejected") : TRANS("No Device Found");
+    case DeviceState::Idle:
         return TRANS("No Device Found");
     case DeviceState::Searching:
         return TRANS("Looking for the pedal...");
@@ -413,9 +414,9 @@ juce::String SlotListView::statusHeading(int state)
     }
 }
 
-void SlotListView::paintStatusOverlay(juce::Graphics& g, int state)
+void SlotListView::paintStatusOverlay(juce::Graphics& g, int state, bool ejected)
 {
-    const auto heading = statusHeading(state);
+    const auto heading = statusHeading(state, ejected);
     if (heading.isEmpty())
         return;
     const int w = getWidth();
@@ -435,10 +436,16 @@ void SlotListView::paintStatusOverlay(juce::Graphics& g, int state)
     const auto font = makeUiFont(16.0f, juce::Font::bold);
     g.setFont(font);
     int y = h / 2;
-    for (const auto& step :
-         { TRANS("1. Please check that a compatible KORO device is connected to this computer via USB cable."),
-           TRANS("2. Please turn the KORO device OFF and then ON"),
-           TRANS("3. If the pedal is connected but not found, choose its port in MENU > Preferences") })
+    const auto steps =
+        state == DeviceState::Closed && ejected
+            ? juce::StringArray { TRANS("The program has let go of the pedal: it may be unplugged now."),
+                                  TRANS("To use it again, press Reload.") }
+            : juce::StringArray {
+                  TRANS("1. Please check that a compatible KORO device is connected to this computer via USB cable."),
+                  TRANS("2. Please turn the KORO device OFF and then ON"),
+                  TRANS("3. If the pedal is connected but not found, choose its port in MENU > Preferences")
+              };
+    for (const auto& step : steps)
     {
         for (const auto& line : wrapText(step, font, static_cast<float>(textWidth)))
         {

@@ -84,8 +84,9 @@ public:
     static juce::String slotNumberText(int row);
     // The heading drawn over the empty table in a device state; none while connected. The advice
     // to check the cable and power-cycle the pedal goes with "No Device Found" only: the search
-    // has ended without a pedal.
-    static juce::String statusHeading(int state);
+    // has ended without a pedal. A pedal the user ejected is said to be ejected, with how to
+    // reload it.
+    static juce::String statusHeading(int state, bool ejected);
 
     // Where the IR in `row` came from, as its tooltip tells it (from the slot record; "not known"
     // without one); empty for an empty slot.
@@ -152,7 +153,7 @@ private:
     // The first slot a drop at `position` fills, or -1 when the drop is refused there.
     int dropStartSlot(juce::Point<int> position);
     void showRowMenu(int row);
-    void paintStatusOverlay(juce::Graphics& g, int state);
+    void paintStatusOverlay(juce::Graphics& g, int state, bool ejected);
 
     Pedal& device;
     std::vector<SlotRow> rows;

@@ -38,6 +38,8 @@ public:
     // disconnect() on a counted worker of the model; returns at once (the Eject button).
     void startDisconnect();
     virtual int getState() const;
+    // Closed by Eject (or a stop): the pedal is left alone until rearm() or connect().
+    bool isEjected() const { return hold; }
     virtual bool isConnected() const;
     virtual void printErrors();
     virtual void setState(int newState);

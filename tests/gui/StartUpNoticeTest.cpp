@@ -57,7 +57,8 @@ struct WindowUnderTest
         std::vector<juce::String> seen;
         pumpMessagesUntil(
             [&] {
-                const auto heading = SlotListView::statusHeading(simulated.device.getState());
+                const auto heading =
+                    SlotListView::statusHeading(simulated.device.getState(), simulated.device.isEjected());
                 if (seen.empty() || seen.back() != heading)
                     seen.push_back(heading);
                 return done();
@@ -102,7 +103,13 @@ TEST(StartUpNotice, AReloadAfterAnEjectLooksForThePedalAgain)
     window.simulated.device.start();
     ASSERT_TRUE(pumpMessagesUntil([&] { return window.isConnectedWithRows(); }, 20s));
     runWhilePumping([&] { window.simulated.device.disconnect(); });
-    ASSERT_EQ(SlotListView::statusHeading(window.simulated.device.getState()), missing) << "ejected";
+    ASSERT_EQ(window.simulated.device.getState(), DeviceState::Closed);
+    EXPECT_EQ(SlotListView::statusHeading(DeviceState::Closed, window.simulated.device.isEjected()),
+              "The pedal was ejected")
+        << "not \"No Device Found\" about a pedal the user has just ejected";
+    window.content->repaint();
+    pumpMessages(50);
+    saveScreenshot(*window.content, "ejected.png");
 
     window.simulated.device.rearm();
     const auto seen = window.headingsUntil([&] { return window.isConnectedWithRows(); }, 20s);
