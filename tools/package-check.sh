@@ -96,8 +96,8 @@ grep -q "  2  factory  Factory Cab 02" /tmp/slots.txt
 while read -r file; do
   [ -r "/usr/lib/cabvault/$file" ] || { echo "Not installed: /usr/lib/cabvault/$file"; exit 1; }
 done < /tmp/installed-beside-program.txt
-echo "installed beside the programs: $(sed 's|^|/usr/lib/cabvault/|' /tmp/installed-beside-program.txt | tr '\n' ' ')"
-cabvault-cli render /tmp/cab.wav /usr/lib/cabvault/DryGuitar.wav /tmp/heard.wav
+echo "installed beside the programs: $(sed 's|^|/usr/lib/cabvault/|' /tmp/installed-beside-program.txt | paste -sd ' ')"
+cabvault-cli --match render /tmp/cab.wav /usr/lib/cabvault/DryGuitar.wav /tmp/heard.wav
 [ -s /tmp/heard.wav ] || { echo "The render of the installed dry clip wrote nothing."; exit 1; }
 echo "heard.wav: $(stat -c %s /tmp/heard.wav) bytes"
 CABVAULT_SIMULATED_PEDAL=1 cabvault > /tmp/app.log 2>&1 &

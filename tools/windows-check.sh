@@ -113,7 +113,7 @@ rm -f "${user_files[@]}"
 step "the installed cabvault-cli.exe renders the installed dry clip under Wine"
 # Through the installed folder's Windows path, as a user's command line names it.
 installed_clip="C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Cabvault\\DryGuitar.wav"
-(cd "$work" && "$wine" "$installed/cabvault-cli.exe" render cab.wav "$installed_clip" heard.wav) 2>&1 | tr -d '\r'
+(cd "$work" && "$wine" "$installed/cabvault-cli.exe" --match render cab.wav "$installed_clip" heard.wav) 2>&1 | tr -d '\r'
 [ -s "$work/heard.wav" ] || { echo "The render of the installed dry clip wrote nothing."; exit 1; }
 echo "heard.wav: $(stat -c %s "$work/heard.wav") bytes"
 
