@@ -8,11 +8,11 @@ set(program_dir lib/cabvault)
 
 install(PROGRAMS $<TARGET_FILE:Cabvault> DESTINATION ${program_dir} RENAME cabvault)
 install(PROGRAMS $<TARGET_FILE:cabvault-cli> DESTINATION ${program_dir})
-install(FILES ${PROJECT_SOURCE_DIR}/resources/VT60CX_Plus.png ${CABVAULT_DRY_CLIP} DESTINATION ${program_dir})
-install(FILES ${PROJECT_SOURCE_DIR}/resources/Localization/strings.trans DESTINATION ${program_dir}/Localization)
-if(CABVAULT_JAPANESE_INSTALL)
-  install(FILES ${PROJECT_SOURCE_DIR}/resources/licence_jp.rtf DESTINATION ${program_dir})
-endif()
+foreach(relative_path source IN ZIP_LISTS CABVAULT_INSTALLED CABVAULT_INSTALLED_SOURCES)
+  get_filename_component(folder "${program_dir}/${relative_path}" DIRECTORY)
+  get_filename_component(name "${relative_path}" NAME)
+  install(FILES ${source} DESTINATION ${folder} RENAME ${name})
+endforeach()
 # Without symbols, as Debian ships programs (install(PROGRAMS) does not strip).
 install(CODE "
   foreach(program cabvault cabvault-cli)

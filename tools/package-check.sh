@@ -20,12 +20,16 @@ rm -f "$deb"
 echo "$(basename "$deb"): $(du -k "$deb" | cut -f1) KiB"
 
 step "contents"
+# The files installed beside the programs, as the build lists them.
+beside="$build/installed-beside-program.txt"
+mapfile -t beside_program < "$beside"
+echo "installed beside the programs: ${beside_program[*]}"
 expected="$(mktemp)"
 trap 'rm -f "$expected"' EXIT
 {
   echo "/usr/bin/cabvault -> ../lib/cabvault/cabvault"
   echo "/usr/bin/cabvault-cli -> ../lib/cabvault/cabvault-cli"
-  for f in cabvault cabvault-cli VT60CX_Plus.png DryGuitar.wav Localization/strings.trans; do echo "/usr/lib/cabvault/$f"; done
+  for f in cabvault cabvault-cli "${beside_program[@]}"; do echo "/usr/lib/cabvault/$f"; done
   echo /usr/share/applications/cabvault.desktop
   echo /usr/share/metainfo/cabvault.metainfo.xml
   for size in 16 24 32 48 64 128 256; do echo "/usr/share/icons/hicolor/${size}x${size}/apps/cabvault.png"; done
@@ -55,7 +59,9 @@ fi
 run_root="$build/debian-root-run"
 rm -rf "$run_root"
 cp -a "$root" "$run_root"
-cp "$deb" "$run_root/tmp/"
+cp "$deb" "$beside" "$run_root/tmp/"
+# An IR for the installed tool to play the installed dry clip through.
+tools/make-ir.py "$run_root/tmp/cab.wav"
 cp /etc/resolv.conf "$run_root/etc/resolv.conf"
 
 step "Xvfb"
@@ -87,6 +93,13 @@ cabvault-cli --version
 CABVAULT_SIMULATED_PEDAL=1 cabvault-cli slots > /tmp/slots.txt
 head -3 /tmp/slots.txt
 grep -q "  2  factory  Factory Cab 02" /tmp/slots.txt
+while read -r file; do
+  [ -r "/usr/lib/cabvault/$file" ] || { echo "Not installed: /usr/lib/cabvault/$file"; exit 1; }
+done < /tmp/installed-beside-program.txt
+echo "installed beside the programs: $(sed 's|^|/usr/lib/cabvault/|' /tmp/installed-beside-program.txt | paste -sd ' ')"
+cabvault-cli --match render /tmp/cab.wav /usr/lib/cabvault/DryGuitar.wav /tmp/heard.wav
+[ -s /tmp/heard.wav ] || { echo "The render of the installed dry clip wrote nothing."; exit 1; }
+echo "heard.wav: $(stat -c %s /tmp/heard.wav) bytes"
 CABVAULT_SIMULATED_PEDAL=1 cabvault > /tmp/app.log 2>&1 &
 echo "$!" > /tmp/app.pid
 CHROOT

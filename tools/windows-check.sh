@@ -69,12 +69,7 @@ grep -q "^\[  PASSED  \]" "$work/tests.log"
 ! grep -q "^\[  FAILED  \]" "$work/tests.log"
 
 step "cabvault-cli.exe under Wine"
-python3 - "$work/cab.wav" <<'PY'
-import math, struct, sys, wave
-with wave.open(sys.argv[1], "wb") as w:
-    w.setnchannels(1); w.setsampwidth(2); w.setframerate(48000)
-    w.writeframes(b"".join(struct.pack("<h", int(20000 * math.exp(-i / 200) * math.cos(i / 7))) for i in range(2000)))
-PY
+tools/make-ir.py "$work/cab.wav"
 cli() { (cd "$work" && CABVAULT_SIMULATED_PEDAL=1 "$wine" "$build/tools/cli/cabvault-cli.exe" "$@") 2>&1 | tr -d '\r'; }
 cli --version
 output="$(cli --trace traffic.txt load 62 cab.wav "Loaded Cab" then rename 51 Renamed then empty 52 then slots)"
@@ -90,7 +85,9 @@ installer="$build/Cabvault-$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$buil
 installed="$user/AppData/Local/Programs/Cabvault"
 shortcut="$user/AppData/Roaming/Microsoft/Windows/Start Menu/Programs/Cabvault for VT-60CX+.lnk"
 uninstall_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cabvault'
-program_files=("Cabvault for VT-60CX+.exe" cabvault-cli.exe VT60CX_Plus.png Localization/strings.trans Uninstall.exe)
+# The files installed beside the program, as the build lists them.
+mapfile -t beside_program < "$build/installed-beside-program.txt"
+program_files=("Cabvault for VT-60CX+.exe" cabvault-cli.exe "${beside_program[@]}" Uninstall.exe)
 library="$user/Documents/Cabvault for VT-60CX+/ImpulseResponses"
 settings="$user/AppData/Roaming/Cabvault for VT-60CX+/Cabvault for VT-60CX+.settings"
 user_files=("$library/IRPool.db" "$settings")
@@ -99,6 +96,7 @@ echo "$(basename "$installer"): $(stat -c %s "$installer") bytes"
 for file in "${program_files[@]}"; do
   [ -f "$installed/$file" ] || { echo "Not installed: $file"; exit 1; }
 done
+printf 'installed: %s\n' "${program_files[@]}"
 [ -f "$shortcut" ] || { echo "No Start menu shortcut."; exit 1; }
 "$wine" reg query "$uninstall_key" /v QuietUninstallString | tr -d '\r' | grep -F 'Uninstall.exe" /S'
 # An upgrade over the installed version keeps the user's library and settings.
@@ -111,6 +109,13 @@ for file in "${user_files[@]}"; do
   grep -q "the user's" "$file" || { echo "The upgrade did not keep $file"; exit 1; }
 done
 rm -f "${user_files[@]}"
+
+step "the installed cabvault-cli.exe renders the installed dry clip under Wine"
+# Through the installed folder's Windows path, as a user's command line names it.
+installed_clip="C:\\users\\$(id -un)\\AppData\\Local\\Programs\\Cabvault\\DryGuitar.wav"
+(cd "$work" && "$wine" "$installed/cabvault-cli.exe" --match render cab.wav "$installed_clip" heard.wav) 2>&1 | tr -d '\r'
+[ -s "$work/heard.wav" ] || { echo "The render of the installed dry clip wrote nothing."; exit 1; }
+echo "heard.wav: $(stat -c %s "$work/heard.wav") bytes"
 
 step "the installed application under Wine"
 app="$installed/Cabvault for VT-60CX+.exe"

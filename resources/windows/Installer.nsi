@@ -1,5 +1,6 @@
 ; The Windows installer, made by the cabvault_installer target (cmake/Installer.cmake), which
-; defines VERSION, APP_EXE, CLI_EXE, RESOURCES, OUTFILE and, for a Japanese installation, JAPANESE.
+; defines VERSION, APP_EXE, CLI_EXE, OUTFILE and BESIDE_PROGRAM: the file the build writes from its
+; list of the files installed beside the program, whose macros install and remove them.
 ; Per user, without administrator rights. Only the program's own files are installed and removed:
 ; the IR library (Documents) and the settings (AppData\Roaming) stay through an upgrade and an
 ; uninstall. /S installs and uninstalls silently.
@@ -7,6 +8,8 @@
 Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel user
+
+!include "${BESIDE_PROGRAM}"
 
 !define PRODUCT "Cabvault for VT-60CX+"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Cabvault"
@@ -33,16 +36,9 @@ Section "Install"
   SetOutPath "$INSTDIR"
   File "/oname=${PRODUCT}.exe" "${APP_EXE}"
   File "${CLI_EXE}"
-  File "${RESOURCES}\VT60CX_Plus.png"
-!ifdef JAPANESE
-  File "${RESOURCES}\licence_jp.rtf"
-!else
-  ; An English installation over a Japanese one does not keep its language file.
-  Delete "$INSTDIR\licence_jp.rtf"
-!endif
-  SetOutPath "$INSTDIR\Localization"
-  File "${RESOURCES}\Localization\strings.trans"
-  SetOutPath "$INSTDIR"
+  ; Also removes what this configuration does not install, so that an English installation over a
+  ; Japanese one does not keep its language file.
+  !insertmacro InstallBesideProgram
 
   CreateShortcut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\${PRODUCT}.exe"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
@@ -61,10 +57,7 @@ Section "Uninstall"
   Delete "$SMPROGRAMS\${PRODUCT}.lnk"
   Delete "$INSTDIR\${PRODUCT}.exe"
   Delete "$INSTDIR\cabvault-cli.exe"
-  Delete "$INSTDIR\VT60CX_Plus.png"
-  Delete "$INSTDIR\licence_jp.rtf"
-  Delete "$INSTDIR\Localization\strings.trans"
-  RMDir "$INSTDIR\Localization"
+  !insertmacro UninstallBesideProgram
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"
