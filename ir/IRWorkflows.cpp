@@ -553,7 +553,9 @@ void deleteSelectedSlots(SlotListView& list)
             || list.getRows()[static_cast<std::size_t>(row)].name.empty())
             continue;
         slots.push_back(row);
-        names.add(trimmedIRName(list.getRows()[static_cast<std::size_t>(row)].name));
+        // By slot number too: two slots may hold IRs of one name.
+        names.add(SlotListView::slotNumberText(row) + " "
+                  + trimmedIRName(list.getRows()[static_cast<std::size_t>(row)].name));
     }
     if (slots.empty())
         return;

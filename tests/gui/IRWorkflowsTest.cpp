@@ -123,7 +123,7 @@ TEST(IRWorkflows, DeletingSelectedSlotsAsksFirstAndCancelChangesNothing)
     selectRows(t.list, { 50, 51, 55 });
 
     EXPECT_EQ(deleteAnswering(t.list, "Cancel"),
-              "Cabvault for VT-60CX+. Are you sure you want to delete My First Cab, Old Name?");
+              "Cabvault for VT-60CX+. Are you sure you want to delete 051 My First Cab, 056 Old Name?");
     pumpMessages(100);
     EXPECT_EQ(countModalComponents(), 0);
     EXPECT_EQ(t.simulated.pedalReceived("IR Delete"), 0);
