@@ -54,7 +54,11 @@ void showSaveSlotSetDialog(SlotListView& list)
                        names.push_back(row.name);
                    const auto saved = target->getSlotSets()->saveSet(name, names, target->getFirstUserSlot());
                    if (saved.failed())
-                       showMessage(saved.getErrorMessage());
+                       return showMessage(saved.getErrorMessage());
+                   for (const auto& set : target->getSlotSets()->getSets())
+                       if (set.name == name)
+                           showMessage(fillIn(TRANS("The slot set \"%1\" was saved with %2 slots."),
+                                              { name, juce::String(static_cast<int>(set.slots.size())) }));
                });
 }
 

@@ -95,6 +95,11 @@ TEST_F(SlotSetFlow, ASavedSetLoadsBackIntoTheSameSlotsAndListsTheSlotsLeftAlone)
     question->triggerButtonClick(TRANS("Save"));
     pumpMessages(20);
     ASSERT_EQ(list().getSlotSets()->getSets().size(), 1u);
+    auto* saved = findDialogContent<MessageDialog>();
+    ASSERT_NE(saved, nullptr) << "the save is confirmed";
+    EXPECT_EQ(saved->getMessage(), "The slot set \"Gig\" was saved with 4 slots.");
+    saved->getOkButton()->triggerClick();
+    ASSERT_TRUE(pumpMessagesUntil([] { return findDialogContent<MessageDialog>() == nullptr; }, 5s));
 
     // The slots change, and the outside file goes away.
     loadFilesIntoSlots(list(), { wav("Other A", 112), wav("Other B", 128), wav("Other C", 144) }, 50);
