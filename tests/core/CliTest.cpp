@@ -1,4 +1,5 @@
 #include "audio/WavFiles.h"
+#include "foundation/FileLock.h"
 #include "ir/storage/IRLibrary.h"
 #include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryNodes.h"
@@ -593,6 +594,60 @@ TEST_F(Cli, CtrlCDuringALongImportExitsLeavingTheLibraryAsItWas)
     EXPECT_EQ(filesInLibraryFolder(folders), before) << "the copies made were removed";
 }
 
+TEST_F(Cli, AnImportSavedAfterAStopCameIsReportedDone)
+{
+    // Fault: SIGTERM while the import, its files copied, waits for the library's lock, which
+    // another program (this test) holds; the import saves once the lock comes. A script told it
+    // was stopped would import the pack a second time.
+    const LibraryFolders folders(folder.get().getChildFile("library"));
+    const auto pack = makeLargePack(folder.get());
+    const auto signalled = folder.get().getChildFile("signalled");
+    const auto libraryPath = folders.getLibraryFolder().getFullPathName();
+    // The shell sends the signal once every file waits as a copy, and says so.
+    const juce::StringArray launcher {
+        "/bin/sh", "-c",
+        "\"$@\" & pid=$!; while [ \"$(ls -A '" + libraryPath
+            + "' 2>/dev/null | grep -c '[.]part$')\" -lt 3000 ]; do kill -0 $pid 2>/dev/null || break; sleep 0.05; "
+              "done; sleep 0.5; kill -TERM $pid && touch '"
+            + signalled.getFullPathName() + "'; wait $pid",
+        "sh"
+    };
+
+    // The lock is taken while the copies wait, so before the save, and let go after the signal.
+    FileLock other(folders.getLockFileOf(folders.getDatabaseFile()));
+    std::atomic<bool> heldBeforeTheSave { false };
+    std::thread holder([&] {
+        const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+        while (!heldBeforeTheSave && juce::Time::getMillisecondCounter() < giveUp)
+        {
+            const auto waiting = [&] { return filesInLibraryFolder(folders).joinIntoString(" ").contains(".part"); };
+            if (waiting() && apartFromChildProcesses([&] { return other.tryEnter(FileLock::Mode::exclusive); }))
+            {
+                heldBeforeTheSave = waiting();
+                if (!heldBeforeTheSave)
+                    apartFromChildProcesses([&] { other.exit(); });
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        while (heldBeforeTheSave && !signalled.exists() && juce::Time::getMillisecondCounter() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (heldBeforeTheSave)
+            apartFromChildProcesses([&] { other.exit(); });
+    });
+    const auto run =
+        runCli({ "--library", folders.getProgramFolder().getFullPathName(), "import", pack.getFullPathName() }, false,
+               {}, launcher);
+    holder.join();
+    ASSERT_TRUE(heldBeforeTheSave.load()) << run.output;
+    ASSERT_TRUE(signalled.exists()) << "the tool ended before the signal: " << run.output;
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("Imported 3000 of 3000")) << run.output;
+    EXPECT_FALSE(run.output.contains("Stopped")) << run.output;
+    EXPECT_EQ(namesInLibraryFile(folders).size(), 3000);
+    EXPECT_EQ(filesInLibraryFolder(folders), namesInLibraryFile(folders)) << "every copy is in place";
+}
+
 TEST_F(Cli, AKilledImportLeavesOnlyWhatTheNextStartRemoves)
 {
     // Fault: the tool killed (SIGKILL, nothing of it runs) while the files of a large folder are copied.
@@ -836,24 +891,44 @@ TEST_F(Cli, ListeningCommandsSayWhichFileTheyCannotRead)
 }
 
 #if !JUCE_WINDOWS
-TEST_F(Cli, CtrlCDuringALoadClosesThePedalsFileAndExitsNonZero)
+TEST_F(Cli, StopsDuringALoadCloseThePedalsFileAndExitStopped)
 {
-    // Fault: SIGINT arrives while the file is being written (the answers come 20 ms late, so the
-    // write takes seconds).
+    // Faults: while the file is being written (the answers come 20 ms late, so the write takes
+    // seconds) Ctrl-C (SIGINT), the session ending (SIGTERM), the terminal closed or ssh dropped
+    // (SIGHUP), or the reader of the output gone (a pipe into "head -c 20", then SIGPIPE).
     const auto file = writeTestWav(folder.get().getChildFile("long.wav"), 40000);
-    const auto trace = folder.get().getChildFile("trace.txt");
-    const auto run = runCli({ "--trace", trace.getFullPathName(), "load", "62", file.getFullPathName(), "Long" }, true,
-                            { "CABVAULT_SIMULATED_PEDAL_LATENCY_MS=20" },
-                            { "/usr/bin/timeout", "--preserve-status", "--signal=INT", "2" });
-    EXPECT_EQ(run.exitCode, 130) << run.output;
-    EXPECT_TRUE(run.output.contains("Stopped by a signal")) << run.output;
+    struct Case
+    {
+        juce::StringArray launcher;
+        const char* said;
+    };
+    const auto signalAfterTwoSeconds = [](const char* signal) {
+        return juce::StringArray { "/usr/bin/timeout", "--preserve-status", juce::String("--signal=") + signal, "2" };
+    };
+    const Case cases[] = {
+        { signalAfterTwoSeconds("INT"), "Stopped by a signal" },
+        { signalAfterTwoSeconds("TERM"), "Stopped by a signal" },
+        { signalAfterTwoSeconds("HUP"), "Stopped by a signal" },
+        // The shell exits as the tool does; its own standard error still reaches the test.
+        { { "/bin/bash", "-c", "set -o pipefail; \"$@\" | head -c 20", "bash" }, "Stopped: the output was closed" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.launcher.joinIntoString(" "));
+        const auto trace = folder.get().getChildFile("trace.txt");
+        trace.deleteFile();
+        const auto run = runCli({ "--trace", trace.getFullPathName(), "load", "62", file.getFullPathName(), "Long" },
+                                true, { "CABVAULT_SIMULATED_PEDAL_LATENCY_MS=20" }, c.launcher);
+        EXPECT_EQ(run.exitCode, 130) << run.output;
+        EXPECT_TRUE(run.output.contains(c.said)) << run.output;
 
-    // Sent to the pedal: writes ("60 23"), then the close ("60 21") after the last of them, and
-    // no "Analyze IR".
-    const auto sent = trace.loadFileAsString();
-    const auto lastWrite = sent.lastIndexOf("F0 52 00 6E 60 23");
-    ASSERT_GT(lastWrite, 0) << "the signal came before the write began";
-    EXPECT_GT(sent.lastIndexOf("F0 52 00 6E 60 21"), lastWrite) << sent.getLastCharacters(2000);
-    EXPECT_FALSE(sent.contains("F0 52 00 6E 64 27"));
+        // Sent to the pedal: writes ("60 23"), then the close ("60 21") after the last of them, and
+        // no "Analyze IR".
+        const auto sent = trace.loadFileAsString();
+        const auto lastWrite = sent.lastIndexOf("F0 52 00 6E 60 23");
+        ASSERT_GT(lastWrite, 0) << "the stop came before the write began";
+        EXPECT_GT(sent.lastIndexOf("F0 52 00 6E 60 21"), lastWrite) << sent.getLastCharacters(2000);
+        EXPECT_FALSE(sent.contains("F0 52 00 6E 64 27"));
+    }
 }
 #endif
