@@ -355,6 +355,51 @@ TEST_F(Cli, LoadTellsTheNameThePedalHoldsAndKeepsNamesApartUnlessAsked)
     EXPECT_TRUE(runCli({ "--help" }, false).output.contains("--same-name"));
 }
 
+TEST_F(Cli, OptionsEndAtTheCommandOrAtTwoDashes)
+{
+    // Faults: "-h", "--help" or "--version" anywhere on the line (even as a name) printing the
+    // help and doing nothing; no "--"; a time-out past what a number holds wrapping to 1 s.
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* said;
+        bool pedalAsked; // whether the run talked to the pedal
+    };
+    const std::vector<Case> cases {
+        { { "rename", "51", "-h", "then", "slots" }, 0, " 51  user     -h\n", true },
+        { { "rename", "51", "--version", "then", "slots" }, 0, " 51  user     --version\n", true },
+        { { "--", "rename", "51", "--fit", "then", "slots" }, 0, " 51  user     --fit\n", true },
+        { { "--same-name", "--", "slots" }, 0, " 51  user     Studio 4x12\n", true },
+        { { "slots", "--fit" }, 2, "Wrong number of arguments for \"slots\" (1 given)", false },
+        { { "-h", "rename", "51", "X" }, 0, "usage: cabvault-cli", false },
+        { { "--fit", "--help", "slots" }, 0, "usage: cabvault-cli", false },
+        { { "--version", "slots" }, 0, "cabvault-cli " CABVAULT_VERSION, false },
+        { { "--bogus", "slots" }, 2, "Unknown option \"--bogus\"", false },
+        { { "-", "slots" }, 2, "Unknown option \"-\"", false },
+        // Each side of the time-out's range, and numbers past what 32 and 64 bits hold.
+        { { "--timeout", "1", "slots" }, 0, " 51  user     Studio 4x12\n", true },
+        { { "--timeout", "3600", "slots" }, 0, " 51  user     Studio 4x12\n", true },
+        { { "--timeout", "0", "slots" }, 2, "The option --timeout takes 1 to 3600 seconds, not \"0\"", false },
+        { { "--timeout", "3601", "slots" }, 2, "--timeout takes 1 to 3600 seconds", false },
+        { { "--timeout", "4294967297", "slots" }, 2, "not \"4294967297\"", false },
+        { { "--timeout", "18446744073709551617", "slots" }, 2, "--timeout takes 1 to 3600 seconds", false },
+        { { "--timeout", "-5", "slots" }, 2, "--timeout needs a whole number of seconds, not \"-5\"", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const auto trace = folder.get().getChildFile("trace.txt");
+        trace.deleteFile();
+        juce::StringArray args { "--library", path("library"), "--trace", trace.getFullPathName() };
+        args.addArray(c.args);
+        const auto run = runCli(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE(run.output.contains(c.said)) << run.output;
+        EXPECT_EQ(trace.existsAsFile(), c.pedalAsked) << run.output;
+    }
+}
+
 TEST_F(Cli, VersionIsTheProjectVersion)
 {
     const auto run = runCli({ "--version" }, false);
