@@ -901,7 +901,17 @@ TEST_F(Cli, ListeningCommandsSayWhichFileTheyCannotRead)
         int exitCode;
         juce::StringArray said;
     };
-    const std::vector<Case> cases {
+    writeTestWav(folder.get().getChildFile("dry.wav"), 4000);
+    // The output one of the inputs, by its path or by another name of it.
+    const auto sameAsIR = "Cannot render: the output \"" + path("cab.wav") + "\" is the IR it is made from";
+    std::vector<Case> cases {
+        { { "render", path("cab.wav"), path("dry.wav"), path("cab.wav") }, 1, { sameAsIR } },
+        { { "render", path("cab.wav"), path("dry.wav"), folder.get().getFullPathName() + "/./cab.wav" },
+          1,
+          { sameAsIR } },
+        { { "render", path("cab.wav"), path("dry.wav"), path("dry.wav") },
+          1,
+          { "the output \"" + path("dry.wav") + "\" is the dry recording it is made from; name another file" } },
         { { "loudness", path("cab.wav"), path("gone.wav"), path("noise.wav") },
           1,
           { " dB  " + path("cab.wav"), "\"" + path("gone.wav") + "\" does not exist", "noise.wav\" is not a WAV file",
@@ -921,6 +931,15 @@ TEST_F(Cli, ListeningCommandsSayWhichFileTheyCannotRead)
           1,
           { "does not exist" } },
     };
+#if !JUCE_WINDOWS
+    ASSERT_TRUE(folder.get().getChildFile("cab.wav").createSymbolicLink(folder.get().getChildFile("link.wav"), false));
+    cases.push_back({ { "render", path("cab.wav"), path("dry.wav"), path("link.wav") },
+                      1,
+                      { "the output \"" + path("link.wav") + "\" is the IR it is made from" } });
+#endif
+    juce::MemoryBlock irBefore, dryBefore;
+    ASSERT_TRUE(folder.get().getChildFile("cab.wav").loadFileAsData(irBefore));
+    ASSERT_TRUE(folder.get().getChildFile("dry.wav").loadFileAsData(dryBefore));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.args.joinIntoString(" "));
@@ -929,6 +948,10 @@ TEST_F(Cli, ListeningCommandsSayWhichFileTheyCannotRead)
         for (const auto& said : c.said)
             EXPECT_TRUE(run.output.contains(said)) << run.output;
         EXPECT_FALSE(folder.get().getChildFile("out.wav").exists());
+        juce::MemoryBlock ir, dry;
+        ASSERT_TRUE(folder.get().getChildFile("cab.wav").loadFileAsData(ir));
+        ASSERT_TRUE(folder.get().getChildFile("dry.wav").loadFileAsData(dry));
+        EXPECT_TRUE(ir == irBefore && dry == dryBefore) << "the inputs are left as they were";
     }
     const auto help = runCli({ "--help" }, false).output;
     for (const auto* documented : { "render IR DRY OUT", "loudness FILE...", "--match" })
