@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 // Loads with level matching, end to end: what the simulated pedal stores is measured.
 
