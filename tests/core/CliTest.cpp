@@ -114,6 +114,10 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
     writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
     // Its header declares more data than the pedal takes: it loads only as a fitted copy.
     writeTestWav(folder.get().getChildFile("long.wav"), 600000);
+    // The longest file the pedal takes, its header 44 bytes: its matched copy, its header 104
+    // bytes, loses 30 frames (0.62 ms).
+    const auto edge = makeShortHeaderWav(makeDecayingTone((81920 - 44) / 2));
+    ASSERT_TRUE(folder.get().getChildFile("edge.wav").replaceWithData(edge.data(), edge.size()));
     // "Ünïcödé Straße ☃"
     const juce::String accented = juce::CharPointer_UTF8("\xc3\x9c"
                                                          "n"
@@ -140,6 +144,8 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
         { { "--as-is", "load", "64", path("cab.wav"), "Short Cab", "then", "slots" }, " 64  user     Short Cab" },
         { { "--match", "load", "65", path("cab.wav"), "Matched Cab", "then", "slots" },
           "Sending a copy of \"cab.wav\" brought to the common loudness" },
+        { { "--match", "load", "66", path("edge.wav"), "Edge Cab", "then", "slots" },
+          "Its copy at the common loudness ends 0.62 ms sooner, faded out, to fit the 81920 bytes the pedal takes" },
         { { "empty", "52", "then", "slots" }, " 52  user     (empty)" },
         { { "empty", "55", "then", "slots" }, " 55  user     (empty)" },
     };

@@ -4,6 +4,7 @@
 #include "ir/storage/SlotLoader.h"
 #include "simulator/WavValidation.h"
 #include "support/SimulatedDevice.h"
+#include "support/TestWav.h"
 #include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
@@ -48,36 +49,6 @@ struct Stored
     double loudnessDb = silentDb;
     float peak = 0;
 };
-
-// `frames` frames of a decaying tone 12 dB below the common loudness, as a mono 16-bit 48 kHz WAV
-// file with the 44-byte header many programs write: JUCE's writer puts 104 bytes first.
-juce::File writeShortHeaderIR(const juce::File& file, int frames)
-{
-    juce::AudioBuffer<float> tone(1, frames);
-    for (int i = 0; i < frames; ++i)
-        tone.setSample(0, i,
-                       static_cast<float>(0.3 * std::exp(-i / 400.0)
-                                          * std::sin(2 * juce::MathConstants<double>::pi * 200.0 * i / 48000.0)));
-    juce::MemoryOutputStream out;
-    const int dataBytes = frames * 2;
-    out.write("RIFF", 4);
-    out.writeInt(36 + dataBytes); // the size of what follows
-    out.write("WAVE", 4);
-    out.write("fmt ", 4);
-    out.writeInt(16);    // the size of the format chunk
-    out.writeShort(1);   // integer samples
-    out.writeShort(1);   // one channel
-    out.writeInt(48000); // frames a second
-    out.writeInt(96000); // bytes a second
-    out.writeShort(2);   // bytes a frame
-    out.writeShort(16);  // bits a sample
-    out.write("data", 4);
-    out.writeInt(dataBytes);
-    for (int i = 0; i < frames; ++i)
-        out.writeShort(static_cast<short>(juce::roundToInt(tone.getSample(0, i) * 32767.0f)));
-    EXPECT_TRUE(file.replaceWithData(out.getData(), out.getDataSize()));
-    return file;
-}
 
 Stored storedByPedal(SimulatedDevice& sim)
 {
@@ -166,7 +137,9 @@ TEST(LevelMatchedLoad, MatchedCopiesFitThePedalWithTheHeaderTheyAreWrittenWith)
     {
         SCOPED_TRACE(c.fileBytes);
         const int frames = (c.fileBytes - 44) / 2;
-        const auto file = writeShortHeaderIR(folder.getChildFile("ir" + juce::String(c.fileBytes) + ".wav"), frames);
+        const auto file = folder.getChildFile("ir" + juce::String(c.fileBytes) + ".wav");
+        const auto wav = makeShortHeaderWav(makeDecayingTone(frames));
+        ASSERT_TRUE(file.replaceWithData(wav.data(), wav.size()));
         ASSERT_EQ(file.getSize(), c.fileBytes);
         const auto loaded = load(sim, 61, file, true, c.longFile);
         ASSERT_TRUE(loaded.wasLoaded()) << loaded.failure;

@@ -274,8 +274,8 @@ CliRunner::Outcome CliRunner::loadIntoSlot(SlotLoadRequest request)
         return Failure { CliExit::failed, result.failure };
     if (result.matchedCopyCutMs > 0)
         std::cout << "Its copy at the common loudness ends " << juce::String(result.matchedCopyCutMs, 2)
-                  << " ms sooner, faded out: the copy's header is longer than the file's, and the pedal takes "
-                  << PedalFacts::maxIRFileBytes << " bytes" << std::endl;
+                  << " ms sooner, faded out, to fit the " << PedalFacts::maxIRFileBytes << " bytes the pedal takes"
+                  << std::endl;
     if (const auto shortfall = makeShortfallNotice(trimmedIRName(request.pedalName), result.shortfallDb);
         shortfall.isNotEmpty())
         std::cout << shortfall << std::endl;
