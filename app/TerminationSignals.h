@@ -4,9 +4,9 @@
 
 #include <juce_events/juce_events.h>
 
-// Turns SIGTERM and SIGINT into a quit request on the message thread, so a desktop session
-// ending or a Ctrl-C shuts the program down cleanly (settings written) instead of killing it.
-// A timer on the message thread picks the request up.
+// Turns the stop signals (SIGTERM, SIGINT, SIGHUP; see StopSignals) into a quit request on the
+// message thread, so a desktop session ending or a Ctrl-C shuts the program down cleanly
+// (settings written) instead of killing it. A timer on the message thread picks the request up.
 class TerminationSignals : private juce::Timer
 {
 public:

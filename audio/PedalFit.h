@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "audio/WavFiles.h"
 
 #include <cstddef>
 
@@ -12,6 +12,13 @@
 // of `source` (32-bit integer samples become 32-bit float, JUCE's only 32-bit WAV format), the
 // samples that fit and a short fade-out at the end. `source` is only read.
 juce::Result fitToPedal(const juce::File& source, const juce::File& destination, std::size_t maxBytes);
+
+// Writes `samples` (of the rate, channels and bit depth of `facts`) to `destination` as a WAV file
+// of at most `maxBytes`, counting the header the writer really puts first: the frames that do not
+// fit are cut, with a short fade-out, and `framesCut` says how many. A copy made from a file that
+// fits may not (its header can be longer than the original's). Fails with the reason, bare.
+juce::Result writeFittedWav(const juce::File& destination, juce::AudioBuffer<float> samples, const WavFacts& facts,
+                            std::size_t maxBytes, int& framesCut);
 
 // What a load should do with a file before sending it.
 enum class PedalFileVerdict

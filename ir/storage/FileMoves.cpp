@@ -38,3 +38,9 @@ juce::Result copyToNewFile(const juce::File& source, const juce::File& target)
         target.deleteFile();
     return failure(TRANS("Copying \"%1\" to \"%2\" failed: %3"), source, target, error);
 }
+
+bool isSameFile(const juce::File& one, const juce::File& other)
+{
+    std::error_code missing;
+    return one == other || std::filesystem::equivalent(toPath(one), toPath(other), missing);
+}

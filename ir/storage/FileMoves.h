@@ -9,3 +9,6 @@ juce::Result moveReplacing(const juce::File& source, const juce::File& target);
 
 // Copies `source` to `target`, which must not exist; a partial copy is removed on failure.
 juce::Result copyToNewFile(const juce::File& source, const juce::File& target);
+
+// Whether the two name one file: the same path, or a link to it or another name of it.
+bool isSameFile(const juce::File& one, const juce::File& other);

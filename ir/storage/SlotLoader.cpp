@@ -14,24 +14,35 @@ SlotLoadResult failed(SlotLoadResult::Outcome outcome, const juce::String& failu
     return { outcome, failure, juce::Result::ok() };
 }
 
+// What a level match made of a file.
+struct MatchedCopy
+{
+    std::optional<double> shortfallDb; // none: no copy, the file goes as it is
+    int framesCut = 0;
+    double sampleRate = 0;
+};
+
 // Writes to `copy` the samples of `source` brought to auditionLoudnessDb as near as their peak
-// allows; returns the shortfall, or nothing (and `copy` untouched) when `source` cannot be read
-// or is silent.
-std::optional<double> writeMatchedCopy(const juce::File& source, const juce::File& copy)
+// allows, fitted to `maxBytes`. No copy (and `copy` untouched) when `source` cannot be read or is
+// silent; a copy that cannot be written fails with the reason.
+juce::Result writeMatchedCopy(const juce::File& source, const juce::File& copy, std::size_t maxBytes, MatchedCopy& made)
 {
     juce::AudioBuffer<float> samples;
     WavFacts facts;
     juce::String reason;
     if (!readWav(source, samples, facts, reason))
-        return std::nullopt;
+        return juce::Result::ok();
     const auto loudness = irLoudnessDb(samples, facts.sampleRate);
     if (loudness <= silentDb)
-        return std::nullopt;
+        return juce::Result::ok();
     const auto match = matchLevel(loudness, auditionLoudnessDb, samples.getMagnitude(0, samples.getNumSamples()));
     samples.applyGain(match.gain);
-    if (writeWav(copy, samples, facts.sampleRate, facts.bitsPerSample).failed())
-        return std::nullopt;
-    return match.shortfallDb;
+    if (const auto written = writeFittedWav(copy, std::move(samples), facts, maxBytes, made.framesCut);
+        written.failed())
+        return written;
+    made.shortfallDb = match.shortfallDb;
+    made.sampleRate = facts.sampleRate;
+    return juce::Result::ok();
 }
 } // namespace
 
@@ -69,10 +80,15 @@ SlotLoadResult SlotLoader::send(const SlotLoadRequest& request, bool fitted) con
         if (const auto made = fitToPedal(request.file, copy.getFile(), maxFileBytes); made.failed())
             return failed(SlotLoadResult::Outcome::notFitted, made.getErrorMessage());
 
-    std::optional<double> shortfall;
+    MatchedCopy matched;
     if (request.matchLevel)
-        shortfall = writeMatchedCopy(fitted ? copy.getFile() : request.file, copy.getFile());
-    const bool sendsCopy = fitted || shortfall.has_value();
+        if (const auto made =
+                writeMatchedCopy(fitted ? copy.getFile() : request.file, copy.getFile(), maxFileBytes, matched);
+            made.failed())
+            return failed(SlotLoadResult::Outcome::notMatched,
+                          "Cannot load \"" + request.file.getFileName()
+                              + "\" brought to the common loudness: " + made.getErrorMessage());
+    const bool sendsCopy = fitted || matched.shortfallDb.has_value();
 
     std::string reason;
     if (!sendToPedal(static_cast<uint16_t>(request.slot), sendsCopy ? copy.getFile() : request.file, request.pedalName,
@@ -81,7 +97,8 @@ SlotLoadResult SlotLoader::send(const SlotLoadRequest& request, bool fitted) con
                                                             + juce::String(shownSlotNumber(request.slot))
                                                             + " failed: " + juce::String(reason));
     SlotLoadResult result;
-    result.shortfallDb = shortfall.value_or(0.0);
+    result.shortfallDb = matched.shortfallDb.value_or(0.0);
+    result.matchedCopyCutMs = matched.framesCut > 0 ? 1000.0 * matched.framesCut / matched.sampleRate : 0.0;
     if (record != nullptr)
     {
         auto source = request.source;

@@ -32,8 +32,9 @@ struct SlotLoadRequest
     LongFile longFile = LongFile::refuse;
     // Off, the file goes unread, whatever it holds, and the pedal alone judges it.
     bool checkFile = true;
-    // On, the pedal gets a copy brought to auditionLoudnessDb, as near as its peak allows; a file
-    // that cannot be read as WAV goes as it is.
+    // On, the pedal gets a copy brought to auditionLoudnessDb, as near as its peak allows, fitted to
+    // the pedal; a file that cannot be read as WAV, or is silent, goes as it is. A copy that cannot
+    // be written fails the load.
     bool matchLevel = false;
 };
 
@@ -42,11 +43,12 @@ struct SlotLoadResult
     enum class Outcome
     {
         loaded,
-        notFound,  // there is no such file
-        notWav,    // not a WAV file at all: the pedal is never asked to analyse it
-        tooLong,   // longer than the pedal takes, and LongFile::refuse
-        notFitted, // the fitted copy could not be made
-        notSent    // the pedal did not take it
+        notFound,   // there is no such file
+        notWav,     // not a WAV file at all: the pedal is never asked to analyse it
+        tooLong,    // longer than the pedal takes, and LongFile::refuse
+        notFitted,  // the fitted copy could not be made
+        notMatched, // the level-matched copy could not be written
+        notSent     // the pedal did not take it
     };
 
     Outcome outcome = Outcome::loaded;
@@ -56,6 +58,9 @@ struct SlotLoadResult
     juce::Result recorded = juce::Result::ok();
     // How far below auditionLoudnessDb a matched IR stayed because of its peak; 0 when it got there.
     double shortfallDb = 0;
+    // How much of the end of a level-matched copy was cut for the copy to fit the pedal (its header
+    // can be longer than the file's own); 0 when nothing was.
+    double matchedCopyCutMs = 0;
 
     bool wasLoaded() const { return outcome == Outcome::loaded; }
 };

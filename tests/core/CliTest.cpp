@@ -1,4 +1,5 @@
 #include "audio/WavFiles.h"
+#include "foundation/FileLock.h"
 #include "ir/storage/IRLibrary.h"
 #include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryNodes.h"
@@ -114,6 +115,10 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
     writeTestWav(folder.get().getChildFile("cab.wav"), 2000);
     // Its header declares more data than the pedal takes: it loads only as a fitted copy.
     writeTestWav(folder.get().getChildFile("long.wav"), 600000);
+    // The longest file the pedal takes, its header 44 bytes: its matched copy, its header 104
+    // bytes, loses 30 frames (0.62 ms).
+    const auto edge = makeShortHeaderWav(makeDecayingTone((81920 - 44) / 2));
+    ASSERT_TRUE(folder.get().getChildFile("edge.wav").replaceWithData(edge.data(), edge.size()));
     // "Ünïcödé Straße ☃"
     const juce::String accented = juce::CharPointer_UTF8("\xc3\x9c"
                                                          "n"
@@ -140,6 +145,8 @@ TEST_F(Cli, PedalCommandsChangeTheSlots)
         { { "--as-is", "load", "64", path("cab.wav"), "Short Cab", "then", "slots" }, " 64  user     Short Cab" },
         { { "--match", "load", "65", path("cab.wav"), "Matched Cab", "then", "slots" },
           "Sending a copy of \"cab.wav\" brought to the common loudness" },
+        { { "--match", "load", "66", path("edge.wav"), "Edge Cab", "then", "slots" },
+          "Its copy at the common loudness ends 0.62 ms sooner, faded out, to fit the 81920 bytes the pedal takes" },
         { { "empty", "52", "then", "slots" }, " 52  user     (empty)" },
         { { "empty", "55", "then", "slots" }, " 55  user     (empty)" },
     };
@@ -353,6 +360,51 @@ TEST_F(Cli, LoadTellsTheNameThePedalHoldsAndKeepsNamesApartUnlessAsked)
         EXPECT_EQ(run.output.contains("The pedal holds the name"), c.toldHeld) << run.output;
     }
     EXPECT_TRUE(runCli({ "--help" }, false).output.contains("--same-name"));
+}
+
+TEST_F(Cli, OptionsEndAtTheCommandOrAtTwoDashes)
+{
+    // Faults: "-h", "--help" or "--version" anywhere on the line (even as a name) printing the
+    // help and doing nothing; no "--"; a time-out past what a number holds wrapping to 1 s.
+    struct Case
+    {
+        juce::StringArray args;
+        int exitCode;
+        const char* said;
+        bool pedalAsked; // whether the run talked to the pedal
+    };
+    const std::vector<Case> cases {
+        { { "rename", "51", "-h", "then", "slots" }, 0, " 51  user     -h\n", true },
+        { { "rename", "51", "--version", "then", "slots" }, 0, " 51  user     --version\n", true },
+        { { "--", "rename", "51", "--fit", "then", "slots" }, 0, " 51  user     --fit\n", true },
+        { { "--same-name", "--", "slots" }, 0, " 51  user     Studio 4x12\n", true },
+        { { "slots", "--fit" }, 2, "Wrong number of arguments for \"slots\" (1 given)", false },
+        { { "-h", "rename", "51", "X" }, 0, "usage: cabvault-cli", false },
+        { { "--fit", "--help", "slots" }, 0, "usage: cabvault-cli", false },
+        { { "--version", "slots" }, 0, "cabvault-cli " CABVAULT_VERSION, false },
+        { { "--bogus", "slots" }, 2, "Unknown option \"--bogus\"", false },
+        { { "-", "slots" }, 2, "Unknown option \"-\"", false },
+        // Each side of the time-out's range, and numbers past what 32 and 64 bits hold.
+        { { "--timeout", "1", "slots" }, 0, " 51  user     Studio 4x12\n", true },
+        { { "--timeout", "3600", "slots" }, 0, " 51  user     Studio 4x12\n", true },
+        { { "--timeout", "0", "slots" }, 2, "The option --timeout takes 1 to 3600 seconds, not \"0\"", false },
+        { { "--timeout", "3601", "slots" }, 2, "--timeout takes 1 to 3600 seconds", false },
+        { { "--timeout", "4294967297", "slots" }, 2, "not \"4294967297\"", false },
+        { { "--timeout", "18446744073709551617", "slots" }, 2, "--timeout takes 1 to 3600 seconds", false },
+        { { "--timeout", "-5", "slots" }, 2, "--timeout needs a whole number of seconds, not \"-5\"", false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.args.joinIntoString(" "));
+        const auto trace = folder.get().getChildFile("trace.txt");
+        trace.deleteFile();
+        juce::StringArray args { "--library", path("library"), "--trace", trace.getFullPathName() };
+        args.addArray(c.args);
+        const auto run = runCli(args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
+        EXPECT_TRUE(run.output.contains(c.said)) << run.output;
+        EXPECT_EQ(trace.existsAsFile(), c.pedalAsked) << run.output;
+    }
 }
 
 TEST_F(Cli, VersionIsTheProjectVersion)
@@ -594,6 +646,60 @@ TEST_F(Cli, CtrlCDuringALongImportExitsLeavingTheLibraryAsItWas)
     EXPECT_EQ(filesInLibraryFolder(folders), before) << "the copies made were removed";
 }
 
+TEST_F(Cli, AnImportSavedAfterAStopCameIsReportedDone)
+{
+    // Fault: SIGTERM while the import, its files copied, waits for the library's lock, which
+    // another program (this test) holds; the import saves once the lock comes. A script told it
+    // was stopped would import the pack a second time.
+    const LibraryFolders folders(folder.get().getChildFile("library"));
+    const auto pack = makeLargePack(folder.get());
+    const auto signalled = folder.get().getChildFile("signalled");
+    const auto libraryPath = folders.getLibraryFolder().getFullPathName();
+    // The shell sends the signal once every file waits as a copy, and says so.
+    const juce::StringArray launcher {
+        "/bin/sh", "-c",
+        "\"$@\" & pid=$!; while [ \"$(ls -A '" + libraryPath
+            + "' 2>/dev/null | grep -c '[.]part$')\" -lt 3000 ]; do kill -0 $pid 2>/dev/null || break; sleep 0.05; "
+              "done; sleep 0.5; kill -TERM $pid && touch '"
+            + signalled.getFullPathName() + "'; wait $pid",
+        "sh"
+    };
+
+    // The lock is taken while the copies wait, so before the save, and let go after the signal.
+    FileLock other(folders.getLockFileOf(folders.getDatabaseFile()));
+    std::atomic<bool> heldBeforeTheSave { false };
+    std::thread holder([&] {
+        const auto giveUp = juce::Time::getMillisecondCounter() + 60000;
+        while (!heldBeforeTheSave && juce::Time::getMillisecondCounter() < giveUp)
+        {
+            const auto waiting = [&] { return filesInLibraryFolder(folders).joinIntoString(" ").contains(".part"); };
+            if (waiting() && apartFromChildProcesses([&] { return other.tryEnter(FileLock::Mode::exclusive); }))
+            {
+                heldBeforeTheSave = waiting();
+                if (!heldBeforeTheSave)
+                    apartFromChildProcesses([&] { other.exit(); });
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        while (heldBeforeTheSave && !signalled.exists() && juce::Time::getMillisecondCounter() < giveUp)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        if (heldBeforeTheSave)
+            apartFromChildProcesses([&] { other.exit(); });
+    });
+    const auto run =
+        runCli({ "--library", folders.getProgramFolder().getFullPathName(), "import", pack.getFullPathName() }, false,
+               {}, launcher);
+    holder.join();
+    ASSERT_TRUE(heldBeforeTheSave.load()) << run.output;
+    ASSERT_TRUE(signalled.exists()) << "the tool ended before the signal: " << run.output;
+
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_TRUE(run.output.contains("Imported 3000 of 3000")) << run.output;
+    EXPECT_FALSE(run.output.contains("Stopped")) << run.output;
+    EXPECT_EQ(namesInLibraryFile(folders).size(), 3000);
+    EXPECT_EQ(filesInLibraryFolder(folders), namesInLibraryFile(folders)) << "every copy is in place";
+}
+
 TEST_F(Cli, AKilledImportLeavesOnlyWhatTheNextStartRemoves)
 {
     // Fault: the tool killed (SIGKILL, nothing of it runs) while the files of a large folder are copied.
@@ -802,7 +908,17 @@ TEST_F(Cli, ListeningCommandsSayWhichFileTheyCannotRead)
         int exitCode;
         juce::StringArray said;
     };
-    const std::vector<Case> cases {
+    writeTestWav(folder.get().getChildFile("dry.wav"), 4000);
+    // The output one of the inputs, by its path or by another name of it.
+    const auto sameAsIR = "Cannot render: the output \"" + path("cab.wav") + "\" is the IR it is made from";
+    std::vector<Case> cases {
+        { { "render", path("cab.wav"), path("dry.wav"), path("cab.wav") }, 1, { sameAsIR } },
+        { { "render", path("cab.wav"), path("dry.wav"), folder.get().getFullPathName() + "/./cab.wav" },
+          1,
+          { sameAsIR } },
+        { { "render", path("cab.wav"), path("dry.wav"), path("dry.wav") },
+          1,
+          { "the output \"" + path("dry.wav") + "\" is the dry recording it is made from; name another file" } },
         { { "loudness", path("cab.wav"), path("gone.wav"), path("noise.wav") },
           1,
           { " dB  " + path("cab.wav"), "\"" + path("gone.wav") + "\" does not exist", "noise.wav\" is not a WAV file",
@@ -822,6 +938,15 @@ TEST_F(Cli, ListeningCommandsSayWhichFileTheyCannotRead)
           1,
           { "does not exist" } },
     };
+#if !JUCE_WINDOWS
+    ASSERT_TRUE(folder.get().getChildFile("cab.wav").createSymbolicLink(folder.get().getChildFile("link.wav"), false));
+    cases.push_back({ { "render", path("cab.wav"), path("dry.wav"), path("link.wav") },
+                      1,
+                      { "the output \"" + path("link.wav") + "\" is the IR it is made from" } });
+#endif
+    juce::MemoryBlock irBefore, dryBefore;
+    ASSERT_TRUE(folder.get().getChildFile("cab.wav").loadFileAsData(irBefore));
+    ASSERT_TRUE(folder.get().getChildFile("dry.wav").loadFileAsData(dryBefore));
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.args.joinIntoString(" "));
@@ -830,6 +955,10 @@ TEST_F(Cli, ListeningCommandsSayWhichFileTheyCannotRead)
         for (const auto& said : c.said)
             EXPECT_TRUE(run.output.contains(said)) << run.output;
         EXPECT_FALSE(folder.get().getChildFile("out.wav").exists());
+        juce::MemoryBlock ir, dry;
+        ASSERT_TRUE(folder.get().getChildFile("cab.wav").loadFileAsData(ir));
+        ASSERT_TRUE(folder.get().getChildFile("dry.wav").loadFileAsData(dry));
+        EXPECT_TRUE(ir == irBefore && dry == dryBefore) << "the inputs are left as they were";
     }
     const auto help = runCli({ "--help" }, false).output;
     for (const auto* documented : { "render IR DRY OUT", "loudness FILE...", "--match" })
@@ -871,24 +1000,44 @@ TEST_F(Cli, DamagedHeadersAreRefusedByEveryCommandThatReadsWavFiles)
 }
 
 #if !JUCE_WINDOWS
-TEST_F(Cli, CtrlCDuringALoadClosesThePedalsFileAndExitsNonZero)
+TEST_F(Cli, StopsDuringALoadCloseThePedalsFileAndExitStopped)
 {
-    // Fault: SIGINT arrives while the file is being written (the answers come 20 ms late, so the
-    // write takes seconds).
+    // Faults: while the file is being written (the answers come 20 ms late, so the write takes
+    // seconds) Ctrl-C (SIGINT), the session ending (SIGTERM), the terminal closed or ssh dropped
+    // (SIGHUP), or the reader of the output gone (a pipe into "head -c 20", then SIGPIPE).
     const auto file = writeTestWav(folder.get().getChildFile("long.wav"), 40000);
-    const auto trace = folder.get().getChildFile("trace.txt");
-    const auto run = runCli({ "--trace", trace.getFullPathName(), "load", "62", file.getFullPathName(), "Long" }, true,
-                            { "CABVAULT_SIMULATED_PEDAL_LATENCY_MS=20" },
-                            { "/usr/bin/timeout", "--preserve-status", "--signal=INT", "2" });
-    EXPECT_EQ(run.exitCode, 130) << run.output;
-    EXPECT_TRUE(run.output.contains("Stopped by a signal")) << run.output;
+    struct Case
+    {
+        juce::StringArray launcher;
+        const char* said;
+    };
+    const auto signalAfterTwoSeconds = [](const char* signal) {
+        return juce::StringArray { "/usr/bin/timeout", "--preserve-status", juce::String("--signal=") + signal, "2" };
+    };
+    const Case cases[] = {
+        { signalAfterTwoSeconds("INT"), "Stopped by a signal" },
+        { signalAfterTwoSeconds("TERM"), "Stopped by a signal" },
+        { signalAfterTwoSeconds("HUP"), "Stopped by a signal" },
+        // The shell exits as the tool does; its own standard error still reaches the test.
+        { { "/bin/bash", "-c", "set -o pipefail; \"$@\" | head -c 20", "bash" }, "Stopped: the output was closed" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.launcher.joinIntoString(" "));
+        const auto trace = folder.get().getChildFile("trace.txt");
+        trace.deleteFile();
+        const auto run = runCli({ "--trace", trace.getFullPathName(), "load", "62", file.getFullPathName(), "Long" },
+                                true, { "CABVAULT_SIMULATED_PEDAL_LATENCY_MS=20" }, c.launcher);
+        EXPECT_EQ(run.exitCode, 130) << run.output;
+        EXPECT_TRUE(run.output.contains(c.said)) << run.output;
 
-    // Sent to the pedal: writes ("60 23"), then the close ("60 21") after the last of them, and
-    // no "Analyze IR".
-    const auto sent = trace.loadFileAsString();
-    const auto lastWrite = sent.lastIndexOf("F0 52 00 6E 60 23");
-    ASSERT_GT(lastWrite, 0) << "the signal came before the write began";
-    EXPECT_GT(sent.lastIndexOf("F0 52 00 6E 60 21"), lastWrite) << sent.getLastCharacters(2000);
-    EXPECT_FALSE(sent.contains("F0 52 00 6E 64 27"));
+        // Sent to the pedal: writes ("60 23"), then the close ("60 21") after the last of them, and
+        // no "Analyze IR".
+        const auto sent = trace.loadFileAsString();
+        const auto lastWrite = sent.lastIndexOf("F0 52 00 6E 60 23");
+        ASSERT_GT(lastWrite, 0) << "the stop came before the write began";
+        EXPECT_GT(sent.lastIndexOf("F0 52 00 6E 60 21"), lastWrite) << sent.getLastCharacters(2000);
+        EXPECT_FALSE(sent.contains("F0 52 00 6E 64 27"));
+    }
 }
 #endif

@@ -2,12 +2,15 @@
 #include "audio/LevelMatch.h"
 #include "audio/WavFiles.h"
 #include "ir/storage/SlotLoader.h"
+#include "simulator/WavValidation.h"
 #include "support/SimulatedDevice.h"
+#include "support/TestWav.h"
 #include "support/Watchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 
 // Loads with level matching, end to end: what the simulated pedal stores is measured.
 
@@ -59,13 +62,15 @@ Stored storedByPedal(SimulatedDevice& sim)
     return { irLoudnessDb(samples, facts.sampleRate), samples.getMagnitude(0, samples.getNumSamples()) };
 }
 
-SlotLoadResult load(SimulatedDevice& sim, int slot, const juce::File& file, bool match)
+SlotLoadResult load(SimulatedDevice& sim, int slot, const juce::File& file, bool match,
+                    LongFile longFile = LongFile::refuse)
 {
     const SlotLoader loader([&](uint16_t to, const juce::File& sent, const std::string& name,
                                 std::string& failure) { return sim.device.loadIR(to, sent, name, failure); },
                             81920, nullptr);
     SlotLoadRequest request { slot, file, "Cab", {} };
     request.matchLevel = match;
+    request.longFile = longFile;
     return runWhilePumping([&] { return loader.load(request); });
 }
 } // namespace
@@ -104,3 +109,84 @@ TEST(LevelMatchedLoad, SlotsOfDifferentLevelsPlayEquallyLoudAndAPeakThatHoldsOne
               "\"Cab\" plays 2.1 dB quieter than the others: its peak allows no more.");
     EXPECT_EQ(makeShortfallNotice("Cab", 0.4), "") << "within half a decibel the slots count as equally loud";
 }
+
+TEST(LevelMatchedLoad, MatchedCopiesFitThePedalWithTheHeaderTheyAreWrittenWith)
+{
+    // Fault: a file that fits by its own size (its header 44 bytes) whose matched copy, written
+    // with a 104-byte header, is up to 60 bytes longer than the pedal takes: only its beginning
+    // arrived, the header claiming more. Sizes on each side of 81,920 - 60 and of 81,920 itself.
+    Watchdog watchdog(120s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+    const auto folder = sim.pushedFiles.get();
+    constexpr int framesThatFit = (81920 - 104) / 2; // in a copy JUCE writes
+    struct Case
+    {
+        int fileBytes;
+        LongFile longFile;
+        int matchCut; // frames the level match cut for its copy to fit
+    };
+    const Case cases[] = {
+        { 81920 - 62, LongFile::refuse, 0 }, // its copy 2 bytes short of the limit
+        { 81920 - 60, LongFile::refuse, 0 }, // its copy exactly at it
+        { 81920 - 58, LongFile::refuse, 1 }, // its copy a frame over
+        { 81920, LongFile::refuse, 30 },     // the longest file that fits: its copy 60 bytes over
+        { 81922, LongFile::fit, 0 },         // one frame too long: fitted first, then matched
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.fileBytes);
+        const int frames = (c.fileBytes - 44) / 2;
+        const auto file = folder.getChildFile("ir" + juce::String(c.fileBytes) + ".wav");
+        const auto wav = makeShortHeaderWav(makeDecayingTone(frames));
+        ASSERT_TRUE(file.replaceWithData(wav.data(), wav.size()));
+        ASSERT_EQ(file.getSize(), c.fileBytes);
+        const auto loaded = load(sim, 61, file, true, c.longFile);
+        ASSERT_TRUE(loaded.wasLoaded()) << loaded.failure;
+        EXPECT_DOUBLE_EQ(loaded.matchedCopyCutMs, 1000.0 * c.matchCut / 48000.0) << "the load says what was cut";
+
+        const auto bytes =
+            sim.pedal<std::vector<uint8_t>>([](SimulatedPedal& p) { return p.getFiles().at("SOURCE.WAV"); });
+        EXPECT_LE(bytes.size(), 81920u);
+        const auto check = checkImpulseResponseWav(bytes.data(), bytes.size());
+        EXPECT_EQ(check.verdict, WavVerdict::usable) << check.reason;
+        const auto kept = juce::jmin(frames, framesThatFit);
+        EXPECT_EQ(check.framesPresent, static_cast<std::size_t>(kept));
+        const auto stored = sim.pushedFiles.get().getChildFile("stored.wav");
+        stored.replaceWithData(bytes.data(), bytes.size());
+        juce::String reason;
+        const auto facts = readWavFacts(stored, reason);
+        ASSERT_TRUE(facts.has_value()) << reason;
+        EXPECT_EQ(facts->lengthInSamples, kept) << "the header claims what arrived";
+        EXPECT_NEAR(storedByPedal(sim).loudnessDb, auditionLoudnessDb, 0.1);
+    }
+}
+
+#if !JUCE_WINDOWS
+TEST(LevelMatchedLoad, ACopyThatCannotBeWrittenFailsTheLoad)
+{
+    // Fault: the folder for temporary files cannot be written (full, gone): the unmatched file
+    // went to the pedal instead, without a word.
+    Watchdog watchdog(60s);
+    SimulatedDevice sim;
+    ASSERT_TRUE(sim.connect());
+    const auto quiet = writeIR(sim.pushedFiles.get().getChildFile("quiet.wav"), false, -12.0);
+    const auto before = sim.pedalSlotName(61);
+
+    const auto missing = sim.pushedFiles.get().getChildFile("no such folder");
+    const juce::String previous = std::getenv("TMPDIR") != nullptr ? std::getenv("TMPDIR") : "";
+    setenv("TMPDIR", missing.getFullPathName().toRawUTF8(), 1);
+    const auto loaded = load(sim, 61, quiet, true);
+    if (previous.isEmpty())
+        unsetenv("TMPDIR");
+    else
+        setenv("TMPDIR", previous.toRawUTF8(), 1);
+
+    EXPECT_FALSE(loaded.wasLoaded());
+    EXPECT_TRUE(loaded.failure.startsWith("Cannot load \"quiet.wav\" brought to the common loudness: Cannot write \""
+                                          + missing.getFullPathName()))
+        << loaded.failure;
+    EXPECT_EQ(sim.pedalSlotName(61), before) << "nothing was sent";
+    EXPECT_EQ(sim.pedalReceived("SOURCE.WAV"), 0);
+}
+#endif

@@ -110,3 +110,47 @@ TEST(PedalFit, FilesAreCheckedBeforeALoad)
         EXPECT_TRUE(why.contains(reason)) << why;
     }
 }
+
+TEST(PedalFit, CopiesFitWithTheHeaderTheWriterReallyWrites)
+{
+    // Fault: a copy sized for a header other than the one written (the writer chooses an
+    // extensible format for more than two channels, pads odd data to an even length). Every
+    // format the writer takes, with as many frames as fit, one more, and many more.
+    ScopedTempFolder folder;
+    const auto copy = folder.get().getChildFile("copy.wav");
+    for (const int channels : { 1, 2, 6 })
+        for (const int bits : { 8, 16, 24, 32 })
+        {
+            const WavFacts facts { 44100, channels, bits };
+            const auto frameBytes = static_cast<std::size_t>(channels * bits / 8);
+            juce::AudioBuffer<float> probe(channels, 1);
+            probe.clear();
+            int cut = 0;
+            ASSERT_TRUE(writeFittedWav(copy, probe, facts, PedalFacts::maxIRFileBytes, cut).wasOk());
+            const auto header = static_cast<std::size_t>(copy.getSize()) - frameBytes - (frameBytes & 1);
+            const auto fit = static_cast<int>((PedalFacts::maxIRFileBytes - header) / frameBytes);
+            for (const int frames : { fit, fit + 1, 3 * fit })
+            {
+                SCOPED_TRACE(juce::String(channels) + " channels, " + juce::String(bits) + " bits, "
+                             + juce::String(frames) + " frames");
+                juce::AudioBuffer<float> samples(channels, frames);
+                samples.clear();
+                samples.setSample(0, 0, 0.5f);
+                const auto written = writeFittedWav(copy, samples, facts, PedalFacts::maxIRFileBytes, cut);
+                ASSERT_TRUE(written.wasOk()) << written.getErrorMessage();
+                EXPECT_LE(copy.getSize(), static_cast<juce::int64>(PedalFacts::maxIRFileBytes));
+                EXPECT_EQ(cut, frames - fit);
+                juce::String reason;
+                const auto read = readWavFacts(copy, reason);
+                ASSERT_TRUE(read.has_value()) << reason;
+                EXPECT_EQ(read->lengthInSamples, fit);
+                EXPECT_EQ(read->channels, channels);
+            }
+        }
+
+    // Fault: a limit below one frame after the header.
+    int cut = 0;
+    juce::AudioBuffer<float> samples(1, 100);
+    const auto tooSmall = writeFittedWav(copy, samples, { 48000, 1, 16 }, 105, cut);
+    EXPECT_EQ(tooSmall.getErrorMessage(), "not one sample frame fits in 105 bytes");
+}

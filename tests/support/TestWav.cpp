@@ -34,3 +34,37 @@ juce::File writeTestWav(const juce::File& file, int numSamples)
         throw std::runtime_error("could not write the WAV fixture " + file.getFullPathName().toStdString());
     return file;
 }
+
+std::vector<uint8_t> makeShortHeaderWav(const juce::AudioBuffer<float>& samples)
+{
+    juce::MemoryOutputStream out;
+    const int frames = samples.getNumSamples();
+    const int dataBytes = frames * 2;
+    out.write("RIFF", 4);
+    out.writeInt(36 + dataBytes); // the size of what follows
+    out.write("WAVE", 4);
+    out.write("fmt ", 4);
+    out.writeInt(16);    // the size of the format chunk
+    out.writeShort(1);   // integer samples
+    out.writeShort(1);   // one channel
+    out.writeInt(48000); // frames a second
+    out.writeInt(96000); // bytes a second
+    out.writeShort(2);   // bytes a frame
+    out.writeShort(16);  // bits a sample
+    out.write("data", 4);
+    out.writeInt(dataBytes);
+    for (int i = 0; i < frames; ++i)
+        out.writeShort(static_cast<short>(juce::roundToInt(samples.getSample(0, i) * 32767.0f)));
+    const auto* data = static_cast<const uint8_t*>(out.getData());
+    return { data, data + out.getDataSize() };
+}
+
+juce::AudioBuffer<float> makeDecayingTone(int frames)
+{
+    juce::AudioBuffer<float> tone(1, frames);
+    for (int i = 0; i < frames; ++i)
+        tone.setSample(0, i,
+                       static_cast<float>(0.3 * std::exp(-i / 400.0)
+                                          * std::sin(2 * juce::MathConstants<double>::pi * 200.0 * i / 48000.0)));
+    return tone;
+}

@@ -41,6 +41,18 @@ juce::File fileArgument(const juce::String& path)
 {
     return juce::File::getCurrentWorkingDirectory().getChildFile(path);
 }
+
+std::optional<juce::String> readTimeout(const juce::String& given, int& seconds)
+{
+    if (!given.containsOnly("0123456789"))
+        return "The option --timeout needs a whole number of seconds, not \"" + given + "\"";
+    // Read whole, a long number would wrap around to a small one.
+    const auto digits = given.trimCharactersAtStart("0");
+    if (digits.length() > 9 || digits.getLargeIntValue() < 1 || digits.getLargeIntValue() > maxTimeoutSeconds)
+        return "The option --timeout takes 1 to " + juce::String(maxTimeoutSeconds) + " seconds, not \"" + given + "\"";
+    seconds = digits.getIntValue();
+    return std::nullopt;
+}
 } // namespace
 
 std::optional<juce::String> parseCliArguments(const juce::StringArray& args, CliArguments& parsed)
@@ -56,6 +68,9 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
         return std::nullopt;
     };
 
+    // Options come first: once a command is named, or after "--", every word is a command's name
+    // or argument, so an IR may be named "-h" or "--fit".
+    bool inOptions = true;
     for (int i = 0; i < args.size(); ++i)
     {
         const auto& arg = args[i];
@@ -64,7 +79,33 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
                 return std::nullopt;
             return args[++i];
         };
-        if (arg == "--trace" || arg == "--library" || arg == "--timeout" || arg == "--port")
+        if (inOptions && !arg.startsWith("-"))
+            inOptions = false;
+        if (!inOptions)
+        {
+            if (arg == "then")
+            {
+                if (auto wrong = finishCommand())
+                    return wrong;
+            }
+            else if (current.name.isEmpty())
+                current.name = arg;
+            else
+                current.arguments.add(arg);
+        }
+        else if (arg == "--")
+            inOptions = false;
+        else if (arg == "-h" || arg == "--help")
+        {
+            parsed.help = true;
+            return std::nullopt;
+        }
+        else if (arg == "--version")
+        {
+            parsed.version = true;
+            return std::nullopt;
+        }
+        else if (arg == "--trace" || arg == "--library" || arg == "--timeout" || arg == "--port")
         {
             const auto given = value();
             if (!given || given->isEmpty())
@@ -75,10 +116,8 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
                 parsed.libraryFolder = fileArgument(*given);
             else if (arg == "--port")
                 parsed.portName = *given;
-            else if (!given->containsOnly("0123456789") || given->getIntValue() < 1)
-                return "The option --timeout needs a whole number of seconds, not \"" + *given + "\"";
-            else
-                parsed.timeoutSeconds = given->getIntValue();
+            else if (const auto wrong = readTimeout(*given, parsed.timeoutSeconds))
+                return wrong;
         }
         else if (arg == "--fit")
             parsed.fit = true;
@@ -88,17 +127,8 @@ std::optional<juce::String> parseCliArguments(const juce::StringArray& args, Cli
             parsed.sameName = true;
         else if (arg == "--match")
             parsed.match = true;
-        else if (arg.startsWith("--"))
-            return "Unknown option \"" + arg + "\"";
-        else if (arg == "then")
-        {
-            if (auto wrong = finishCommand())
-                return wrong;
-        }
-        else if (current.name.isEmpty())
-            current.name = arg;
         else
-            current.arguments.add(arg);
+            return "Unknown option \"" + arg + "\"";
     }
     if (parsed.fit && parsed.asIs)
         return juce::String("--fit and --as-is exclude each other");
@@ -151,26 +181,32 @@ juce::String cliUsage()
            "Options:\n"
            "  --trace FILE             log every MIDI message in and out to FILE\n"
            "  --library FOLDER         use the library in FOLDER instead of the user's own\n"
-           "  --timeout SECONDS        how long to wait for the pedal (default 20)\n"
-           "  --port NAME              use the ports whose names contain NAME when none is named\n"
-           "                           \"KORO VT Plus Series\" (see the ports command)\n"
-           "  --fit                    load a file longer than the pedal takes (81,920 bytes) as a\n"
-           "                           copy trimmed to fit, with a short fade-out\n"
-           "  --as-is                  load such a file cut to its first 81,920 bytes (its header\n"
-           "                           then claims more sound than arrives); without --fit or\n"
-           "                           --as-is such a file is refused\n"
-           "  --same-name              let load give its IR the name another user slot's IR\n"
-           "                           already has (as the pedal keeps it: 20 characters, accents\n"
-           "                           folded); without it such a load is refused\n"
-           "  --match                  render plays the IR at the common loudness (0 dB), or as\n"
-           "                           near as its peaks allow without passing full scale; load\n"
-           "                           and load-set send the pedal copies brought to it, so every\n"
-           "                           slot plays equally loud (your files are not changed)\n"
-           "  --version                show the version and stop\n"
-           "  --help                   show this help and stop\n"
-           "\n"
-           "Commands run in order and stop at the first failure. Exit codes: 0 done, 1 an\n"
-           "operation failed, 2 wrong command line, 3 no pedal found, 130 stopped by Ctrl-C\n"
-           "or SIGTERM (a file being written to the pedal is closed on it first).\n"
-           "CABVAULT_SIMULATED_PEDAL=1 uses the simulated pedal instead of the USB ports.\n";
+           "  --timeout SECONDS        how long to wait for the pedal (default 20, at most "
+           + juce::String(maxTimeoutSeconds)
+           + ")\n"
+             "  --port NAME              use the ports whose names contain NAME when none is named\n"
+             "                           \"KORO VT Plus Series\" (see the ports command)\n"
+             "  --fit                    load a file longer than the pedal takes (81,920 bytes) as a\n"
+             "                           copy trimmed to fit, with a short fade-out\n"
+             "  --as-is                  load such a file cut to its first 81,920 bytes (its header\n"
+             "                           then claims more sound than arrives); without --fit or\n"
+             "                           --as-is such a file is refused\n"
+             "  --same-name              let load give its IR the name another user slot's IR\n"
+             "                           already has (as the pedal keeps it: 20 characters, accents\n"
+             "                           folded); without it such a load is refused\n"
+             "  --match                  render plays the IR at the common loudness (0 dB), or as\n"
+             "                           near as its peaks allow without passing full scale; load\n"
+             "                           and load-set send the pedal copies brought to it, so every\n"
+             "                           slot plays equally loud (your files are not changed)\n"
+             "  --version                show the version and stop\n"
+             "  -h, --help               show this help and stop\n"
+             "  --                       end the options: what follows is commands and their\n"
+             "                           arguments, even words that begin with \"-\"\n"
+             "\n"
+             "Options come before the first command: after a command's name every word up to\n"
+             "\"then\" is its argument. Commands run in order and stop at the first failure.\n"
+             "Exit codes: 0 done, 1 an operation failed, 2 wrong command line, 3 no pedal found,\n"
+             "130 stopped by Ctrl-C, SIGTERM, SIGHUP or the output being closed (a file being\n"
+             "written to the pedal is closed on it first; an import saved before the stop is done).\n"
+             "CABVAULT_SIMULATED_PEDAL=1 uses the simulated pedal instead of the USB ports.\n";
 }

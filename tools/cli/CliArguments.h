@@ -6,6 +6,10 @@
 #include <vector>
 
 // The command line of cabvault-cli: options, then one or more commands separated by "then".
+
+// The longest wait for the pedal --timeout takes: an hour is past any start-up of the pedal.
+inline constexpr int maxTimeoutSeconds = 3600;
+
 struct CliCommand
 {
     juce::String name;
@@ -22,6 +26,8 @@ struct CliArguments
     bool sameName = false; // --same-name: a load may name its IR as another user slot's
     bool match = false;    // --match: render and loads bring the IR to the common loudness
     juce::String portName; // --port: the pedal's ports when none has the usual name
+    bool help = false;     // -h or --help among the options: the rest is not looked at
+    bool version = false;  // --version among the options: the rest is not looked at
     std::vector<CliCommand> commands;
 };
 
@@ -34,7 +40,7 @@ enum : int
     failed = 1,   // an operation failed; the message says which and why
     usage = 2,    // the command line is wrong
     noPedal = 3,  // no pedal found or it did not answer in time
-    stopped = 130 // Ctrl-C or SIGTERM: the work under way was ended cleanly first
+    stopped = 130 // a stop signal or the output closed: the work under way was ended cleanly first
 };
 } // namespace CliExit
 

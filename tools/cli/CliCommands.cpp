@@ -37,9 +37,11 @@ int CliRunner::run()
     for (const auto& command : args.commands)
     {
         auto failure = runCommand(command);
-        // A command cut short by Ctrl-C fails for that reason, whatever else it says.
-        if (stopSignals.isRequested())
-            failure = Failure { CliExit::stopped, "Stopped by a signal before the commands were done"
+        // A command cut short by a stop fails for that reason, whatever else it says; one that
+        // was done (an import whose library was saved) stays done, and only what follows is left.
+        const bool isLast = &command == &args.commands.back();
+        if (stopRequested() && (failure || !isLast))
+            failure = Failure { CliExit::stopped, stopReason() + " before the commands were done"
                                                       + (failure ? " (" + failure->message + ")" : juce::String()) };
         if (failure)
         {
@@ -48,6 +50,16 @@ int CliRunner::run()
         }
     }
     return CliExit::ok;
+}
+
+bool CliRunner::stopRequested() const
+{
+    return stopSignals.isRequested() || std::cout.fail();
+}
+
+juce::String CliRunner::stopReason() const
+{
+    return stopSignals.isRequested() ? "Stopped by a signal" : "Stopped: the output was closed";
 }
 
 CliRunner::Outcome CliRunner::runCommand(const CliCommand& command)
@@ -97,7 +109,7 @@ CliRunner::Outcome CliRunner::openPedal()
 {
     if (pedal != nullptr)
         return std::nullopt;
-    pedal = std::make_unique<PedalSession>(args.traceFile, args.portName, [this] { return stopSignals.isRequested(); });
+    pedal = std::make_unique<PedalSession>(args.traceFile, args.portName, [this] { return stopRequested(); });
     if (const auto traceFailure = pedal->getTraceFailure())
         return Failure { CliExit::failed, *traceFailure };
     if (const auto reason = pedal->connect(std::chrono::seconds(args.timeoutSeconds)))
@@ -260,6 +272,10 @@ CliRunner::Outcome CliRunner::loadIntoSlot(SlotLoadRequest request)
                                              + juce::String(PedalFacts::maxIRFileBytes) + " bytes" };
     if (!result.wasLoaded())
         return Failure { CliExit::failed, result.failure };
+    if (result.matchedCopyCutMs > 0)
+        std::cout << "Its copy at the common loudness ends " << juce::String(result.matchedCopyCutMs, 2)
+                  << " ms sooner, faded out, to fit the " << PedalFacts::maxIRFileBytes << " bytes the pedal takes"
+                  << std::endl;
     if (const auto shortfall = makeShortfallNotice(trimmedIRName(request.pedalName), result.shortfallDb);
         shortfall.isNotEmpty())
         std::cout << shortfall << std::endl;
@@ -322,15 +338,15 @@ CliRunner::Outcome CliRunner::import(const juce::StringArray& paths)
             return Failure { CliExit::failed, "Cannot import \"" + source.getFullPathName() + "\": not a .wav file" };
         sources.add(source);
     }
-    // Ctrl-C stops the scan or the copying; what was copied is thrown away, so that the library
-    // stays as it was.
-    const auto keepGoing = [this] { return !stopSignals.isRequested(); };
+    // A stop ends the scan or the copying, or comes before the save: what was copied is thrown
+    // away, so that the library stays as it was. Once the save has begun the import is done.
+    const auto keepGoing = [this] { return !stopRequested(); };
     const auto plan = planImport(sources, keepGoing);
     const int total = plan.getNumFiles();
     if (!plan.cancelled)
         std::cout << "Importing " << total << (total == 1 ? " file" : " files") << std::endl;
     auto imported = copyForImport(library->getFolders(), plan, [&](int) { return keepGoing(); });
-    if (imported.cancelled)
+    if (imported.cancelled || !keepGoing())
     {
         imported.discard();
         return Failure { CliExit::stopped, "Import stopped: nothing was imported" };

@@ -29,6 +29,11 @@ private:
     };
     using Outcome = std::optional<Failure>;
 
+    // A stop signal came, or standard output was closed (the reader of a pipe went away): either
+    // way the work under way is ended cleanly and nothing more is done.
+    bool stopRequested() const;
+    juce::String stopReason() const;
+
     Outcome runCommand(const CliCommand& command);
     Outcome runFileCommand(const CliCommand& command);
     Outcome openPedal();

@@ -4,6 +4,7 @@
 #include "audio/IRLoudness.h"
 #include "audio/IRRender.h"
 #include "audio/WavFiles.h"
+#include "ir/storage/FileMoves.h"
 
 #include <iostream>
 
@@ -41,6 +42,13 @@ std::optional<juce::String> renderCommand(const juce::String& irPath, const juce
     if (!dry)
         return "Cannot render: " + reason;
 
+    // Written over one of its inputs, the render would destroy the IR or the recording it came from.
+    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile(outPath);
+    for (const auto& [input, what] : { std::pair { &*ir, "the IR" }, std::pair { &*dry, "the dry recording" } })
+        if (isSameFile(out, input->file))
+            return "Cannot render: the output \"" + out.getFullPathName() + "\" is " + what
+                   + " it is made from; name another file for the output";
+
     auto rendered = renderThroughIR(dry->samples, dry->facts.sampleRate, ir->samples, ir->facts.sampleRate);
     if (match)
     {
@@ -58,7 +66,6 @@ std::optional<juce::String> renderCommand(const juce::String& irPath, const juce
         std::cout << "Its peak is " << decibels(juce::Decibels::gainToDecibels(static_cast<double>(peak)))
                   << " above full scale: the float samples keep it, --match brings it to the common loudness"
                   << std::endl;
-    const auto out = juce::File::getCurrentWorkingDirectory().getChildFile(outPath);
     if (const auto written = writeWav(out, rendered, dry->facts.sampleRate, 32); written.failed())
         return "Cannot write \"" + out.getFullPathName() + "\": " + written.getErrorMessage();
     std::cout << "Wrote \"" << out.getFullPathName() << "\": \"" << dry->file.getFileName() << "\" through \""

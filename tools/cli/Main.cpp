@@ -9,17 +9,10 @@
 int main(int argc, char** argv)
 {
     const auto args = getCommandLineArguments(argc, argv);
-
-    if (args.isEmpty() || args.contains("--help") || args.contains("-h"))
+    if (args.isEmpty())
     {
         std::cout << cliUsage();
-        return args.isEmpty() ? CliExit::usage : CliExit::ok;
-    }
-
-    if (args.contains("--version"))
-    {
-        std::cout << "cabvault-cli " << CABVAULT_VERSION << "\n";
-        return CliExit::ok;
+        return CliExit::usage;
     }
 
     CliArguments parsed;
@@ -27,6 +20,16 @@ int main(int argc, char** argv)
     {
         std::cerr << "cabvault-cli: " << *wrong << "\n\n" << cliUsage();
         return CliExit::usage;
+    }
+    if (parsed.help)
+    {
+        std::cout << cliUsage();
+        return CliExit::ok;
+    }
+    if (parsed.version)
+    {
+        std::cout << "cabvault-cli " << CABVAULT_VERSION << "\n";
+        return CliExit::ok;
     }
 
     // The device model's timer and port opening run on JUCE's message thread: this one.
