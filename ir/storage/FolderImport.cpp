@@ -1,7 +1,7 @@
 #include "ir/storage/FolderImport.h"
 
+#include "foundation/FileMoves.h"
 #include "foundation/TextFill.h"
-#include "ir/storage/FileMoves.h"
 #include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryNodes.h"
 

@@ -2,9 +2,9 @@
 
 #include "foundation/BackgroundPriority.h"
 #include "foundation/DiagnosticLog.h"
+#include "foundation/FileMoves.h"
 #include "foundation/TextFill.h"
 #include "ir/storage/DeleteLibraryItemUndoAction.h"
-#include "ir/storage/FileMoves.h"
 #include "ir/storage/ImportedFileUndoAction.h"
 #include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryFileNames.h"

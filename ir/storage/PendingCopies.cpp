@@ -1,6 +1,6 @@
 #include "ir/storage/PendingCopies.h"
 
-#include "ir/storage/FileMoves.h"
+#include "foundation/FileMoves.h"
 #include "ir/storage/LibraryFileNames.h"
 #include "ir/storage/LibraryNodes.h"
 #include "ir/storage/SharedTreeFile.h"

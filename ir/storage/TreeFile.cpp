@@ -1,8 +1,8 @@
 #include "ir/storage/TreeFile.h"
 
+#include "foundation/FileMoves.h"
 #include "foundation/TextFill.h"
 #include "foundation/WrittenSize.h"
-#include "ir/storage/FileMoves.h"
 #include "ir/storage/ValueTreeStreamCheck.h"
 
 namespace

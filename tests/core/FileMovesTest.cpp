@@ -1,4 +1,4 @@
-#include "ir/storage/FileMoves.h"
+#include "foundation/FileMoves.h"
 #include "ir/storage/LibraryDatabase.h"
 #include "support/LibraryUnderTest.h"
 #include "support/SampleLibrary.h"

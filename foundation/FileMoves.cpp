@@ -1,4 +1,4 @@
-#include "ir/storage/FileMoves.h"
+#include "foundation/FileMoves.h"
 
 #include "foundation/TextFill.h"
 
