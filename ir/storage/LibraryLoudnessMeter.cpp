@@ -72,7 +72,10 @@ void LibraryLoudnessMeter::walkLibrary()
 
 void LibraryLoudnessMeter::timerCallback()
 {
-    keepMeasured();
+    // The last keep's save may wait for another program's lock: what was measured waits here
+    // rather than the message thread waiting for that save.
+    if (!library.isSavingInBackground())
+        keepMeasured();
     // Imported entries' files may wait under hidden names until the library's save ends.
     if (walkWanted && !library.isSavingInBackground())
         walkLibrary();

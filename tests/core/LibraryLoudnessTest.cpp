@@ -108,3 +108,41 @@ TEST(LibraryLoudness, ChangesRightAfterAKeepWaitForItsWriteAndEverythingIsKept)
     EXPECT_EQ(shown.joinIntoString(" "), "a=-21.0 Renamed=");
     EXPECT_FALSE(irLibrary.mayBeChangedOutside()) << "its own write is no outside change";
 }
+
+TEST(LibraryLoudness, AKeepWaitsForAnotherProgramsLockOffTheMessageThreadAndKeepsItsChange)
+{
+    // Fault: the keep waited on the message thread for the lock another program held (up to
+    // 10 s with the window frozen, every half second while the meter measures), then failed.
+    LibraryUnderTest library;
+    ASSERT_TRUE(library.import({ "a", "b" }).wasOk());
+    auto& irLibrary = library.irLibrary;
+    const auto database = library.folders.getDatabaseFile();
+    const auto filename = library.node("a")[LibraryIds::filename].toString();
+
+    // Another program holds the lock and renames "b" under it.
+    FileLock other(library.folders.getLockFileOf(database));
+    ASSERT_TRUE(other.tryEnter(FileLock::Mode::exclusive));
+    auto changed = readLibraryDatabase(database).root;
+    for (auto entry : collectIRNodes(changed))
+        if (entry[LibraryIds::name] == "b")
+            entry.setProperty(LibraryIds::name, "Renamed elsewhere", nullptr);
+    ASSERT_TRUE(writeLibraryDatabase(changed, database).wasOk());
+
+    ASSERT_TRUE(irLibrary.keepMeasuredLoudness({ { filename, 1234, -20.0 } }).wasOk());
+    EXPECT_TRUE(irLibrary.isSavingInBackground()) << "the keep did not leave the wait to the worker";
+    EXPECT_EQ(keptIn(library.node("a")), -20.0) << "shown at once";
+    other.exit();
+
+    const auto shown = [](const juce::ValueTree& root) {
+        juce::StringArray names;
+        for (const auto& entry : collectIRNodes(root))
+            names.add(entry[LibraryIds::name].toString() + "=" + entry[LibraryIds::loudness].toString());
+        return names.joinIntoString(" ");
+    };
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return !irLibrary.isSavingInBackground() && shown(irLibrary.getRoot()).contains("elsewhere"); }, 20s))
+        << "the other program's change was not taken in: " << shown(irLibrary.getRoot());
+    EXPECT_EQ(shown(readLibraryDatabase(database).root), "a=-20.0 Renamed elsewhere=");
+    EXPECT_EQ(shown(irLibrary.getRoot()), "a=-20.0 Renamed elsewhere=");
+    EXPECT_FALSE(irLibrary.mayBeChangedOutside()) << "its own write is no outside change";
+}
