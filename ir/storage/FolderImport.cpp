@@ -178,6 +178,11 @@ ImportedFiles ImportedFiles::start(const LibraryFolders& folders)
 {
     ImportedFiles imported;
     imported.importLock = holdImportLock(folders);
+    if (imported.importLock == nullptr)
+        imported.problems.add(
+            fillIn(TRANS("Nothing was imported: another Cabvault program is cleaning up the library folder \"%1\" and "
+                         "kept \"%2\" locked for too long. Try again when it is done."),
+                   { folders.getLibraryFolder().getFullPathName(), folders.getImportLockFile().getFullPathName() }));
     return imported;
 }
 
@@ -188,6 +193,9 @@ ImportedFiles copyForImport(const LibraryFolders& folders, const ImportPlan& pla
     imported.looseFilesAsked = plan.looseFiles.size();
     imported.leftOut = plan.leftOut;
     imported.cancelled = plan.cancelled;
+    // Copies made without the lock could be removed by another program's start.
+    if (imported.importLock == nullptr)
+        return imported;
     Copier copier(folders, imported, keepGoing);
     for (const auto& file : plan.looseFiles)
         if (auto entry = copier.copy(file); entry.isValid())

@@ -219,17 +219,19 @@ juce::Result IRLibrary::importFiles(const juce::Array<juce::File>& files, int in
     // Every file given is tried, whatever it is: what cannot be copied is named in the result.
     auto imported = ImportedFiles::start(folders);
     imported.looseFilesAsked = files.size();
-    for (const auto& file : files)
-    {
-        juce::File copy;
-        if (const auto copied = copyIntoLibraryFolder(folders, file, copy); copied.failed())
-            imported.problems.add(copied.getErrorMessage());
-        else
+    // Copies made without the import lock could be removed by another program's start.
+    if (imported.importLock != nullptr)
+        for (const auto& file : files)
         {
-            imported.copies.add(copy);
-            imported.looseEntries.add(makeIRNode(file.getFileNameWithoutExtension(), copy.getFileName()));
+            juce::File copy;
+            if (const auto copied = copyIntoLibraryFolder(folders, file, copy); copied.failed())
+                imported.problems.add(copied.getErrorMessage());
+            else
+            {
+                imported.copies.add(copy);
+                imported.looseEntries.add(makeIRNode(file.getFileNameWithoutExtension(), copy.getFileName()));
+            }
         }
-    }
     return addImported(imported, insertIndex, groupName, selectedNodes);
 }
 
