@@ -101,14 +101,17 @@ void Pedal::receivePushedFile(const std::string& pedalName)
     {
         // Already in the error list; the push is not whole then.
     }
-    const auto runLock = command->lockRun();
-    command->transfer.pushedFile.reset();
-    if (command->transfer.pushWhole)
-        return;
+    std::string failure;
+    {
+        const auto runLock = command->lockRun();
+        command->transfer.pushedFile.reset();
+        if (command->transfer.pushWhole)
+            return;
+        failure = command->transfer.failure.empty() ? "the push did not end" : command->transfer.failure;
+    }
     receiving.deleteFile();
     addError("The file the pedal pushed was not kept, and \"" + destination->getFullPathName().toStdString()
-             + "\" stays as it was: "
-             + (command->transfer.failure.empty() ? "the push did not end" : command->transfer.failure));
+             + "\" stays as it was: " + failure);
 }
 
 bool Pedal::onPushedFileReply(Command& command)
