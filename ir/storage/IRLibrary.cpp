@@ -1,7 +1,6 @@
 #include "ir/storage/IRLibrary.h"
 
 #include "foundation/BackgroundPriority.h"
-#include "foundation/DiagnosticLog.h"
 #include "foundation/FileMoves.h"
 #include "foundation/TextFill.h"
 #include "ir/storage/DeleteLibraryItemUndoAction.h"
@@ -353,18 +352,14 @@ juce::Result IRLibrary::rename(juce::ValueTree node, const juce::String& newName
     });
 }
 
-juce::Result IRLibrary::keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured)
+juce::Result IRLibrary::keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured,
+                                             std::function<void(const juce::Result&)> whenSaved)
 {
     finishBackgroundSave();
     keepLoudness(root, measured);
     if (saveBlockedReason.isNotEmpty())
         return juce::Result::fail(saveBlockedReason);
-    saveInBackground(
-        [](const juce::Result& saved) {
-            if (saved.failed())
-                diagnosticLog("Keeping the loudness of library entries: %s", saved.getErrorMessage().toRawUTF8());
-        },
-        measured);
+    saveInBackground(std::move(whenSaved), measured);
     return juce::Result::ok();
 }
 

@@ -82,8 +82,10 @@ public:
     // Keeps loudness measured off the message thread in the entries of those files, outside the
     // undo history, and saves on a worker (a large library takes longer than a frame to write).
     // The worker also waits for the file's lock, which another program may hold for long, and
-    // keeps the loudness in what that program saved meanwhile; a failed save is logged.
-    juce::Result keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured);
+    // keeps the loudness in what that program saved meanwhile. `whenSaved` is told on the
+    // message thread how that save went; a library that must not be written fails at once.
+    juce::Result keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured,
+                                      std::function<void(const juce::Result&)> whenSaved = {});
     // Whether a save left to a worker is still under way. It holds the file's lock until it ends,
     // and whatever uses the file next waits for it.
     bool isSavingInBackground() const;

@@ -146,3 +146,41 @@ TEST(LibraryLoudness, AKeepWaitsForAnotherProgramsLockOffTheMessageThreadAndKeep
     EXPECT_EQ(shown(irLibrary.getRoot()), "a=-20.0 Renamed elsewhere=");
     EXPECT_FALSE(irLibrary.mayBeChangedOutside()) << "its own write is no outside change";
 }
+
+TEST(LibraryLoudness, AKeepThatIsNotSavedIsToldOnceUntilAKeepIsSavedAgain)
+{
+    // Fault: the meter's failed saves went to the diagnostic log alone, and a filling disk meets
+    // one every half second while the meter measures: the window said nothing.
+    LibraryUnderTest library;
+    ASSERT_TRUE(library.import({ "a", "b" }).wasOk());
+    // A folder where the save's temporary file goes fails every save, as a full disk would.
+    const auto inTheWay = library.folders.getDatabaseFile().getSiblingFile("IRPool.db.saving");
+    const auto block = [&] { ASSERT_TRUE(inTheWay.getChildFile("in the way").create().wasOk()); };
+    block();
+
+    LibraryLoudnessMeter meter(library.irLibrary);
+    juce::StringArray told;
+    meter.onKeepFailed = [&](const juce::Result& failed) { told.add(failed.getErrorMessage()); };
+    const auto measureAgain = [&](const char* name) {
+        const auto file = library.irLibrary.getFileOf(library.node(name));
+        ASSERT_TRUE(file.setLastModificationTime(file.getLastModificationTime() + juce::RelativeTime::seconds(10)));
+        meter.measureChanged();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return !meter.isMeasuring(); }, 30s));
+    };
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !meter.isMeasuring(); }, 30s));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(library.folders.getDatabaseFile().getFullPathName())) << told[0];
+
+    measureAgain("a");
+    EXPECT_EQ(told.size(), 1) << "told again while the saves go on failing";
+
+    ASSERT_TRUE(inTheWay.deleteRecursively());
+    measureAgain("b");
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(keptIn(collectIRNodes(readLibraryDatabase(library.folders.getDatabaseFile()).root)[1]))
+        << "saved once the way is free";
+
+    block();
+    measureAgain("a");
+    EXPECT_EQ(told.size(), 2) << "a new failure after a saved keep is told";
+}
