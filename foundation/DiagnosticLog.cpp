@@ -1,6 +1,9 @@
 #include "foundation/DiagnosticLog.h"
 
 #include "foundation/AppSettings.h"
+#include "foundation/FileAppend.h"
+#include "foundation/FileLock.h"
+#include "foundation/FileMoves.h"
 
 #include <cstdarg>
 #include <cstdio>
@@ -9,6 +12,9 @@
 
 namespace
 {
+// Long enough for another program's rotation, short enough not to hold up a line for long.
+constexpr int rotationWaitMs = 1000;
+
 struct LogPlace
 {
     std::mutex lock;
@@ -54,13 +60,23 @@ void diagnosticLog(const char* format, ...)
     if (place.file == juce::File())
         place.file = defaultLogFile();
     // A log that cannot be written must never stop the program: failures here are dropped.
-    if (place.file.getSize() + static_cast<juce::int64>(line.getNumBytesAsUTF8()) > place.maxBytes)
-        place.file.moveFileTo(place.file.getSiblingFile(place.file.getFileName() + ".1"));
     if (!place.file.getParentDirectory().createDirectory().wasOk())
         return;
-    juce::FileOutputStream out(place.file);
-    if (out.openedOk())
-        out.writeText(line, false, false, nullptr);
+    const auto lineBytes = static_cast<juce::int64>(line.getNumBytesAsUTF8());
+    if (place.file.getSize() + lineBytes > place.maxBytes)
+    {
+        // Other programs log to the same file: one rotates at a time, and the size is looked at
+        // again under the lock, so that a file another program has just started is not rotated
+        // over the older one.
+        FileLock rotation(place.file.getSiblingFile(place.file.getFileName() + ".lock"));
+        if (rotation.enter(FileLock::Mode::exclusive, rotationWaitMs).wasOk())
+        {
+            const FileLockHold hold(rotation);
+            if (place.file.getSize() + lineBytes > place.maxBytes)
+                moveReplacing(place.file, place.file.getSiblingFile(place.file.getFileName() + ".1"));
+        }
+    }
+    appendToFile(place.file, line);
 }
 
 juce::File getDiagnosticLogFile()

@@ -28,6 +28,7 @@ IRPageComponent::IRPageComponent(Pedal& deviceModel, LibraryFolders libraryFolde
         if (previewedEntry.isValid())
             showEntryLoudness();
     };
+    loudnessMeter.onKeepFailed = [this](const juce::Result& failed) { library.showFailure(failed); };
 
     divider.onDragStart = [this] { libraryWidthAtDragStart = library.getWidth(); };
     divider.onDrag = [this](int distance) {

@@ -95,6 +95,8 @@ public:
     void rename(juce::ValueTree node, const juce::String& newName);
     void undo();
     void redo();
+    // Shows a failed result in the IR Pool message; an ok one is not shown.
+    void showFailure(const juce::Result& result);
 
     // The context menu for `node`, and what choosing its item `itemId` does. "Convert..." is
     // offered for an entry only.
@@ -133,7 +135,6 @@ private:
     void finishImport(ImportedFiles imported);
     // Runs a library operation keeping the open groups open, and shows what it reports.
     void applyEdit(const std::function<juce::Result()>& edit);
-    void showFailure(const juce::Result& result);
     enum TimerId
     {
         noticeTimer,       // shows the notice of the read at the start once the window is on the screen

@@ -24,9 +24,13 @@ struct FileTransferState
     std::string failure;
     // The pedal reported its storage full.
     bool storageFull = false;
-    // A pushed file: the local file being written, and whether an append or its flush failed.
-    juce::FileOutputStream* pushedFile = nullptr;
+    // A pushed file: the stream of the file it is received in, the file it replaces once whole,
+    // whether an append, the flush or that rename failed (and why, in `failure`), and whether it
+    // is in place.
+    std::unique_ptr<juce::FileOutputStream> pushedFile;
+    juce::File pushedDestination;
     bool pushFailed = false;
+    bool pushWhole = false;
 
     // Everything but `source` back to the start of a transfer of `announcedSize` bytes.
     void restart(uint32_t announcedSize)

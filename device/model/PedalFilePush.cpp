@@ -1,6 +1,7 @@
 #include "device/commands/Catalogue.h"
 #include "device/model/Pedal.h"
 #include "device/transport/SevenBitCodec.h"
+#include "foundation/FileMoves.h"
 #include "foundation/WrittenSize.h"
 
 // Files the pedal pushes on its own: it announces one with "f_open", and the program answers
@@ -58,25 +59,32 @@ void Pedal::receivePushedFile(const std::string& pedalName)
         addError("Refused a file the pedal pushed: \"" + pedalName + "\" is not a usable file name");
         return;
     }
-    destination->deleteFile();
     if (const auto created = destination->getParentDirectory().createDirectory(); created.failed())
     {
         addError("Cannot create the folder for files from the pedal: " + created.getErrorMessage().toStdString());
         return;
     }
-    juce::FileOutputStream stream(*destination);
-    if (stream.failedToOpen())
+    // Received beside the destination and renamed over it once whole (at the close), so that a
+    // push cut short keeps the file received before.
+    const auto receiving = destination->getSiblingFile(destination->getFileName() + ".receiving");
+    receiving.deleteFile();
+    auto stream = std::make_unique<juce::FileOutputStream>(receiving);
+    if (stream->failedToOpen())
     {
-        addError("Cannot write the file the pedal pushed: " + destination->getFullPathName().toStdString());
+        addError("Cannot write the file the pedal pushed: " + receiving.getFullPathName().toStdString() + ": "
+                 + stream->getStatus().getErrorMessage().toStdString());
         return;
     }
 
     Command* command = getCommandManager().findCommand(CommandId::rewriteEffects);
     {
         const auto runLock = command->lockRun();
-        command->transfer.pushedFile = &stream;
+        command->transfer.pushedFile = std::move(stream);
+        command->transfer.pushedDestination = *destination;
         command->transfer.bytesDone = 0;
         command->transfer.pushFailed = false;
+        command->transfer.pushWhole = false;
+        command->transfer.failure.clear();
     }
     CommandRequest rewrite;
     rewrite.id = CommandId::rewriteEffects;
@@ -91,10 +99,19 @@ void Pedal::receivePushedFile(const std::string& pedalName)
     }
     catch (const std::exception&)
     {
-        // Already in the error list; a push that fails leaves an incomplete file and nothing else.
+        // Already in the error list; the push is not whole then.
     }
-    const auto runLock = command->lockRun();
-    command->transfer.pushedFile = nullptr;
+    std::string failure;
+    {
+        const auto runLock = command->lockRun();
+        command->transfer.pushedFile.reset();
+        if (command->transfer.pushWhole)
+            return;
+        failure = command->transfer.failure.empty() ? "the push did not end" : command->transfer.failure;
+    }
+    receiving.deleteFile();
+    addError("The file the pedal pushed was not kept, and \"" + destination->getFullPathName().toStdString()
+             + "\" stays as it was: " + failure);
 }
 
 bool Pedal::onPushedFileReply(Command& command)
@@ -108,14 +125,18 @@ bool Pedal::onPushedFileReply(Command& command)
     }
     if (position == pushClose)
     {
-        // The pedal is told the file is closed only once its bytes are on disk; a failed flush
-        // (a full disk) is a failed push, not a success.
+        // The pedal is told the file is closed only once it is whole on disk and in place; a
+        // failed flush (a full disk) is a failed push, not a success.
         if (transfer.pushedFile != nullptr && !transfer.pushFailed)
         {
-            transfer.pushedFile->flush();
-            transfer.pushFailed =
-                transfer.pushedFile->getStatus().failed()
-                || checkWrittenSize(transfer.pushedFile->getFile(), transfer.pushedFile->getPosition()).failed();
+            auto finished = finishWholeFile(*transfer.pushedFile, transfer.bytesDone);
+            const auto received = transfer.pushedFile->getFile();
+            transfer.pushedFile.reset(); // closed first: an open file cannot be renamed everywhere
+            if (finished.wasOk())
+                finished = moveReplacing(received, transfer.pushedDestination);
+            transfer.pushFailed = finished.failed();
+            transfer.pushWhole = finished.wasOk();
+            transfer.failure = finished.getErrorMessage().toStdString();
         }
         command.request.data = result(transfer.pushFailed ? -1 : 0);
         return true;
@@ -129,8 +150,15 @@ bool Pedal::onPushedFileReply(Command& command)
     std::vector<uint8_t> unpacked;
     unpack7(reply.bytes.data() + pos, reply.bytes.size() - pos, unpacked);
 
-    const bool appended = count <= unpacked.size() && transfer.pushedFile != nullptr && !transfer.pushFailed
-                          && (count == 0 || transfer.pushedFile->write(unpacked.data(), count));
+    bool appended = count <= unpacked.size() && transfer.pushedFile != nullptr && !transfer.pushFailed;
+    if (appended)
+    {
+        const auto written = writeWhole(*transfer.pushedFile, unpacked.data(), count,
+                                        static_cast<juce::int64>(transfer.bytesDone) + count);
+        appended = written.wasOk();
+        if (written.failed() && transfer.failure.empty())
+            transfer.failure = written.getErrorMessage().toStdString();
+    }
     if (appended)
         transfer.bytesDone += count;
     else

@@ -1,7 +1,7 @@
 #include "ir/storage/DeleteLibraryItemUndoAction.h"
 
+#include "foundation/FileMoves.h"
 #include "foundation/TextFill.h"
-#include "ir/storage/FileMoves.h"
 #include "ir/storage/LibraryFileNames.h"
 #include "ir/storage/LibraryNodes.h"
 #include "ir/storage/LibraryUndoManager.h"

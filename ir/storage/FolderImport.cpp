@@ -1,8 +1,8 @@
 #include "ir/storage/FolderImport.h"
 
 #include "audio/WavFiles.h"
+#include "foundation/FileMoves.h"
 #include "foundation/TextFill.h"
-#include "ir/storage/FileMoves.h"
 #include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryNodes.h"
 
@@ -179,6 +179,11 @@ ImportedFiles ImportedFiles::start(const LibraryFolders& folders)
 {
     ImportedFiles imported;
     imported.importLock = holdImportLock(folders);
+    if (imported.importLock == nullptr)
+        imported.problems.add(
+            fillIn(TRANS("Nothing was imported: another Cabvault program is cleaning up the library folder \"%1\" and "
+                         "kept \"%2\" locked for too long. Try again when it is done."),
+                   { folders.getLibraryFolder().getFullPathName(), folders.getImportLockFile().getFullPathName() }));
     return imported;
 }
 
@@ -189,6 +194,9 @@ ImportedFiles copyForImport(const LibraryFolders& folders, const ImportPlan& pla
     imported.looseFilesAsked = plan.looseFiles.size();
     imported.leftOut = plan.leftOut;
     imported.cancelled = plan.cancelled;
+    // Copies made without the lock could be removed by another program's start.
+    if (imported.importLock == nullptr)
+        return imported;
     Copier copier(folders, imported, keepGoing);
     for (const auto& file : plan.looseFiles)
         if (auto entry = copier.copy(file); entry.isValid())

@@ -73,7 +73,8 @@ struct ImportedFiles
     int getNumCopied() const { return copies.size(); }
     // Deletes the copies: for an import that will not be added to the library.
     void discard();
-    // Starts a list of copies for `folders`, holding its import lock.
+    // Starts a list of copies for `folders`, holding its import lock; when the lock cannot be had,
+    // `problems` says so and nothing may be copied.
     static ImportedFiles start(const LibraryFolders& folders);
 };
 

@@ -1,10 +1,9 @@
 #include "ir/storage/IRLibrary.h"
 
 #include "foundation/BackgroundPriority.h"
-#include "foundation/DiagnosticLog.h"
+#include "foundation/FileMoves.h"
 #include "foundation/TextFill.h"
 #include "ir/storage/DeleteLibraryItemUndoAction.h"
-#include "ir/storage/FileMoves.h"
 #include "ir/storage/ImportedFileUndoAction.h"
 #include "ir/storage/LibraryDatabase.h"
 #include "ir/storage/LibraryFileNames.h"
@@ -67,34 +66,70 @@ juce::Result IRLibrary::save()
     return placed;
 }
 
-void IRLibrary::saveInBackground(std::function<void(const juce::Result&)> whenSaved)
+void IRLibrary::saveInBackground(std::function<void(const juce::Result&)> whenSaved,
+                                 std::optional<std::vector<MeasuredLoudness>> measured)
 {
     whenSavedInBackground = std::move(whenSaved);
     placingCopiesInBackground = !pendingCopies.isEmpty();
-    backgroundSave = std::async(std::launch::async,
-                                [this, content = writeTreeToMemory(root), copies = std::exchange(pendingCopies, {}),
-                                 importLock = std::exchange(pendingImportLock, {}),
-                                 library = juce::WeakReference<IRLibrary>(this)]() mutable {
-                                    runCallingThreadInBackground();
-                                    BackgroundSave saved { database.write(std::move(content)), {}, {} };
-                                    if (saved.outcome.wasOk())
-                                        saved.outcome = putPendingCopiesInPlace(copies);
-                                    else
-                                        saved = { saved.outcome, std::move(copies), std::move(importLock) };
-                                    // Placed copies no longer need to be kept from another start's clean-up.
-                                    importLock.reset();
-                                    database.getLock().exit();
-                                    // Told even when nothing else happens in the library meanwhile.
-                                    juce::MessageManager::callAsync([library] {
-                                        if (library != nullptr)
-                                            library->finishBackgroundSave();
-                                    });
-                                    return saved;
-                                });
+    backgroundSave = std::async(
+        std::launch::async, [this, content = writeTreeToMemory(root), copies = std::exchange(pendingCopies, {}),
+                             importLock = std::exchange(pendingImportLock, {}), measured = std::move(measured),
+                             library = juce::WeakReference<IRLibrary>(this)]() mutable {
+            runCallingThreadInBackground();
+            BackgroundSave saved;
+            auto& lock = database.getLock();
+            if (measured)
+            {
+                saved.outcome = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs);
+                if (saved.outcome.wasOk())
+                    keepInOutsideChanges(*measured, content, saved);
+            }
+            const bool locked = lock.isHeld();
+            if (saved.outcome.wasOk())
+                saved.outcome = database.write(std::move(content));
+            if (saved.outcome.wasOk())
+                saved.outcome = putPendingCopiesInPlace(copies);
+            else
+            {
+                saved.unplacedCopies = std::move(copies);
+                saved.importLock = std::move(importLock);
+            }
+            // Placed copies no longer need to be kept from another start's clean-up.
+            importLock.reset();
+            if (locked)
+                lock.exit();
+            // Told even when nothing else happens in the library meanwhile.
+            juce::MessageManager::callAsync([library] {
+                if (library != nullptr)
+                    library->finishBackgroundSave();
+            });
+            return saved;
+        });
+}
+
+void IRLibrary::keepInOutsideChanges(const std::vector<MeasuredLoudness>& measured, juce::MemoryBlock& content,
+                                     BackgroundSave& saved)
+{
+    const auto read = database.readIfChanged();
+    if (!read)
+        return;
+    if (!read->mayOverwrite)
+    {
+        saved.blockedReason = read->problem;
+        saved.outcome = juce::Result::fail(read->problem);
+        return;
+    }
+    // A file gone or set aside as damaged: the library shown is written, as a save would.
+    if (!read->root.isValid())
+        return;
+    keepLoudness(read->root, measured);
+    content = writeTreeToMemory(read->root);
+    saved.takenIn = read->root;
 }
 
 juce::Result IRLibrary::deserialize()
 {
+    finishBackgroundSave();
     undoManager.clearUndoHistory();
     damagedCopy = juce::File();
     saveBlockedReason = {};
@@ -104,7 +139,6 @@ juce::Result IRLibrary::deserialize()
         return juce::Result::fail(fillIn(TRANS("The IR library folder \"%1\" could not be created: %2"),
                                          { folders.getLibraryFolder().getFullPathName(), created.getErrorMessage() }));
     }
-    finishBackgroundSave();
     auto& lock = database.getLock();
     const auto entered = lock.enter(FileLock::Mode::exclusive, SharedTreeFile::lockTimeoutMs);
     auto read = database.read();
@@ -184,17 +218,19 @@ juce::Result IRLibrary::importFiles(const juce::Array<juce::File>& files, int in
     // Every file given is tried, whatever it is: what cannot be copied is named in the result.
     auto imported = ImportedFiles::start(folders);
     imported.looseFilesAsked = files.size();
-    for (const auto& file : files)
-    {
-        juce::File copy;
-        if (const auto copied = copyIntoLibraryFolder(folders, file, copy); copied.failed())
-            imported.problems.add(copied.getErrorMessage());
-        else
+    // Copies made without the import lock could be removed by another program's start.
+    if (imported.importLock != nullptr)
+        for (const auto& file : files)
         {
-            imported.copies.add(copy);
-            imported.looseEntries.add(makeIRNode(file.getFileNameWithoutExtension(), copy.getFileName()));
+            juce::File copy;
+            if (const auto copied = copyIntoLibraryFolder(folders, file, copy); copied.failed())
+                imported.problems.add(copied.getErrorMessage());
+            else
+            {
+                imported.copies.add(copy);
+                imported.looseEntries.add(makeIRNode(file.getFileNameWithoutExtension(), copy.getFileName()));
+            }
         }
-    }
     return addImported(imported, insertIndex, groupName, selectedNodes);
 }
 
@@ -316,17 +352,15 @@ juce::Result IRLibrary::rename(juce::ValueTree node, const juce::String& newName
     });
 }
 
-juce::Result IRLibrary::keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured)
+juce::Result IRLibrary::keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured,
+                                             std::function<void(const juce::Result&)> whenSaved)
 {
-    return change(
-        [&] {
-            keepLoudness(root, measured);
-            return juce::Result::ok();
-        },
-        [](const juce::Result& saved) {
-            if (saved.failed())
-                diagnosticLog("Keeping the loudness of library entries: %s", saved.getErrorMessage().toRawUTF8());
-        });
+    finishBackgroundSave();
+    keepLoudness(root, measured);
+    if (saveBlockedReason.isNotEmpty())
+        return juce::Result::fail(saveBlockedReason);
+    saveInBackground(std::move(whenSaved), measured);
+    return juce::Result::ok();
 }
 
 bool IRLibrary::isSavingInBackground() const
@@ -340,6 +374,10 @@ void IRLibrary::finishBackgroundSave()
         return;
     auto saved = backgroundSave.get();
     placingCopiesInBackground = false;
+    if (saved.blockedReason.isNotEmpty())
+        saveBlockedReason = saved.blockedReason;
+    if (saved.takenIn.isValid() && refreshLibraryTree(root, saved.takenIn))
+        undoManager.clearUndoHistory();
     if (!saved.unplacedCopies.isEmpty())
     {
         pendingCopies.addArray(saved.unplacedCopies);

@@ -12,6 +12,7 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
 
 // The IR library: a tree of "IR" entries and "IRGroup" groups under a "PoolRoot", the WAV files
 // it refers to in the library folder, and the file "IRPool.db" that keeps it. Every operation that
@@ -79,9 +80,12 @@ public:
     juce::Result rename(juce::ValueTree node, const juce::String& newName);
 
     // Keeps loudness measured off the message thread in the entries of those files, outside the
-    // undo history, and saves on a worker (a large library takes longer than a frame to write);
-    // a failed save is logged.
-    juce::Result keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured);
+    // undo history, and saves on a worker (a large library takes longer than a frame to write).
+    // The worker also waits for the file's lock, which another program may hold for long, and
+    // keeps the loudness in what that program saved meanwhile. `whenSaved` is told on the
+    // message thread how that save went; a library that must not be written fails at once.
+    juce::Result keepMeasuredLoudness(const std::vector<MeasuredLoudness>& measured,
+                                      std::function<void(const juce::Result&)> whenSaved = {});
     // Whether a save left to a worker is still under way. It holds the file's lock until it ends,
     // and whatever uses the file next waits for it.
     bool isSavingInBackground() const;
@@ -133,8 +137,11 @@ private:
     // Writes the library and puts the copies it names in place. Call with the lock held.
     juce::Result save();
     // The same on a worker, which takes over the held lock and releases it when done; the
-    // message thread then hands what went wrong to `whenSaved` (finishBackgroundSave).
-    void saveInBackground(std::function<void(const juce::Result&)> whenSaved);
+    // message thread then hands what went wrong to `whenSaved` (finishBackgroundSave). With
+    // `measured`, the lock is not held yet: the worker waits for it and keeps `measured` in what
+    // other programs saved meanwhile, which the message thread then takes in.
+    void saveInBackground(std::function<void(const juce::Result&)> whenSaved,
+                          std::optional<std::vector<MeasuredLoudness>> measured = {});
     // Waits for the save left to a worker and reports it; copies it could not put in place
     // because the write failed wait for the next save again.
     void finishBackgroundSave();
@@ -152,13 +159,20 @@ private:
     juce::String saveBlockedReason;
     juce::StringArray problems;
 
-    // What a save on a worker did: copies are left unplaced when the write failed.
+    // What a save on a worker did: copies are left unplaced when the write failed; what another
+    // program saved, taken in there; why the file must not be written, when it found so.
     struct BackgroundSave
     {
-        juce::Result outcome;
+        juce::Result outcome = juce::Result::ok();
         juce::Array<juce::File> unplacedCopies;
         std::shared_ptr<FileLock> importLock;
+        juce::ValueTree takenIn;
+        juce::String blockedReason;
     };
+    // On the worker, with the lock held: when another program changed the file, keeps `measured`
+    // in what it saved and makes that the `content` to write.
+    void keepInOutsideChanges(const std::vector<MeasuredLoudness>& measured, juce::MemoryBlock& content,
+                              BackgroundSave& saved);
     std::future<BackgroundSave> backgroundSave; // holds the file's lock until it ends
     std::function<void(const juce::Result&)> whenSavedInBackground;
     bool placingCopiesInBackground = false;

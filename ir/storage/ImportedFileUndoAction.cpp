@@ -1,7 +1,7 @@
 #include "ir/storage/ImportedFileUndoAction.h"
 
+#include "foundation/FileMoves.h"
 #include "foundation/TextFill.h"
-#include "ir/storage/FileMoves.h"
 #include "ir/storage/LibraryUndoManager.h"
 
 ImportedFileUndoAction::ImportedFileUndoAction(juce::File file, juce::File folder, juce::StringArray& problemList)

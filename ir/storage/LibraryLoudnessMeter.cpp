@@ -39,7 +39,7 @@ void LibraryLoudnessMeter::measureChanged()
 
 bool LibraryLoudnessMeter::isMeasuring() const
 {
-    if (library.isSavingInBackground())
+    if (keepUnder || library.isSavingInBackground())
         return true;
     const std::scoped_lock hold(lock);
     return walkWanted || working || !waiting.empty() || !measured.empty();
@@ -72,7 +72,10 @@ void LibraryLoudnessMeter::walkLibrary()
 
 void LibraryLoudnessMeter::timerCallback()
 {
-    keepMeasured();
+    // The last keep's save may wait for another program's lock: what was measured waits here
+    // rather than the message thread waiting for that save.
+    if (!library.isSavingInBackground())
+        keepMeasured();
     // Imported entries' files may wait under hidden names until the library's save ends.
     if (walkWanted && !library.isSavingInBackground())
         walkLibrary();
@@ -89,11 +92,29 @@ void LibraryLoudnessMeter::keepMeasured()
     }
     if (taken.empty())
         return;
-    if (const auto kept = library.keepMeasuredLoudness(taken); kept.failed())
-        diagnosticLog("Keeping the loudness of %d IRs: %s", static_cast<int>(taken.size()),
-                      kept.getErrorMessage().toRawUTF8());
+    const auto count = static_cast<int>(taken.size());
+    const auto kept = library.keepMeasuredLoudness(
+        taken, [meter = juce::WeakReference<LibraryLoudnessMeter>(this), count](const juce::Result& saved) {
+            if (meter != nullptr)
+                meter->keepEnded(saved, count);
+        });
+    keepUnder = kept.wasOk();
+    if (kept.failed())
+        keepEnded(kept, count);
     if (onMeasured)
         onMeasured();
+}
+
+void LibraryLoudnessMeter::keepEnded(const juce::Result& kept, int count)
+{
+    keepUnder = false;
+    if (kept.failed())
+    {
+        diagnosticLog("Keeping the loudness of %d IRs: %s", count, kept.getErrorMessage().toRawUTF8());
+        if (!keepFailing && onKeepFailed)
+            onKeepFailed(kept);
+    }
+    keepFailing = kept.failed();
 }
 
 void LibraryLoudnessMeter::run()

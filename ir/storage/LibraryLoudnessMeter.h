@@ -24,11 +24,16 @@ public:
 
     // Walks the library again soon: entries whose file changed are measured again.
     void measureChanged();
-    // Whether entries wait to be measured, or what was measured waits to be kept (or written).
+    // Whether entries wait to be measured, or what was measured waits to be kept (or written, or
+    // the outcome of the write to be told).
     bool isMeasuring() const;
 
     // Called after measured loudness was kept in the library.
     std::function<void()> onMeasured;
+    // Called when what was measured could not be saved (a full disk, a library that must not be
+    // written), with why; once until a keep is saved again, as a full disk fails every keep.
+    // Every failure is logged.
+    std::function<void(const juce::Result&)> onKeepFailed;
 
     // How often what was measured is kept, and the library walked again when asked.
     static constexpr int keepPeriodMs = 500;
@@ -48,6 +53,8 @@ private:
     // Hands every entry of the library to the thread.
     void walkLibrary();
     void keepMeasured();
+    // How the keep of `count` entries' loudness went, on the message thread.
+    void keepEnded(const juce::Result& kept, int count);
 
     IRLibrary& library;
     const juce::File libraryFolder;
@@ -58,4 +65,8 @@ private:
     std::vector<Entry> waiting;             // for the thread
     std::vector<MeasuredLoudness> measured; // for the message thread
     bool working = false;                   // the thread is going through entries taken from `waiting`
+    bool keepFailing = false;               // the last keep was not saved
+    bool keepUnder = false;                 // a keep's save has not told how it went yet
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE(LibraryLoudnessMeter)
 };

@@ -1,6 +1,6 @@
 #include "ir/storage/PendingCopies.h"
 
-#include "ir/storage/FileMoves.h"
+#include "foundation/FileMoves.h"
 #include "ir/storage/LibraryFileNames.h"
 #include "ir/storage/LibraryNodes.h"
 #include "ir/storage/SharedTreeFile.h"
@@ -24,7 +24,8 @@ juce::Result putPendingCopyInPlace(const juce::File& copy)
 std::shared_ptr<FileLock> holdImportLock(const LibraryFolders& folders)
 {
     auto lock = std::make_shared<FileLock>(folders.getImportLockFile());
-    lock->enter(FileLock::Mode::shared, SharedTreeFile::lockTimeoutMs);
+    if (lock->enter(FileLock::Mode::shared, SharedTreeFile::lockTimeoutMs).failed())
+        return nullptr;
     return lock;
 }
 

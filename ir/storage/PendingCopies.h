@@ -17,9 +17,9 @@ juce::File pendingCopyOf(const juce::File& copy);
 // Renames the waiting copy of `copy` into place.
 juce::Result putPendingCopyInPlace(const juce::File& copy);
 
-// The import lock of the library, held shared for as long as the returned object lives (or not
-// at all when another program cleans up for longer than a lock wait); imports keep it while their
-// copies wait, so that no other program's start removes them.
+// The import lock of the library, held shared for as long as the returned object lives; imports
+// keep it while their copies wait, so that no other program's start removes them. Null when
+// another program cleans up for longer than a lock wait: then nothing may be copied.
 std::shared_ptr<FileLock> holdImportLock(const LibraryFolders& folders);
 
 // What imports cut short left: unless some program is importing, a waiting copy that the saved

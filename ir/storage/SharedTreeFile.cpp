@@ -1,5 +1,7 @@
 #include "ir/storage/SharedTreeFile.h"
 
+#include "foundation/FileIdentity.h"
+
 SharedTreeFile::SharedTreeFile(juce::File treeFile, const juce::File& lockFile, juce::Identifier type, int depth,
                                juce::String description)
     : file(std::move(treeFile)),
@@ -13,7 +15,7 @@ SharedTreeFile::Stamp SharedTreeFile::stampNow() const
 {
     if (!file.existsAsFile())
         return {};
-    return { true, file.getSize(), file.getLastModificationTime().toMilliseconds(), file.getFileIdentifier() };
+    return { true, file.getSize(), file.getLastModificationTime().toMilliseconds(), fileIdentity(file) };
 }
 
 void SharedTreeFile::remember(juce::MemoryBlock content)

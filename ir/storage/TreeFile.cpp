@@ -1,8 +1,8 @@
 #include "ir/storage/TreeFile.h"
 
+#include "foundation/FileMoves.h"
 #include "foundation/TextFill.h"
 #include "foundation/WrittenSize.h"
-#include "ir/storage/FileMoves.h"
 #include "ir/storage/ValueTreeStreamCheck.h"
 
 namespace
@@ -82,19 +82,19 @@ juce::Result writeTreeFile(const juce::MemoryBlock& content, const juce::File& f
     if (!temporary.deleteFile())
         return fail(
             fillIn(TRANS("the old temporary file \"%1\" could not be removed"), { temporary.getFullPathName() }));
-    juce::int64 written = 0;
-    {
+    // Whole and on the disk before the rename makes it the real file. The stream is closed before
+    // a failed file is removed (an open file cannot be removed everywhere).
+    const auto written = [&] {
+        const auto bytesMeant = static_cast<juce::int64>(content.getSize());
         juce::FileOutputStream out(temporary, 16384);
         if (out.failedToOpen())
-            return fail(out.getStatus().getErrorMessage());
-        out.write(content.getData(), content.getSize());
-        out.flush(); // also syncs the file to the disk, before the rename makes it the real one
-        if (out.getStatus().failed())
-            return fail(out.getStatus().getErrorMessage());
-        written = out.getPosition();
-    }
-    if (const auto whole = checkWrittenSize(temporary, written); whole.failed())
-        return fail(whole.getErrorMessage());
+            return out.getStatus();
+        if (const auto whole = writeWhole(out, content.getData(), content.getSize(), bytesMeant); whole.failed())
+            return whole;
+        return finishWholeFile(out, bytesMeant);
+    }();
+    if (written.failed())
+        return fail(written.getErrorMessage());
     if (const auto moved = moveReplacing(temporary, file); moved.failed())
         return fail(moved.getErrorMessage());
     return juce::Result::ok();

@@ -6,6 +6,7 @@
 #include "ir/storage/SlotSets.h"
 #include "support/LibraryUnderTest.h"
 #include "support/RiffWav.h"
+#include "support/SampleLibrary.h"
 #include "support/ScopedTempFolder.h"
 #include "support/TestWav.h"
 
@@ -465,6 +466,39 @@ TEST_F(Cli, ImportsIntoTheLibraryAndListsIt)
     EXPECT_TRUE(listed.output.contains("2 IRs in")) << listed.output;
     EXPECT_TRUE(listed.output.contains("[New IR Group 1]\n  a  (a-")) << listed.output;
     EXPECT_TRUE(listed.output.contains("\n  b  (b-")) << listed.output;
+}
+
+TEST_F(Cli, AnImportWhoseSaveIsCutShortExitsOneSayingWhyAndKeepsTheLibrary)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "file-size limits are a POSIX feature";
+#else
+    // Fault: a library of 590 entries on a disk with 16 KB free: the import said it was done and
+    // exited 0, and left the library file cut short, which the next run moved aside as damaged.
+    const LibraryFolders folders(folder.get().getChildFile("library"));
+    ASSERT_TRUE(folders.getLibraryFolder().createDirectory().wasOk());
+    const auto database = folders.getDatabaseFile();
+    const auto library = makeSampleLibrary(5, 118, 0);
+    ASSERT_TRUE(writeLibraryDatabase(library, database).wasOk());
+    juce::MemoryBlock before;
+    ASSERT_TRUE(database.loadFileAsData(before));
+    ASSERT_GT(before.getSize(), 2 * 16384u);
+    writeTestWav(folder.get().getChildFile("one.wav"));
+
+    // The tool's files may grow to 16 KiB; the limit's signal is ignored, so writes past it fail.
+    const juce::StringArray fullDisk { "/bin/sh", "-c", "trap '' XFSZ; exec prlimit --fsize=16384 \"$@\"", "sh" };
+    const auto imported = runCli({ "--library", path("library"), "import", path("one.wav") }, true, {}, fullDisk);
+    EXPECT_EQ(imported.exitCode, 1) << imported.output;
+    EXPECT_TRUE(imported.output.contains(database.getFullPathName())) << imported.output;
+    EXPECT_TRUE(imported.output.contains("reached the disk")) << imported.output;
+    juce::MemoryBlock after;
+    ASSERT_TRUE(database.loadFileAsData(after));
+    EXPECT_EQ(after, before) << "the cut file replaced the library";
+
+    const auto listed = runCli({ "--library", path("library"), "library" });
+    EXPECT_EQ(listed.exitCode, 0) << listed.output;
+    EXPECT_TRUE(listed.output.contains(juce::String(collectIRNodes(library).size()) + " IRs in")) << listed.output;
+#endif
 }
 
 TEST_F(Cli, ImportsAFolderAsNestedGroupsAndCountsFilesThatAreNotWav)

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iostream>
 
 // What the device model reads from the pedal's own messages, the IR name rules and the file
 // names it accepts from the pedal: outside input that must never index past a buffer or a folder.
@@ -250,6 +251,60 @@ TEST(PushedFile, CutShortByAFullDiskIsAnsweredAsAFailure)
     EXPECT_EQ(exit, 1) << "0: the cut file was answered as written; 2: an unexpected answer; 3, 4: no pedal, no close";
 #endif
 }
+
+namespace
+{
+class PushedFileCutShort : public ::testing::TestWithParam<std::size_t>
+{};
+} // namespace
+
+// Fault: a push cut short by a full disk replaced the file received before (it was deleted at the
+// announcement and the short file took its place), and a write of the stream's buffer size or
+// more went unchecked. Pushes on each side of the 16 KiB buffer, cut short halfway.
+TEST_P(PushedFileCutShort, IsAnsweredAsAFailureAndKeepsTheFileReceivedBefore)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "file-size limits are a POSIX feature";
+#else
+    const auto size = GetParam();
+    const int exit = runWithFileSizeLimit(size / 2, [size] {
+        SimulatedDevice sim;
+        if (!sim.connect())
+            return 3;
+        const auto destination = pushedFileDestination(sim.pushedFiles.get(), "CAB.KD2");
+        if (!destination || !destination->getParentDirectory().createDirectory().wasOk()
+            || !destination->replaceWithText("received before"))
+            return 5;
+        sim.ports.pushFile("CAB.KD2", std::vector<uint8_t>(size, 0x5A));
+        if (!pumpMessagesUntil([&] { return !sim.pedal<bool>([](SimulatedPedal& p) { return p.isPushing(); }); },
+                               std::chrono::seconds(20)))
+            return 4;
+        std::string error;
+        const auto told = [&] {
+            for (const auto& each : sim.device.getErrors())
+                if (each.find("pushed") != std::string::npos)
+                    error = each;
+            return !error.empty();
+        };
+        if (!pumpMessagesUntil(told, std::chrono::seconds(5)))
+            return 6;
+        std::cerr << "the failed push says: " << error << std::endl;
+        const auto results = sim.pedal<std::vector<int32_t>>([](SimulatedPedal& p) { return p.getPushResults(); });
+        if (results != std::vector<int32_t> { -1 })
+            return results == std::vector<int32_t> { 0 } ? 0 : 2;
+        if (destination->loadFileAsString() != "received before")
+            return 7;
+        if (error.find(destination->getFullPathName().toStdString()) == std::string::npos)
+            return 8;
+        return destination->getSiblingFile(destination->getFileName() + ".receiving").exists() ? 9 : 1;
+    });
+    EXPECT_EQ(exit, 1) << "0: the cut file was answered as written; 2: an unexpected answer; 3, 4, 5: no pedal, no "
+                          "close, no old file; 6: nothing was said; 7: the old file was lost; 8: the error does not "
+                          "name the file; 9: the partial file stayed";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(PushedFile, PushedFileCutShort, ::testing::Values(2000u, 16383u, 16384u, 16385u, 40000u));
 
 TEST(DeviceData, FxParamInfoReadsEveryEffectOfARun)
 {

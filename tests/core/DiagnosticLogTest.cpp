@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <memory>
 #include <regex>
 #include <thread>
 #include <vector>
@@ -70,4 +74,82 @@ TEST(DiagnosticLog, LinesFromManyThreadsStayWhole)
     ASSERT_EQ(lines.size(), 200);
     for (const auto& line : lines)
         EXPECT_TRUE(line.endsWith("of a message long enough to be cut if writes interleaved")) << line;
+}
+
+namespace
+{
+// Runs `programs` logging programs at once, each `lines` numbered lines tagged "p<n>", while
+// `meanwhile` is called over and over; returns once all have ended.
+void logFromProgramsAtOnce(
+    const juce::File& log, juce::int64 maxBytes, int programs, int lines,
+    const std::function<void()>& meanwhile = [] {})
+{
+    std::vector<std::unique_ptr<juce::ChildProcess>> children;
+    for (int p = 0; p < programs; ++p)
+    {
+        children.push_back(std::make_unique<juce::ChildProcess>());
+        ASSERT_TRUE(children.back()->start(juce::StringArray { CABVAULT_DIAGNOSTIC_LOG_CHILD, log.getFullPathName(),
+                                                               juce::String(maxBytes), "p" + juce::String(p),
+                                                               juce::String(lines) },
+                                           0));
+    }
+    const auto anyRunning = [&] {
+        return std::any_of(children.begin(), children.end(), [](const auto& child) { return child->isRunning(); });
+    };
+    while (anyRunning())
+        meanwhile();
+    for (const auto& child : children)
+        EXPECT_EQ(child->getExitCode(), 0u);
+}
+
+// How many whole lines each program left in `lines`, by tag; lines written over go under "".
+std::map<juce::String, int> countByProgram(const juce::StringArray& lines)
+{
+    const std::regex whole(R"(^\d{4}-\d{2}-\d{2} \d{2}:\d{2}:\d{2} (p\d+) \d+$)");
+    std::map<juce::String, int> counts;
+    for (const auto& line : lines)
+    {
+        std::smatch match;
+        const auto text = line.toStdString();
+        ++counts[std::regex_match(text, match, whole) ? juce::String(match[1].str()) : juce::String()];
+    }
+    return counts;
+}
+} // namespace
+
+TEST(DiagnosticLog, LinesOfProgramsLoggingAtOnceAreAllKept)
+{
+    // Fault: the log was not opened for appending: a program wrote where the file ended when it
+    // opened it, over the lines another program appended meanwhile.
+    LogInFolder log(256 * 1024 * 1024);
+    constexpr int programs = 4;
+    constexpr int lines = 5000;
+    logFromProgramsAtOnce(log.file(), 256 * 1024 * 1024, programs, lines);
+    auto counts = countByProgram(linesOf(log.file()));
+    EXPECT_EQ(counts[""], 0) << "lines written over";
+    for (int p = 0; p < programs; ++p)
+        EXPECT_EQ(counts["p" + juce::String(p)], lines) << "lines of program " << p;
+}
+
+TEST(DiagnosticLog, ProgramsRotatingAtOnceNeverLoseTheOlderFile)
+{
+    // Fault: two programs found the file past its limit at once; one rotated it and started a new
+    // file, and the other then rotated that new file over the older one, which was lost (the
+    // older file was left with a line or two). The older file is watched while they log.
+    constexpr juce::int64 limit = 2000;
+    LogInFolder log(limit);
+    const auto longestLine = static_cast<juce::int64>(juce::String("2026-12-14 21:00:00 p3 49999\n").length());
+    juce::int64 smallest = limit;
+    int rotationsSeen = 0;
+    juce::int64 lastSize = 0;
+    logFromProgramsAtOnce(log.file(), limit, 4, 20000, [&] {
+        const auto size = log.older().getSize();
+        if (size == 0)
+            return;
+        smallest = std::min(smallest, size);
+        rotationsSeen += size != lastSize ? 1 : 0;
+        lastSize = size;
+    });
+    EXPECT_GT(rotationsSeen, 10) << "the older file was hardly watched";
+    EXPECT_GE(smallest, limit - longestLine) << "a rotation replaced the older file with a file just started";
 }

@@ -1,14 +1,18 @@
-#include "ir/storage/FileMoves.h"
+#include "foundation/FileMoves.h"
+#include "foundation/FileIdentity.h"
 #include "ir/storage/LibraryDatabase.h"
+#include "ir/storage/SharedTreeFile.h"
 #include "support/LibraryUnderTest.h"
 #include "support/SampleLibrary.h"
 #include "support/ScopedTempFolder.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <thread>
 
 // Where file systems differ: Windows refuses to replace a file by rename unless asked to, turns
 // UTF-8 names into wide ones, and refuses to move a file that another program holds open
@@ -96,4 +100,44 @@ TEST(FileMoves, DeletingAnEntryWhoseFileIsHeldOpenLosesNothing)
     ASSERT_TRUE(p.irLibrary.undo().wasOk());
     EXPECT_EQ(p.describe(), "New IR Group 1(a b)");
     EXPECT_EQ(LibraryUnderTest::fileNamesIn(p.folders.getLibraryFolder()), p.referencedFileNames());
+}
+
+TEST(FileMoves, AReplaceOfALibraryFileWhileTheProgramLooksAtItsIdentityGoesThrough)
+{
+    // Fault (Windows): the once-a-second look at the library file's identity opened the file
+    // without sharing its deletion, so another program's save, which renames over it, failed
+    // whenever it came at that moment. Here the look goes on without pause during many saves.
+    ScopedTempFolder temp;
+    const auto database = temp.get().getChildFile("IRPool.db");
+    ASSERT_TRUE(database.replaceWithText("0"));
+    SharedTreeFile watched(database, temp.get().getChildFile("IRPool.db.lock"), "PoolRoot", 4, "IR library");
+    std::atomic<bool> saving { true };
+    std::atomic<int> looks { 0 };
+    std::thread looking([&] {
+        while (saving)
+        {
+            watched.mayHaveChanged();
+            ++looks;
+        }
+    });
+    juce::StringArray failures;
+    for (int save = 1; save <= 2000; ++save)
+    {
+        const auto next = temp.get().getChildFile("IRPool.db.saving");
+        ASSERT_TRUE(next.replaceWithText(juce::String(save)));
+        if (const auto moved = moveReplacing(next, database); moved.failed())
+            failures.add(moved.getErrorMessage());
+    }
+    saving = false;
+    looking.join();
+    EXPECT_GT(looks.load(), 0);
+    EXPECT_TRUE(failures.isEmpty()) << failures.size() << " saves failed, the first: " << failures[0];
+    EXPECT_EQ(database.loadFileAsString(), "2000");
+
+    // And the look still tells a file renamed over the other.
+    const auto before = fileIdentity(database);
+    ASSERT_NE(before, 0u);
+    ASSERT_TRUE(temp.get().getChildFile("IRPool.db.saving").replaceWithText("last"));
+    ASSERT_TRUE(moveReplacing(temp.get().getChildFile("IRPool.db.saving"), database).wasOk());
+    EXPECT_NE(fileIdentity(database), before);
 }

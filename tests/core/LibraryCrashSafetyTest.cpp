@@ -1,4 +1,8 @@
 #include "ir/storage/LibraryDatabase.h"
+#include "ir/storage/LibraryFolders.h"
+#include "ir/storage/LibraryNodes.h"
+#include "ir/storage/SlotSets.h"
+#include "ir/storage/TreeFile.h"
 #include "support/FileSizeLimit.h"
 #include "support/SampleLibrary.h"
 #include "support/ScopedTempFolder.h"
@@ -6,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
+#include <iostream>
 
 namespace
 {
@@ -101,5 +107,138 @@ TEST(LibraryCrashSafety, ASaveCutShortByAFullDiskFailsAndKeepsTheOldLibrary)
     ASSERT_TRUE(database.loadFileAsData(after));
     EXPECT_EQ(after, before) << "the cut file replaced the library";
     EXPECT_FALSE(database.getSiblingFile("IRPool.db.saving").exists());
+#endif
+}
+
+namespace
+{
+// A library whose file takes exactly `bytes` bytes: one entry whose name fills it up.
+juce::ValueTree libraryOfExactly(std::size_t bytes)
+{
+    auto root = makeLibraryRoot();
+    root.appendChild(makeIRNode({}, "filler.wav"), nullptr);
+    // The name's length is written in a few bytes of its own: the search starts just short.
+    const auto unnamed = writeTreeToMemory(root).getSize();
+    for (auto nameLength = bytes > unnamed + 8 ? bytes - unnamed - 8 : 0; nameLength <= bytes; ++nameLength)
+    {
+        root.getChild(0).setProperty(LibraryIds::name, juce::String::repeatedString("x", static_cast<int>(nameLength)),
+                                     nullptr);
+        if (writeTreeToMemory(root).getSize() == bytes)
+            return root;
+    }
+    ADD_FAILURE() << "no library of " << bytes << " bytes";
+    return root;
+}
+
+struct CutSave
+{
+    const char* what;
+    std::function<juce::ValueTree()> makeLibrary;
+};
+
+const CutSave cutSaves[] = {
+    { "OneByteUnderTheStreamBuffer", [] { return libraryOfExactly(16383); } },
+    { "TheStreamBufferExactly", [] { return libraryOfExactly(16384); } },
+    { "OneByteOverTheStreamBuffer", [] { return libraryOfExactly(16385); } },
+    { "TenThousandEntries", [] { return makeSampleLibrary(100, 100, 0); } },
+};
+
+void PrintTo(const CutSave& cutSave, std::ostream* out)
+{
+    *out << cutSave.what;
+}
+
+class LibrarySaveCutShort : public ::testing::TestWithParam<CutSave>
+{};
+} // namespace
+
+// Fault: a file of the stream's buffer size or more was written in one call straight through;
+// cut short, the stream's position counted only what was written and its status stayed ok, so
+// the check compared the short file with itself and the short file replaced the library (a
+// library of 590 entries on a disk with 16 KB free, lost whole). Sizes on each side of the
+// 16 KiB buffer, and a library of 10,000 entries, each cut short by a file-size limit halfway.
+TEST_P(LibrarySaveCutShort, FailsNamingTheFileAndTheBytesAndKeepsTheOldLibrary)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "file-size limits are a POSIX feature";
+#else
+    const auto library = GetParam().makeLibrary();
+    const auto bytes = writeTreeToMemory(library).getSize();
+    // Everything happens in the limited child, which reports by its exit code.
+    const int exit = runWithFileSizeLimit(bytes / 2, [&] {
+        ScopedTempFolder temp;
+        const auto database = temp.get().getChildFile("IRPool.db");
+        if (writeLibraryDatabase(makeSampleLibrary(1, 2, 0), database).failed())
+            return 10;
+        juce::MemoryBlock before;
+        if (!database.loadFileAsData(before) || before.getSize() * 2 >= bytes)
+            return 11;
+        const auto saved = writeLibraryDatabase(library, database);
+        std::cerr << "the failed save says: " << saved.getErrorMessage() << std::endl;
+        juce::MemoryBlock after;
+        if (saved.wasOk())
+            return 0;
+        if (!saved.getErrorMessage().contains(database.getFullPathName()))
+            return 2;
+        if (!saved.getErrorMessage().contains("of the " + juce::String(bytes) + " bytes"))
+            return 3;
+        if (!database.loadFileAsData(after) || after != before)
+            return 4;
+        return database.getSiblingFile("IRPool.db.saving").exists() ? 5 : 1;
+    });
+    EXPECT_EQ(exit, 1) << "0: the cut save was reported as done; 2: the message does not name the file; 3: nor the "
+                          "bytes meant; 4: the cut file replaced the library; 5: the temporary file stayed; "
+                          "10, 11: no old library to keep";
+#endif
+}
+
+INSTANTIATE_TEST_SUITE_P(LibraryCrashSafety, LibrarySaveCutShort, ::testing::ValuesIn(cutSaves),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+// The same fault in the slot sets file: a record of 1 MB or more that grows past a file-size
+// limit. Sets are saved until one save is cut short; every save that passes must have left the
+// whole file, and the cut one must fail, naming the file, and keep the record as it was.
+TEST(LibraryCrashSafety, ASlotSetsSaveOfAMegabyteCutShortFailsAndKeepsTheOldFile)
+{
+#if JUCE_WINDOWS
+    GTEST_SKIP() << "file-size limits are a POSIX feature";
+#else
+    constexpr juce::int64 limit = 1536 * 1024;
+    const int exit = runWithFileSizeLimit(limit, [] {
+        ScopedTempFolder temp;
+        const LibraryFolders folders(temp.get());
+        SlotSetStore store(folders);
+        if (store.load().failed())
+            return 10;
+        std::vector<std::string> slots;
+        for (int slot = 0; slot < 4000; ++slot)
+            slots.push_back("IR " + std::to_string(slot) + " padded   ");
+        const auto file = folders.getSlotSetsFile();
+        for (int set = 0; set < 100; ++set)
+        {
+            juce::MemoryBlock before;
+            file.loadFileAsData(before);
+            const auto saved = store.saveSet("Set " + juce::String(set), slots, 0);
+            if (saved.wasOk())
+            {
+                if (file.getSize() >= limit)
+                    return 0;
+                continue;
+            }
+            std::cerr << "the failed save says: " << saved.getErrorMessage() << std::endl;
+            if (before.getSize() < 1000 * 1000)
+                return 11;
+            if (!saved.getErrorMessage().contains(file.getFullPathName()))
+                return 2;
+            juce::MemoryBlock after;
+            if (!file.loadFileAsData(after) || after != before)
+                return 4;
+            return file.getSiblingFile(file.getFileName() + ".saving").exists() ? 5 : 1;
+        }
+        return 12;
+    });
+    EXPECT_EQ(exit, 1) << "0: a cut save was reported as done; 2: the message does not name the file; 4: the cut "
+                          "file replaced the record; 5: the temporary file stayed; 10: no store; 11: the record "
+                          "was under 1 MB when the save failed; 12: no save was cut short";
 #endif
 }

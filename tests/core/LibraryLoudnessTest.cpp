@@ -142,3 +142,79 @@ TEST(LibraryLoudness, ChangesRightAfterAKeepWaitForItsWriteAndEverythingIsKept)
     EXPECT_EQ(shown.joinIntoString(" "), "a=-21.0 Renamed=");
     EXPECT_FALSE(irLibrary.mayBeChangedOutside()) << "its own write is no outside change";
 }
+
+TEST(LibraryLoudness, AKeepWaitsForAnotherProgramsLockOffTheMessageThreadAndKeepsItsChange)
+{
+    // Fault: the keep waited on the message thread for the lock another program held (up to
+    // 10 s with the window frozen, every half second while the meter measures), then failed.
+    LibraryUnderTest library;
+    ASSERT_TRUE(library.import({ "a", "b" }).wasOk());
+    auto& irLibrary = library.irLibrary;
+    const auto database = library.folders.getDatabaseFile();
+    const auto filename = library.node("a")[LibraryIds::filename].toString();
+
+    // Another program holds the lock and renames "b" under it.
+    FileLock other(library.folders.getLockFileOf(database));
+    ASSERT_TRUE(other.tryEnter(FileLock::Mode::exclusive));
+    auto changed = readLibraryDatabase(database).root;
+    for (auto entry : collectIRNodes(changed))
+        if (entry[LibraryIds::name] == "b")
+            entry.setProperty(LibraryIds::name, "Renamed elsewhere", nullptr);
+    ASSERT_TRUE(writeLibraryDatabase(changed, database).wasOk());
+
+    ASSERT_TRUE(irLibrary.keepMeasuredLoudness({ { filename, 1234, -20.0 } }).wasOk());
+    EXPECT_TRUE(irLibrary.isSavingInBackground()) << "the keep did not leave the wait to the worker";
+    EXPECT_EQ(keptIn(library.node("a")), -20.0) << "shown at once";
+    other.exit();
+
+    const auto shown = [](const juce::ValueTree& root) {
+        juce::StringArray names;
+        for (const auto& entry : collectIRNodes(root))
+            names.add(entry[LibraryIds::name].toString() + "=" + entry[LibraryIds::loudness].toString());
+        return names.joinIntoString(" ");
+    };
+    ASSERT_TRUE(pumpMessagesUntil(
+        [&] { return !irLibrary.isSavingInBackground() && shown(irLibrary.getRoot()).contains("elsewhere"); }, 20s))
+        << "the other program's change was not taken in: " << shown(irLibrary.getRoot());
+    EXPECT_EQ(shown(readLibraryDatabase(database).root), "a=-20.0 Renamed elsewhere=");
+    EXPECT_EQ(shown(irLibrary.getRoot()), "a=-20.0 Renamed elsewhere=");
+    EXPECT_FALSE(irLibrary.mayBeChangedOutside()) << "its own write is no outside change";
+}
+
+TEST(LibraryLoudness, AKeepThatIsNotSavedIsToldOnceUntilAKeepIsSavedAgain)
+{
+    // Fault: the meter's failed saves went to the diagnostic log alone, and a filling disk meets
+    // one every half second while the meter measures: the window said nothing.
+    LibraryUnderTest library;
+    ASSERT_TRUE(library.import({ "a", "b" }).wasOk());
+    // A folder where the save's temporary file goes fails every save, as a full disk would.
+    const auto inTheWay = library.folders.getDatabaseFile().getSiblingFile("IRPool.db.saving");
+    const auto block = [&] { ASSERT_TRUE(inTheWay.getChildFile("in the way").create().wasOk()); };
+    block();
+
+    LibraryLoudnessMeter meter(library.irLibrary);
+    juce::StringArray told;
+    meter.onKeepFailed = [&](const juce::Result& failed) { told.add(failed.getErrorMessage()); };
+    const auto measureAgain = [&](const char* name) {
+        const auto file = library.irLibrary.getFileOf(library.node(name));
+        ASSERT_TRUE(file.setLastModificationTime(file.getLastModificationTime() + juce::RelativeTime::seconds(10)));
+        meter.measureChanged();
+        ASSERT_TRUE(pumpMessagesUntil([&] { return !meter.isMeasuring(); }, 30s));
+    };
+    ASSERT_TRUE(pumpMessagesUntil([&] { return !meter.isMeasuring(); }, 30s));
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(library.folders.getDatabaseFile().getFullPathName())) << told[0];
+
+    measureAgain("a");
+    EXPECT_EQ(told.size(), 1) << "told again while the saves go on failing";
+
+    ASSERT_TRUE(inTheWay.deleteRecursively());
+    measureAgain("b");
+    EXPECT_EQ(told.size(), 1);
+    EXPECT_TRUE(keptIn(collectIRNodes(readLibraryDatabase(library.folders.getDatabaseFile()).root)[1]))
+        << "saved once the way is free";
+
+    block();
+    measureAgain("a");
+    EXPECT_EQ(told.size(), 2) << "a new failure after a saved keep is told";
+}

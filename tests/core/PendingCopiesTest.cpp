@@ -122,3 +122,24 @@ TEST(PendingCopies, AStartRemovesWhatInterruptedImportsLeftUnlessAnImportRuns)
         EXPECT_EQ(copy.existsAsFile(), c.inPlace);
     }
 }
+
+TEST(PendingCopies, AnImportThatCannotTakeTheImportLockCopiesNothingAndSaysWhy)
+{
+    // Fault: an import went on without the lock it did not get (another program's clean-up of a
+    // slow folder held it past the wait), so a later start's clean-up could remove copies the
+    // import still needed.
+    LibraryUnderTest p;
+    const juce::Array<juce::File> sources { writeTestWav(p.temp.get().getChildFile("sources").getChildFile("a.wav")) };
+    FileLock cleaning(p.folders.getImportLockFile());
+    ASSERT_TRUE(cleaning.tryEnter(FileLock::Mode::exclusive));
+
+    auto imported = copyForImport(p.folders, planImport(sources));
+    EXPECT_EQ(imported.importLock, nullptr) << "a lock not held was kept as if held";
+    EXPECT_EQ(imported.getNumCopied(), 0);
+    EXPECT_TRUE(waitingCopiesIn(p.folders.getLibraryFolder()).isEmpty());
+    const auto added = p.irLibrary.addImported(imported, -1, {}, {});
+    ASSERT_TRUE(added.failed());
+    EXPECT_TRUE(added.getErrorMessage().contains(p.folders.getImportLockFile().getFullPathName()))
+        << added.getErrorMessage();
+    EXPECT_TRUE(collectIRNodes(p.irLibrary.getRoot()).isEmpty());
+}

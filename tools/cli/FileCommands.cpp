@@ -4,7 +4,7 @@
 #include "audio/IRLoudness.h"
 #include "audio/IRRender.h"
 #include "audio/WavFiles.h"
-#include "ir/storage/FileMoves.h"
+#include "foundation/FileMoves.h"
 
 #include <iostream>
 

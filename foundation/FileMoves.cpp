@@ -1,4 +1,4 @@
-#include "ir/storage/FileMoves.h"
+#include "foundation/FileMoves.h"
 
 #include "foundation/TextFill.h"
 
@@ -6,6 +6,12 @@
 
 namespace
 {
+#if JUCE_WINDOWS
+// Half a second in all.
+constexpr int busyRetries = 20;
+constexpr int busyRetryMs = 25;
+#endif
+
 std::filesystem::path toPath(const juce::File& file)
 {
     const auto utf8 = file.getFullPathName().toStdString();
@@ -25,6 +31,18 @@ juce::Result moveReplacing(const juce::File& source, const juce::File& target)
 {
     std::error_code error;
     std::filesystem::rename(toPath(source), toPath(target), error);
+#if JUCE_WINDOWS
+    // Windows can refuse to rename over a file that another program has open, even one that only
+    // looks at it for a moment and shares everything (an indexer, a virus scanner, another
+    // Cabvault looking at the library file's identity): such a look ends soon, so the move is
+    // tried again.
+    for (int attempt = 0; error && attempt < busyRetries && source.exists(); ++attempt)
+    {
+        juce::Thread::sleep(busyRetryMs);
+        error.clear();
+        std::filesystem::rename(toPath(source), toPath(target), error);
+    }
+#endif
     return error ? failure(TRANS("Moving \"%1\" to \"%2\" failed: %3"), source, target, error) : juce::Result::ok();
 }
 
