@@ -104,6 +104,20 @@ class Cli : public ::testing::Test
 {
 protected:
     juce::String path(const char* name) const { return folder.get().getChildFile(name).getFullPathName(); }
+    // The simulated pedal's traffic log for the next run, empty.
+    juce::File freshTrace() const
+    {
+        const auto trace = folder.get().getChildFile("trace.txt");
+        trace.deleteFile();
+        return trace;
+    }
+    // `args` run on the test's library, with the traffic log in `trace`.
+    juce::StringArray onLibraryTracedIn(const juce::File& trace, const juce::StringArray& args) const
+    {
+        juce::StringArray all { "--library", path("library"), "--trace", trace.getFullPathName() };
+        all.addArray(args);
+        return all;
+    }
 
     ScopedTempFolder folder;
 };
@@ -203,10 +217,8 @@ TEST_F(Cli, SlotsAreNumberedAsTheApplicationShowsThem)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.args.joinIntoString(" "));
-        const auto trace = folder.get().getChildFile("trace.txt");
-        trace.deleteFile();
-        juce::StringArray args { "--library", path("library"), "--trace", trace.getFullPathName() };
-        args.addArray(c.args);
+        const auto trace = freshTrace();
+        auto args = onLibraryTracedIn(trace, c.args);
         args.addArray({ "then", "slots" });
         const auto run = runCli(args);
         EXPECT_EQ(run.exitCode, 0) << run.output;
@@ -278,13 +290,8 @@ TEST_F(Cli, FailuresSayWhyAndStopTheRun)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.args.joinIntoString(" "));
-        const auto trace = folder.get().getChildFile("trace.txt");
-        trace.deleteFile();
-        juce::StringArray args;
-        if (!c.args.isEmpty())
-            args = { "--library", path("library"), "--trace", trace.getFullPathName() };
-        args.addArray(c.args);
-        const auto run = runCli(args);
+        const auto trace = freshTrace();
+        const auto run = runCli(c.args.isEmpty() ? c.args : onLibraryTracedIn(trace, c.args));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_TRUE(run.output.contains(c.message)) << run.output;
         EXPECT_FALSE(run.output.contains("emptied")) << "nothing runs after a failure";
@@ -397,11 +404,8 @@ TEST_F(Cli, OptionsEndAtTheCommandOrAtTwoDashes)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.args.joinIntoString(" "));
-        const auto trace = folder.get().getChildFile("trace.txt");
-        trace.deleteFile();
-        juce::StringArray args { "--library", path("library"), "--trace", trace.getFullPathName() };
-        args.addArray(c.args);
-        const auto run = runCli(args);
+        const auto trace = freshTrace();
+        const auto run = runCli(onLibraryTracedIn(trace, c.args));
         EXPECT_EQ(run.exitCode, c.exitCode) << run.output;
         EXPECT_TRUE(run.output.contains(c.said)) << run.output;
         EXPECT_EQ(trace.existsAsFile(), c.pedalAsked) << run.output;
@@ -839,8 +843,7 @@ TEST_F(Cli, ASetFileLongerThanThePedalTakesIsTreatedAsLoadTreatsIt)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(juce::String(c.set) + " " + c.option);
-        const auto trace = folder.get().getChildFile("trace.txt");
-        trace.deleteFile();
+        const auto trace = freshTrace();
         auto args = library;
         args.addArray({ "--trace", trace.getFullPathName() });
         if (juce::String(c.option).isNotEmpty())
@@ -1058,8 +1061,7 @@ TEST_F(Cli, StopsDuringALoadCloseThePedalsFileAndExitStopped)
     for (const auto& c : cases)
     {
         SCOPED_TRACE(c.launcher.joinIntoString(" "));
-        const auto trace = folder.get().getChildFile("trace.txt");
-        trace.deleteFile();
+        const auto trace = freshTrace();
         const auto run = runCli({ "--trace", trace.getFullPathName(), "load", "62", file.getFullPathName(), "Long" },
                                 true, { "CABVAULT_SIMULATED_PEDAL_LATENCY_MS=20" }, c.launcher);
         EXPECT_EQ(run.exitCode, 130) << run.output;
