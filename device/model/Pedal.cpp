@@ -51,21 +51,45 @@ void Pedal::notify(Notification notification)
     callAsync([notification](PedalListener* listener) { (listener->*notification)(); });
 }
 
+void Pedal::waitWhileThePedalStartsUp()
+{
+    if (!sleepUnlessStopping(timings.connectDelayMs))
+        throw std::runtime_error("Connection abandoned: the device model is stopping");
+}
+
 void Pedal::connect(std::function<void(bool)> done)
 {
     const int stateBefore = getState();
     try
     {
-        // The pedal needs time after its ports appear before it answers; it is looked for meanwhile.
+        // A pedal just plugged in needs time after its ports appear before it answers; one that
+        // was there at the start or at a Reload is asked at once. It is looked for meanwhile.
         if (stateBefore != DeviceState::Searching)
             setState(DeviceState::Searching);
-        if (!sleepUnlessStopping(timings.connectDelayMs))
-            throw std::runtime_error("Connection abandoned: the device model is stopping");
+        const bool justPluggedIn = takePortsJustAppeared();
+        if (justPluggedIn)
+            waitWhileThePedalStartsUp();
         PedalConnection::connect(done);
 
-        auto identity = makeRequest(CommandId::identity);
-        identity.params[0] = 0x00;
-        sendCommand(identity);
+        // A request is sent once: a second try needs a new one.
+        const auto askIdentity = [this] {
+            auto identity = makeRequest(CommandId::identity);
+            identity.params[0] = 0x00;
+            sendCommand(identity);
+        };
+        try
+        {
+            askIdentity();
+        }
+        catch (const std::exception&)
+        {
+            if (justPluggedIn)
+                throw;
+            // Plugged in just before the program started, it may still be starting up.
+            clearErrors();
+            waitWhileThePedalStartsUp();
+            askIdentity();
+        }
         if (data.getDeviceId() != PedalFacts::identity)
         {
             PedalConnection::setState(DeviceState::Closing);

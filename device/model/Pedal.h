@@ -75,6 +75,8 @@ private:
     static constexpr int fileCloseWaitMs = 1000;
 
     void notify(Notification notification);
+    // Gives the pedal its start-up time before it is spoken to; throws when the model stops.
+    void waitWhileThePedalStartsUp();
 
     CommandHandlers makeHandlers();
     bool onDeviceReply(Command& command, bool afterReply);

@@ -58,6 +58,8 @@ void PedalConnection::rearm()
 {
     clearErrors();
     hold = false;
+    // A Reload: the pedal has long settled.
+    portsJustAppeared = false;
     const int current = getState();
     if (current == DeviceState::Closed || current == DeviceState::Idle || current == DeviceState::Failed)
         setState(DeviceState::Searching);
@@ -205,6 +207,9 @@ void PedalConnection::timerCallback()
     const bool present = midiManager.isDevicePresent();
     const bool wasPresent = portsPresent;
     portsPresent = present;
+    if (present && !wasPresent && polledOnce)
+        portsJustAppeared = true;
+    polledOnce = true;
 
     if (hold)
     {

@@ -68,6 +68,9 @@ protected:
     void releasePorts();
     void restartPolling();
     void clearHold() { hold = false; }
+    // Whether the pedal's ports appeared while the program ran (not at its start, nor at a
+    // Reload) since the last call: only such a pedal is given its start-up time.
+    bool takePortsJustAppeared() { return portsJustAppeared.exchange(false); }
     bool isStopping() const { return stopping; }
     // Sleeps, waking early when stopping; false when stopping.
     bool sleepUnlessStopping(int milliseconds);
@@ -92,6 +95,9 @@ private:
     std::atomic<bool> stopping { false };
     std::atomic<bool> hold { false };
     bool portsPresent = false; // message thread only
+    bool polledOnce = false;   // message thread only
+    // The ports appeared while the program ran: a pedal just plugged in, which needs time before it answers.
+    std::atomic<bool> portsJustAppeared { false };
 
     std::mutex stopLock;
     std::condition_variable stopSignal;

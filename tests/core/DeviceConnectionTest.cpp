@@ -165,9 +165,9 @@ TEST(DeviceConnection, AFailedAttemptGoesBackThenFailsAndTheNextPollTriesAgain)
     const std::vector<Case> cases = {
         { "the pedal's answer to the first \"Identity\" is lost; it times out after 5 s",
           [](SimulatedPedalPorts& ports) { ports.dropReplyTo(1); },
-          { DeviceState::Searching, DeviceState::Failed, DeviceState::Searching, DeviceState::Connecting,
-            DeviceState::Connected },
-          "looked for, never identified: Failed, then a new search",
+          { DeviceState::Searching, DeviceState::Connecting, DeviceState::Connected },
+          "there at the start, so asked at once: it may still be starting up, and is asked again after its "
+          "start-up time",
           { { "Identity", 2 } } },
         { "the pedal refuses \"Enter Async mode\" (message 2, after \"Identity\") with status 0x0A",
           [](SimulatedPedalPorts& ports) { ports.refuseWithStatus(2, 0x0A); },
@@ -320,14 +320,17 @@ TEST(DeviceConnection, PowerdownAnswersAndEndsClosed)
 
 TEST(DeviceConnection, StopDuringConnectionSendsNoFurtherNotice)
 {
-    // Fault: none; the program stops while the pedal's start-up pause is still running.
+    // Fault: none; the program stops while a pedal just plugged in has its start-up pause.
     Watchdog watchdog(30s);
     auto timings = fastDeviceTimings();
     timings.connectDelayMs = 5000;
     SimulatedDevice sim(SimulatedDevice::makePedal(), timings);
     Recorder recorder(sim.device);
 
+    sim.ports.unplug();
     sim.device.start();
+    pumpMessagesUntil([] { return false; }, 100ms);
+    sim.ports.plug();
     pumpMessagesUntil([] { return false; }, 100ms);
     const auto before = std::chrono::steady_clock::now();
     sim.device.stop();
@@ -335,4 +338,57 @@ TEST(DeviceConnection, StopDuringConnectionSendsNoFurtherNotice)
     pumpMessagesUntil([] { return false; }, 100ms);
     EXPECT_FALSE(recorder.saw(DeviceState::Connecting));
     EXPECT_EQ(sim.pedalReceived("Identity"), 0);
+}
+
+TEST(DeviceConnection, OnlyAPedalJustPluggedInIsGivenItsStartUpTime)
+{
+    // Fault: none. The start-up time is a minute, longer than the watchdog: a pedal asked at once
+    // is connected well before it ends. (A pedal there at the start that misses its first
+    // identity is asked again after the start-up time: see the failed attempts above.)
+    struct Case
+    {
+        const char* situation;
+        bool pluggedInLater;
+        bool reloadAfterEject;
+        bool askedAtOnce;
+    };
+    const Case cases[] = {
+        { "there at the start", false, false, true },
+        { "Reload after an eject", false, true, true },
+        { "plugged in while the program runs", true, false, false },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.situation);
+        Watchdog watchdog(30s);
+        auto timings = fastDeviceTimings();
+        timings.connectDelayMs = 60000;
+        SimulatedDevice sim(SimulatedDevice::makePedal(), timings);
+        if (c.pluggedInLater)
+            sim.ports.unplug();
+        sim.device.start();
+        if (c.reloadAfterEject)
+        {
+            ASSERT_TRUE(pumpMessagesUntil([&] { return sim.device.isConnected(); }, 10s));
+            runWhilePumping([&] { sim.device.disconnect(); });
+            sim.device.rearm();
+        }
+        if (c.pluggedInLater)
+        {
+            pumpMessagesUntil([] { return false; }, 100ms);
+            sim.ports.plug();
+        }
+        if (c.askedAtOnce)
+        {
+            EXPECT_TRUE(pumpMessagesUntil([&] { return sim.device.isConnected(); }, 20s));
+            EXPECT_EQ(sim.pedalReceived("Identity"), c.reloadAfterEject ? 2 : 1);
+        }
+        else
+        {
+            pumpMessagesUntil([] { return false; }, 500ms);
+            EXPECT_EQ(sim.device.getState(), DeviceState::Searching) << "the pedal settles";
+            EXPECT_EQ(sim.pedalReceived("Identity"), 0);
+        }
+        sim.device.stop();
+    }
 }

@@ -77,11 +77,26 @@ struct WindowUnderTest
 
 TEST(StartUpNotice, ThePedalIsLookedForWhileItSettlesAndNeverCalledMissing)
 {
-    Watchdog watchdog(60s);
-    WindowUnderTest window(true);
-    window.simulated.device.start();
-    const auto seen = window.headingsUntil([&] { return window.isConnectedWithRows(); }, 20s);
-    EXPECT_EQ(seen, (std::vector<juce::String> { looking, loading, connected }));
+    // A pedal there at the start is asked at once; one plugged in while the program runs settles
+    // first. Both are looked for, never called missing.
+    for (const bool atTheStart : { true, false })
+    {
+        SCOPED_TRACE(atTheStart ? "there at the start" : "plugged in while the program runs");
+        Watchdog watchdog(60s);
+        WindowUnderTest window(atTheStart);
+        window.simulated.device.start();
+        if (!atTheStart)
+        {
+            ASSERT_TRUE(pumpMessagesUntil([&] { return window.simulated.device.getState() == DeviceState::Idle; }, 5s));
+            window.simulated.ports.plug();
+        }
+        const auto seen = window.headingsUntil([&] { return window.isConnectedWithRows(); }, 20s);
+        // Until its ports appear, nothing is plugged in.
+        auto expected = std::vector<juce::String> { looking, loading, connected };
+        if (!atTheStart)
+            expected.insert(expected.begin(), missing);
+        EXPECT_EQ(seen, expected);
+    }
 }
 
 TEST(StartUpNotice, WithoutAPedalTheSearchEndsInNoDeviceFound)
@@ -119,10 +134,13 @@ TEST(StartUpNotice, AReloadAfterAnEjectLooksForThePedalAgain)
 TEST(StartUpNotice, TheBusySignTurnsWhileThePedalIsLookedFor)
 {
     Watchdog watchdog(60s);
-    WindowUnderTest window(true);
+    WindowUnderTest window(false);
     auto& content = *window.content;
     auto& indicator = content.getLoadingIndicator();
     window.simulated.device.start();
+    // Plugged in while the program runs: it settles, and is looked for meanwhile.
+    ASSERT_TRUE(pumpMessagesUntil([&] { return window.simulated.device.getState() == DeviceState::Idle; }, 5s));
+    window.simulated.ports.plug();
     ASSERT_TRUE(pumpMessagesUntil([&] { return indicator.getParentComponent() == &content; }, 5s))
         << "no busy sign while the pedal is looked for";
     EXPECT_TRUE(indicator.isSpinning());
