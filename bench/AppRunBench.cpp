@@ -1,7 +1,7 @@
 // Whole runs of the program on the simulated pedal, offline (no update host answers), each with
 // a fresh home folder: the time from starting the executable to its main window showing, the
-// time until the pedal's slot table shows (the 2000 ms poll and the 5 s pause before the
-// pedal is asked who it is are part of it), and the resident memory then, with a library of
+// time until the pedal's slot table shows, and beyond the window (a pedal there at the start is
+// asked at once, without the pause a pedal just plugged in gets), and the resident memory then, with a library of
 // 1,000 entries; and the time to the main window and the resident memory with a library of
 // 10,000 entries. Needs an X display (run under xvfb-run).
 #include "gui/IgnoreX11Errors.h"
@@ -105,14 +105,23 @@ void BM_StartToMainWindowWith10000Entries(benchmark::State& state)
 
 void BM_StartToSlotTableShown(benchmark::State& state)
 {
+    double beyondWindowMs = 0.0;
     runOnLibrary(state, 10, 9, [&](RunningApp& app, Clock::time_point start) -> std::optional<double> {
-        if (!app.waitForWindow(30s) || !app.waitForConnection(60s))
+        if (!app.waitForWindow(30s))
+        {
+            state.SkipWithError("the main window did not show");
+            return std::nullopt;
+        }
+        const auto windowShown = Clock::now();
+        if (!app.waitForConnection(60s))
         {
             state.SkipWithError("the slot table did not show");
             return std::nullopt;
         }
+        beyondWindowMs = std::max(beyondWindowMs, 1000.0 * secondsBetween(windowShown, app.connectionSeenAt()));
         return secondsBetween(start, app.connectionSeenAt());
     });
+    state.counters["worst_beyond_window_ms"] = beyondWindowMs;
 }
 } // namespace
 
