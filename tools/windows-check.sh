@@ -61,8 +61,12 @@ step "core tests under Wine"
 #   save and it never shows the second library (every read-back is whole all the same).
 # - AnHttpsServerWhoseCertificateTheSystemDoesNotTrustIsRefusedAndTheCacheStays: its TLS server is
 #   the openssl program of the build machine, which a Windows program under Wine cannot start.
+# - AReplaceOfALibraryFileWhileTheProgramLooksAtItsIdentityGoesThrough: Wine refuses a rename over
+#   a file that another handle holds open even when that handle shares its deletion, which Windows
+#   allows; each refused save then waits out its retries (2,000 saves took 9 minutes).
 excluded="ServerConnectionTest.SilentServerTimesOutAndStopDoesNotWaitForIt:LibraryCrashSafety.AKilledSaveLeavesTheOldOrTheNewLibrary"
 excluded+=":ServerConnectionTest.AnHttpsServerWhoseCertificateTheSystemDoesNotTrustIsRefusedAndTheCacheStays"
+excluded+=":FileMoves.AReplaceOfALibraryFileWhileTheProgramLooksAtItsIdentityGoesThrough"
 (cd "$work" && timeout 1800 "$wine" "$build/tests/cabvault_core_tests.exe" --gtest_brief=1 --gtest_filter="-$excluded") 2>&1 \
   | tr -d '\r' | tee "$work/tests.log"
 grep -q "^\[  PASSED  \]" "$work/tests.log"
