@@ -4,14 +4,14 @@
 # tests, the file lock and the library shared between programs, waiting import copies, background
 # loudness, level-matched loads and the audition player in the core suite; the IR workflows,
 # quitting during them, a silent pedal, the start-up notice, slot sets, Listen and the library
-# changed by another program in the GUI suite (under Xvfb).
+# changed by another program and the preview, which reads on a worker, in the GUI suite (under Xvfb).
 #   tools/tsan.sh [core test filter] [GUI test filter]
 # CABVAULT_TSAN_BUILD_DIR chooses the build folder (default build-tsan).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build="${CABVAULT_TSAN_BUILD_DIR:-build-tsan}"
 coreFilter="${1:-CommandManager*:Command.*:ThreadSafeBroadcaster*:Device*:DiagnosticLog*:PushedFile*:SimulatedPedalPorts*:ServerConnection*:FaultMatrix*:FileLock*:LibrarySharing*:PendingCopies*:LibraryLoudness*:LevelMatchedLoad*:IRAudition*:AuditionSource*:BackgroundPriority*:LibraryFilter*:Cli.ImportsSets*}"
-guiFilter="${2:-IRWorkflows*:QuitDuring*:SilentPedal*:StartUpNotice*:SlotSetFlow*:Listen*:IRLibraryView.WhatAnotherProgram*:IRLibrarySearch*:IRLibraryView.ASearch*:IRLibraryView.ADropped*}"
+guiFilter="${2:-IRWorkflows*:QuitDuring*:SilentPedal*:StartUpNotice*:SlotSetFlow*:Listen*:IRLibraryView.WhatAnotherProgram*:IRLibrarySearch*:IRLibraryView.ASearch*:IRLibraryView.ADropped*:IRPreview*:IRPagePreview*}"
 
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCABVAULT_TSAN=ON -DCABVAULT_GUI=ON -DCABVAULT_BENCHMARKS=OFF
 ninja -C "$build" -j2 cabvault_core_tests cabvault_gui_tests
