@@ -62,8 +62,8 @@ step "core tests under Wine"
 # - AnHttpsServerWhoseCertificateTheSystemDoesNotTrustIsRefusedAndTheCacheStays: its TLS server is
 #   the openssl program of the build machine, which a Windows program under Wine cannot start.
 # - AReplaceOfALibraryFileWhileTheProgramLooksAtItsIdentityGoesThrough: Wine refuses a rename over
-#   a file that another handle holds open even when that handle shares its deletion, which Windows
-#   allows; each refused save then waits out its retries (2,000 saves took 9 minutes).
+#   a file that another handle holds open even when that handle shares its deletion; as the test's
+#   look never pauses, each refused save waits out its retries (2,000 saves took 9 minutes).
 excluded="ServerConnectionTest.SilentServerTimesOutAndStopDoesNotWaitForIt:LibraryCrashSafety.AKilledSaveLeavesTheOldOrTheNewLibrary"
 excluded+=":ServerConnectionTest.AnHttpsServerWhoseCertificateTheSystemDoesNotTrustIsRefusedAndTheCacheStays"
 excluded+=":FileMoves.AReplaceOfALibraryFileWhileTheProgramLooksAtItsIdentityGoesThrough"
