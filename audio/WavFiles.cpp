@@ -124,6 +124,13 @@ juce::Result writeWav(const juce::File& file, const juce::AudioBuffer<float>& sa
         if (!writer->writeFromAudioSampleBuffer(samples, 0, samples.getNumSamples()))
             return failure("the disk refused the samples");
     }
+    // The writer's stream lets a short write pass (a full disk cuts its last buffer without a
+    // word): what reached the disk is read back before it takes the name.
+    juce::String unread;
+    const auto written = readWavFacts(temporary.getFile(), unread);
+    if (!written || written->channels != samples.getNumChannels()
+        || written->lengthInSamples != samples.getNumSamples())
+        return failure("only part of it reached the disk (the disk may be full)");
     if (!temporary.overwriteTargetFileWithTemporary())
         return failure("the finished file could not be moved into place");
     return juce::Result::ok();
