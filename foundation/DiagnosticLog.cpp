@@ -14,6 +14,11 @@ namespace
 {
 // Long enough for another program's rotation or line, short enough not to hold up a line for long.
 constexpr int logLockWaitMs = 1000;
+#if JUCE_WINDOWS
+constexpr bool appendsTakeTurns = true;
+#else
+constexpr bool appendsTakeTurns = false;
+#endif
 
 struct LogPlace
 {
@@ -63,30 +68,18 @@ void diagnosticLog(const char* format, ...)
     if (!place.file.getParentDirectory().createDirectory().wasOk())
         return;
     const auto lineBytes = static_cast<juce::int64>(line.getNumBytesAsUTF8());
+    const auto full = [&] { return place.file.getSize() + lineBytes > place.maxBytes; };
+    // Other programs log to the same file: one rotates at a time, and the size is looked at again
+    // under the lock, so that a file another program has just started is not rotated over the
+    // older one. On Windows every line takes the lock: the system keeps the appends of several
+    // programs whole on a local disk, but not everywhere (under Wine, nor on a network drive).
     FileLock logLock(place.file.getSiblingFile(place.file.getFileName() + ".lock"));
-    if (place.file.getSize() + lineBytes > place.maxBytes)
-    {
-        // Other programs log to the same file: one rotates at a time, and the size is looked at
-        // again under the lock, so that a file another program has just started is not rotated
-        // over the older one.
-        if (logLock.enter(FileLock::Mode::exclusive, logLockWaitMs).wasOk())
-        {
-            const FileLockHold hold(logLock);
-            if (place.file.getSize() + lineBytes > place.maxBytes)
-                moveReplacing(place.file, place.file.getSiblingFile(place.file.getFileName() + ".1"));
-        }
-    }
-#if JUCE_WINDOWS
-    // Windows keeps the appends of several programs whole on a local disk, but not everywhere
-    // (under Wine, nor on a network drive): there the programs take turns.
-    if (logLock.enter(FileLock::Mode::exclusive, logLockWaitMs).wasOk())
-    {
-        const FileLockHold hold(logLock);
-        appendToFile(place.file, line);
-        return;
-    }
-#endif
+    const bool locked = (appendsTakeTurns || full()) && logLock.enter(FileLock::Mode::exclusive, logLockWaitMs).wasOk();
+    if (locked && full())
+        moveReplacing(place.file, place.file.getSiblingFile(place.file.getFileName() + ".1"));
     appendToFile(place.file, line);
+    if (locked)
+        logLock.exit();
 }
 
 juce::File getDiagnosticLogFile()
