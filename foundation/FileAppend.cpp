@@ -3,10 +3,7 @@
 #include "foundation/TextFill.h"
 
 #if JUCE_WINDOWS
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "foundation/WindowsApi.h"
 #else
 #include <cerrno>
 #include <cstring>

@@ -1,10 +1,7 @@
 #include "foundation/FileIdentity.h"
 
 #if JUCE_WINDOWS
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "foundation/WindowsApi.h"
 
 juce::uint64 fileIdentity(const juce::File& file)
 {

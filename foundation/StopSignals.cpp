@@ -3,10 +3,7 @@
 #include <csignal>
 
 #if defined(_WIN32)
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
+#include "foundation/WindowsApi.h"
 
 #include <atomic>
 #endif
