@@ -64,8 +64,9 @@ void diagnosticLog(const char* format, ...)
     const std::lock_guard<std::mutex> guard(place.lock);
     if (place.file == juce::File())
         place.file = defaultLogFile();
-    // A log that cannot be written must never stop the program: failures here are dropped.
-    if (!place.file.getParentDirectory().createDirectory().wasOk())
+    // A log that cannot be written must never stop the program: failures here are dropped. The
+    // folder may have been made by another program in the meantime, which JUCE reports as a failure.
+    if (const auto folder = place.file.getParentDirectory(); !folder.createDirectory().wasOk() && !folder.isDirectory())
         return;
     const auto lineBytes = static_cast<juce::int64>(line.getNumBytesAsUTF8());
     const auto full = [&] { return place.file.getSize() + lineBytes > place.maxBytes; };
